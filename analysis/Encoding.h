@@ -1,0 +1,50 @@
+// Conversion between the outside world's UTF-8 and the Windows-1250 bytes that the analysis
+// works on, through the C library's iconv.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// The outcome of converting UTF-8 to Windows-1250.
+struct TConversion {
+    // The converted text; complete only when Ok.
+    std::string Text;
+    bool Ok = false;
+    // When not Ok: true if the input is not valid UTF-8 at Offset, false if the character
+    // at Offset is valid but has no Windows-1250 form.
+    bool InvalidUtf8 = false;
+    // Byte offset of the first offending byte in the UTF-8 input.
+    std::size_t Offset = 0;
+    // The same place counted in characters, from 1.
+    std::size_t Position = 0;
+    // When not Ok: the offending character (its UTF-8 bytes), or the single bad byte.
+    std::string Character;
+    // When the character is valid UTF-8, its code point.
+    char32_t CodePoint = 0;
+    // The system has no iconv converter between UTF-8 and Windows-1250.
+    bool NoConverter = false;
+};
+
+// Converts UTF-8 text to Windows-1250, refusing (not transliterating) any character that
+// Windows-1250 cannot hold, and any byte sequence that is not UTF-8.
+TConversion Windows1250FromUtf8(std::string_view utf8);
+
+// Turns Windows-1250 text into UTF-8. Built once (it asks iconv for the UTF-8 form of each
+// byte above 0x7F), then cheap enough for every row of a large table. The five byte values
+// that Windows-1250 leaves undefined become U+FFFD.
+class TUtf8Encoder {
+public:
+    TUtf8Encoder();
+    // Appends the UTF-8 form of `text` to `out`.
+    void Append(std::string& out, std::string_view text) const;
+
+private:
+    std::array<std::array<char, 4>, 128> HighBytes{};
+};
+
+// Returns the UTF-8 form of Windows-1250 text (see TUtf8Encoder).
+std::string Utf8FromWindows1250(std::string_view text);
+
+// Returns a Polish, UTF-8 sentence that names what a failed conversion stumbled on.
+std::string DescribeConversionFailure(const TConversion& conversion);

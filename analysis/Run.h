@@ -1,0 +1,39 @@
+// One truth-table run, written against the five operations on the window's controls, so that
+// the window and the command line share it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The five operations that a run needs of whatever shows it. Texts are Windows-1250 bytes.
+class TRunControls {
+public:
+    virtual ~TRunControls() = default;
+    // The expression text (Edit1.Text).
+    virtual std::string ReadExpression() = 0;
+    // Whether the variable list is typed by hand (CheckBox1.Checked).
+    virtual bool ReadVariablesTypedByHand() = 0;
+    // The variable list (Edit2.Text), and setting it.
+    virtual std::string ReadVariables() = 0;
+    virtual void WriteVariables(const std::string& variables) = 0;
+    // Empties the result list (ListBox1.Items.Clear).
+    virtual void ClearLines() = 0;
+    // Appends one line at the end of the result list (ListBox1.Items.Add).
+    virtual void AddLine(std::string_view line) = 0;
+};
+
+// The separator between a combination and its result in a table row.
+inline constexpr std::string_view RowSeparator = " || ";
+
+// Returns the line that reports check code 1 or 2 of CheckExpression, in Windows-1250;
+// an empty text for any other code.
+std::string_view CheckErrorLine(int checkCode);
+
+// Returns the table row: the combination, RowSeparator and the result text.
+std::string MakeRow(std::string_view combination, std::string_view result);
+
+// Performs one run: unless the variable list is typed by hand, writes the variables found in
+// the expression into the variable list; clears the result list; then adds either the single
+// error line for a faulty expression, or one row per combination from all '0' to all '1'
+// (first variable fastest; one row when there are no variables). Returns the check code.
+int RunAnalysis(TRunControls& controls);

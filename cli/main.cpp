@@ -1,0 +1,152 @@
+// analizator-cli: the truth-table run over a console, for scripts.
+#include "Encoding.h"
+#include "Expression.h"
+#include "Run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Użycie: analizator-cli [--vars LISTA] WYRAŻENIE\n"
+    "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
+    "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
+    "\n"
+    "  WYRAŻENIE     wyrażenie do analizy; \"-\" czyta je ze standardowego wejścia\n"
+    "                (jeden wiersz)\n"
+    "  --vars LISTA  zmienne wpisane ręcznie, po jednym znaku na zmienną; bez tej opcji\n"
+    "                zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
+    "  --help        wyświetla ten opis\n"
+    "\n"
+    "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
+    "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
+    "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie lub znak spoza\n"
+    "Windows-1250, 3 błąd zapisu.\n";
+
+// Rows go out through one large buffer: a table of millions of rows is never held whole.
+class TConsoleControls final : public TRunControls {
+public:
+    TConsoleControls(std::string expression, std::optional<std::string> variables)
+        : Expression(std::move(expression)), TypedByHand(variables.has_value()),
+          Variables(variables.value_or(std::string())) {
+        Buffer.reserve(BufferLimit + 4096);
+    }
+
+    std::string ReadExpression() override { return Expression; }
+    bool ReadVariablesTypedByHand() override { return TypedByHand; }
+    std::string ReadVariables() override { return Variables; }
+    void WriteVariables(const std::string& variables) override { Variables = variables; }
+    void ClearLines() override {}
+    void AddLine(std::string_view line) override {
+        Encoder.Append(Buffer, line);
+        Buffer += '\n';
+        if (Buffer.size() >= BufferLimit) {
+            Flush();
+        }
+    }
+
+    // Writes what is buffered; false once any write has failed.
+    bool Flush() {
+        if (!Buffer.empty() &&
+            std::fwrite(Buffer.data(), 1, Buffer.size(), stdout) != Buffer.size()) {
+            Failed = true;
+        }
+        Buffer.clear();
+        return !Failed;
+    }
+
+private:
+    static constexpr std::size_t BufferLimit = 1 << 16;
+    std::string Expression;
+    bool TypedByHand;
+    std::string Variables;
+    TUtf8Encoder Encoder;
+    std::string Buffer;
+    bool Failed = false;
+};
+
+int UsageError(std::string_view message) {
+    std::cerr << "analizator-cli: " << message << "\n\n" << Usage;
+    return 2;
+}
+
+// Converts a UTF-8 argument; on failure reports it and leaves the result empty.
+std::optional<std::string> FromUtf8(std::string_view text) {
+    TConversion conversion = Windows1250FromUtf8(text);
+    if (!conversion.Ok) {
+        std::cerr << "analizator-cli: " << DescribeConversionFailure(conversion) << '\n';
+        return std::nullopt;
+    }
+    return std::move(conversion.Text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::string> variablesUtf8;
+    std::optional<std::string> expressionUtf8;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--help") {
+            std::cout << Usage;
+            return std::cout.flush() ? 0 : 3;
+        }
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == "--vars") {
+            if (i + 1 >= argc) {
+                return UsageError("opcja --vars wymaga listy zmiennych");
+            }
+            variablesUtf8 = argv[++i];
+        } else if (!optionsEnded && argument.starts_with("--vars=")) {
+            variablesUtf8 = std::string(argument.substr(std::strlen("--vars=")));
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            return UsageError("nieznana opcja " + std::string(argument));
+        } else if (expressionUtf8) {
+            return UsageError("podano więcej niż jedno wyrażenie");
+        } else {
+            expressionUtf8 = std::string(argument);
+        }
+    }
+    if (!expressionUtf8) {
+        return UsageError("brak wyrażenia");
+    }
+    if (*expressionUtf8 == "-") {
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        expressionUtf8 = std::move(line);
+    }
+
+    std::optional<std::string> expression = FromUtf8(*expressionUtf8);
+    if (!expression) {
+        return 2;
+    }
+    std::optional<std::string> variables;
+    if (variablesUtf8) {
+        variables = FromUtf8(*variablesUtf8);
+        if (!variables) {
+            return 2;
+        }
+    }
+
+    if (int checkCode = CheckExpression(*expression); checkCode != 0) {
+        std::cerr << Utf8FromWindows1250(CheckErrorLine(checkCode)) << '\n';
+        return 1;
+    }
+    TConsoleControls console(std::move(*expression), std::move(variables));
+    RunAnalysis(console);
+    if (!console.Flush() || std::fflush(stdout) != 0) {
+        std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście\n";
+        return 3;
+    }
+    return 0;
+}

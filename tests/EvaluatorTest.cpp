@@ -1,0 +1,67 @@
+#include "Evaluator.h"
+
+#include <gtest/gtest.h>
+
+struct TEvaluationCase {
+    const char* Input;
+    const char* Expected;
+};
+
+void PrintTo(const TEvaluationCase& c, std::ostream* os) {
+    *os << '"' << c.Input << "\" -> \"" << c.Expected << '"';
+}
+
+class EvaluateExpressionTest : public testing::TestWithParam<TEvaluationCase> {};
+
+TEST_P(EvaluateExpressionTest, GivesTheResultTextOfTheRewriteRules) {
+    EXPECT_EQ(EvaluateExpression(GetParam().Input), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Precedence, EvaluateExpressionTest,
+    testing::Values(TEvaluationCase{"1*0+1", "1"}, TEvaluationCase{"1+0*0", "1"},
+                    TEvaluationCase{"0^1+1", "1"}, TEvaluationCase{"1=0>0", "1"},
+                    TEvaluationCase{"10+01", "0"}, TEvaluationCase{"11*0+1^1", "0"},
+                    TEvaluationCase{"0=0=0", "0"}, TEvaluationCase{"1^1^1", "1"},
+                    TEvaluationCase{"1;0*1", "1;0"}, TEvaluationCase{"1+0;", "1;"}));
+
+INSTANTIATE_TEST_SUITE_P(ImplicationRuleOrder, EvaluateExpressionTest,
+                         testing::Values(TEvaluationCase{"0>1>0", "1"},
+                                         TEvaluationCase{"0>0>0", "0"},
+                                         TEvaluationCase{"1>1>0", "0"}, TEvaluationCase{"1>0", "0"},
+                                         TEvaluationCase{"0>0", "1"}));
+
+INSTANTIATE_TEST_SUITE_P(Negation, EvaluateExpressionTest,
+                         testing::Values(TEvaluationCase{"~0~1", "0"}, TEvaluationCase{"1~1", "0"},
+                                         TEvaluationCase{"~~0", "0"}, TEvaluationCase{"~~1", "~0"},
+                                         TEvaluationCase{"~~~0", "~0"}, TEvaluationCase{"~", "~"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Parentheses, EvaluateExpressionTest,
+    testing::Values(TEvaluationCase{"(1)", "1"}, TEvaluationCase{"()", ""},
+                    TEvaluationCase{"((1+0)*0)", "0"}, TEvaluationCase{"~(1+0)", "0"},
+                    TEvaluationCase{"((1)(0))", "0"}, TEvaluationCase{"(1+0)(0+1)", "1"},
+                    TEvaluationCase{"(0>(1>0))>0", "0"}, TEvaluationCase{"1)(0", "1)(0"},
+                    TEvaluationCase{"(", "("},
+                    // A '(' without a ')' after it is passed over.
+                    TEvaluationCase{"(0))(0", "0)(0"}, TEvaluationCase{"(1+0)(", "1("},
+                    TEvaluationCase{"((0)", "(0"}));
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, EvaluateExpressionTest,
+                         testing::Values(TEvaluationCase{"1 * 0", "1 * 0"},
+                                         TEvaluationCase{"1*", ""}, TEvaluationCase{"0*", "0*"},
+                                         TEvaluationCase{"*1", ""}, TEvaluationCase{"0+", ""},
+                                         TEvaluationCase{"1+", "1+"}, TEvaluationCase{"2+0", "2"},
+                                         TEvaluationCase{"1*b", "b"},
+                                         TEvaluationCase{"\xB9+0", "\xB9"}, TEvaluationCase{"", ""},
+                                         TEvaluationCase{"0*+1", "0*+1"}));
+
+INSTANTIATE_TEST_SUITE_P(Marker, EvaluateExpressionTest,
+                         testing::Values(TEvaluationCase{"?", "?"}, TEvaluationCase{"(1?)+0", "?"},
+                                         TEvaluationCase{"1+0;?", "?"},
+                                         TEvaluationCase{"(1)(?", "?"}));
+
+TEST(ReduceText, LeavesParenthesesAsTheyAre) {
+    EXPECT_EQ(ReduceText("(1+0)"), "(1)");
+    EXPECT_EQ(ReduceText("1)(0"), "1)(0");
+}

@@ -1,0 +1,121 @@
+#include "Run.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records what a run does to the controls, in order.
+class TFakeControls final : public TRunControls {
+public:
+    std::string Expression;
+    bool TypedByHand = false;
+    std::string Variables;
+    std::vector<std::string> Lines{"left from an earlier run"};
+    std::vector<std::string> Events;
+
+    std::string ReadExpression() override { return Expression; }
+    bool ReadVariablesTypedByHand() override { return TypedByHand; }
+    std::string ReadVariables() override { return Variables; }
+    void WriteVariables(const std::string& variables) override {
+        Events.push_back("write " + variables);
+        Variables = variables;
+    }
+    void ClearLines() override {
+        Events.push_back("clear");
+        Lines.clear();
+    }
+    void AddLine(std::string_view line) override { Lines.emplace_back(line); }
+};
+
+using TLines = std::vector<std::string>;
+
+const std::string ParenthesesError = "Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
+                                     "cych i zamykaj\xB9ych";
+const std::string DoubledOperatorError = "Dwa operatory obok siebie!";
+
+} // namespace
+
+TEST(RunAnalysis, FollowsTheRoadOfOneRequest) {
+    TFakeControls controls;
+    controls.Expression = "ab+c";
+    controls.Variables = "stale";
+    EXPECT_EQ(RunAnalysis(controls), 0);
+    EXPECT_EQ(controls.Variables, "abc");
+    EXPECT_EQ(controls.Events, (TLines{"write abc", "clear"}));
+    EXPECT_EQ(controls.Lines, (TLines{"000 || 0", "100 || 0", "010 || 0", "110 || 1", "001 || 1",
+                                      "101 || 1", "011 || 1", "111 || 1"}));
+}
+
+TEST(RunAnalysis, ErrorLineReplacesTheTableAfterTheVariablesAreWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"(a+b", ParenthesesError},
+        {"a**b", DoubledOperatorError},
+        {"(a**b", DoubledOperatorError},
+    };
+    for (const auto& [expression, line] : cases) {
+        SCOPED_TRACE(expression);
+        TFakeControls controls;
+        controls.Expression = expression;
+        EXPECT_NE(RunAnalysis(controls), 0);
+        EXPECT_EQ(controls.Variables, "ab");
+        EXPECT_EQ(controls.Lines, TLines{line});
+    }
+}
+
+TEST(RunAnalysis, HandTypedVariableListIsKeptAndUsedAsTyped) {
+    struct TCase {
+        std::string Expression, Variables;
+        TLines Lines;
+    } const cases[] = {
+        {"a*b", "a", {"0 || 0*b", "1 || b"}},
+        {"a+b", "aa", {"00 || b", "10 || 1+b", "01 || b", "11 || 1+b"}},
+        {"a*b", "*", {"0 || a0b", "1 || a1b"}},
+        // '1' as a variable turns the substituted digits of 'a' and the constant alike.
+        {"a+1", "a1", {"00 || 0", "10 || 0", "01 || 1", "11 || 1"}},
+        {"", "ab", {"00 || ", "10 || ", "01 || ", "11 || "}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression + " / " + c.Variables);
+        TFakeControls controls;
+        controls.Expression = c.Expression;
+        controls.TypedByHand = true;
+        controls.Variables = c.Variables;
+        RunAnalysis(controls);
+        EXPECT_EQ(controls.Variables, c.Variables);
+        EXPECT_EQ(controls.Events, TLines{"clear"});
+        EXPECT_EQ(controls.Lines, c.Lines);
+    }
+}
+
+TEST(RunAnalysis, SmallTables) {
+    struct TCase {
+        std::string Expression, Variables;
+        TLines Lines;
+    } const cases[] = {
+        {"", "", {" || "}},
+        {"1+0", "", {" || 1"}},
+        {"a?b", "ab", {"00 || ?", "10 || ?", "01 || ?", "11 || ?"}},
+        {"a)(b", "ab", {"00 || 0)(0", "10 || 1)(0", "01 || 0)(1", "11 || 1)(1"}},
+        {"\xB9+a", "a", {"0 || \xB9", "1 || \xB9+1"}},
+        {"a;~a", "a", {"0 || 0;1", "1 || 1;0"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        TFakeControls controls;
+        controls.Expression = c.Expression;
+        RunAnalysis(controls);
+        EXPECT_EQ(controls.Variables, c.Variables);
+        EXPECT_EQ(controls.Lines, c.Lines);
+    }
+}
+
+TEST(RunAnalysis, LastRowOfCaseSensitiveVariables) {
+    TFakeControls controls;
+    controls.Expression = "Ab";
+    RunAnalysis(controls);
+    EXPECT_EQ(controls.Variables, "Ab");
+    ASSERT_EQ(controls.Lines.size(), 4u);
+    EXPECT_EQ(controls.Lines.back(), "11 || 1");
+}
