@@ -1,0 +1,431 @@
+#include "Forms.h"
+
+#include "Encoding.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QValidator>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// Drops what Windows-1250 cannot hold, keeping the cursor after the same text.
+class TWindows1250Validator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override {
+        if (!FitsWindows1250(input)) {
+            input = KeepWindows1250(input, &position);
+        }
+        return Acceptable;
+    }
+};
+
+void SetPlace(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left, top, width, height);
+}
+
+} // namespace
+
+void InstallFontFallbacks() {
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono"});
+}
+
+QFont MakeFont(const TFontSpec& spec) {
+    QFont font(QString::fromStdString(spec.Name));
+    font.setPixelSize(spec.Height < 0 ? -spec.Height : spec.Height);
+    if (spec.Name == "Courier New") {
+        font.setStyleHint(QFont::Monospace);
+    }
+    return font;
+}
+
+QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder& encoder) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 2);
+    encoder.Append(utf8, text);
+    return QString::fromStdString(utf8);
+}
+
+QString QStringFromWindows1250(std::string_view text) {
+    return QStringFromWindows1250(text, TUtf8Encoder());
+}
+
+std::string Windows1250FromQString(const QString& text) {
+    TConversion conversion = Windows1250FromUtf8(KeepWindows1250(text).toStdString());
+    return std::move(conversion.Text);
+}
+
+bool FitsWindows1250(const QString& text) {
+    bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii || Windows1250FromUtf8(text.toStdString()).Ok;
+}
+
+QString KeepWindows1250(const QString& text, int* position) {
+    if (FitsWindows1250(text)) {
+        return text;
+    }
+    QString kept;
+    int keptPosition = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QString character = text.mid(i, length);
+        if (FitsWindows1250(character)) {
+            kept += character;
+            if (position != nullptr && i < *position) {
+                keptPosition += static_cast<int>(length);
+            }
+        }
+        i += length;
+    }
+    if (position != nullptr) {
+        *position = keptPosition;
+    }
+    return kept;
+}
+
+TForm::TForm() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void TForm::SetCaption(std::string_view caption) {
+    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    FrameBounds = QRect(left, top, width, height);
+    move(left, top);
+}
+
+void TForm::SetClientSize(int width, int height) {
+    resize(width, height);
+}
+
+void TForm::SetDefaultButton(TButton* button) {
+    DefaultButton = button;
+}
+
+void TForm::RegisterTabStop(QWidget* widget, int tabOrder) {
+    TabStops.push_back({widget, tabOrder});
+}
+
+void TForm::ApplyTabOrder() {
+    std::stable_sort(TabStops.begin(), TabStops.end(),
+                     [](const TTabStop& a, const TTabStop& b) { return a.TabOrder < b.TabOrder; });
+    for (std::size_t i = 1; i < TabStops.size(); ++i) {
+        setTabOrder(TabStops[i - 1].Widget, TabStops[i].Widget);
+    }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    // Controls pass on the Enter they do not use; it belongs to the default button.
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && DefaultButton != nullptr && DefaultButton->isEnabled() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        DefaultButton->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window system tells the frame's size only once the window is on screen.
+    QTimer::singleShot(0, this, [this] { FitFrame(); });
+}
+
+void TForm::FitFrame() {
+    if (FrameBounds.isNull() || windowHandle() == nullptr) {
+        return;
+    }
+    QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) {
+        return;
+    }
+    resize(FrameBounds.width() - frame.left() - frame.right(),
+           FrameBounds.height() - frame.top() - frame.bottom());
+    move(FrameBounds.topLeft());
+    FrameBounds = QRect();
+}
+
+TLabel::TLabel(TForm* owner) : QLabel(owner) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    SetPlace(this, left, top, width, height);
+    GrowToText();
+}
+
+void TLabel::SetCaption(std::string_view caption) {
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    GrowToText();
+}
+
+void TLabel::GrowToText() {
+    // A stand-in face may be wider than the one the sizes were made for; never cut the text.
+    int needed = fontMetrics().horizontalAdvance(text());
+    if (needed > width()) {
+        resize(needed, height());
+    }
+}
+
+TEdit::TEdit(TForm* owner, int tabOrder) : QLineEdit(owner) {
+    setValidator(new TWindows1250Validator(this));
+    owner->RegisterTabStop(this, tabOrder);
+}
+
+void TEdit::SetBounds(int left, int top, int width, int height) {
+    SetPlace(this, left, top, width, height);
+}
+
+void TEdit::SetFont(const TFontSpec& spec) {
+    setFont(MakeFont(spec));
+}
+
+std::string TEdit::Text() const {
+    return Windows1250FromQString(text());
+}
+
+void TEdit::SetText(std::string_view text) {
+    setText(QStringFromWindows1250(text));
+}
+
+void TEdit::SetHint(std::string_view hint) {
+    HintText = std::string(hint);
+    UpdateToolTip();
+}
+
+void TEdit::SetShowHint(bool show) {
+    ShowHint = show;
+    UpdateToolTip();
+}
+
+void TEdit::SetParentShowHint(bool parent) {
+    ParentShowHint = parent;
+    UpdateToolTip();
+}
+
+void TEdit::UpdateToolTip() {
+    // Qt breaks tool tip lines at LF alone.
+    QString shown = QString::fromStdString(HintText);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setToolTip(!ParentShowHint && ShowHint ? shown : QString());
+}
+
+TButton::TButton(TForm* owner, int tabOrder) : QPushButton(owner) {
+    owner->RegisterTabStop(this, tabOrder);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) {
+            OnClick();
+        }
+    });
+}
+
+void TButton::SetBounds(int left, int top, int width, int height) {
+    SetPlace(this, left, top, width, height);
+}
+
+void TButton::SetCaption(std::string_view caption) {
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TButton::SetDefault(bool isDefault) {
+    setDefault(isDefault);
+    if (auto* form = dynamic_cast<TForm*>(window())) {
+        form->SetDefaultButton(isDefault ? this : nullptr);
+    }
+}
+
+TCheckBox::TCheckBox(TForm* owner, int tabOrder) : QCheckBox(owner) {
+    owner->RegisterTabStop(this, tabOrder);
+}
+
+void TCheckBox::SetBounds(int left, int top, int width, int height) {
+    SetPlace(this, left, top, width, height);
+}
+
+void TCheckBox::SetCaption(std::string_view caption) {
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+namespace {
+constexpr std::size_t BlockSize = std::size_t{1} << 20;
+}
+
+TListItems::TListItems(QObject* parent) : QAbstractListModel(parent) {}
+
+void TListItems::Append(std::string_view line) {
+    if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Used < line.size()) {
+        TBlock block;
+        block.Capacity = std::max(BlockSize, line.size());
+        block.Bytes = std::make_unique_for_overwrite<char[]>(block.Capacity);
+        block.FirstLine = LineCount;
+        Blocks.push_back(std::move(block));
+    }
+    TBlock& block = Blocks.back();
+    Offsets.push_back(static_cast<std::uint32_t>(block.Used));
+    std::copy(line.begin(), line.end(), block.Bytes.get() + block.Used);
+    block.Used += line.size();
+    ++LineCount;
+    LongestLine = std::max(LongestLine, line.size());
+}
+
+void TListItems::Add(std::string_view line) {
+    auto row = static_cast<int>(LineCount);
+    beginInsertRows(QModelIndex(), row, row);
+    Append(line);
+    endInsertRows();
+}
+
+void TListItems::AddMany(const std::vector<std::string_view>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    auto first = static_cast<int>(LineCount);
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
+    for (std::string_view line : lines) {
+        Append(line);
+    }
+    endInsertRows();
+}
+
+void TListItems::Clear() {
+    beginResetModel();
+    Blocks.clear();
+    Blocks.shrink_to_fit();
+    Offsets.clear();
+    Offsets.shrink_to_fit();
+    LineCount = 0;
+    LongestLine = 0;
+    endResetModel();
+}
+
+std::string_view TListItems::Line(std::size_t index) const {
+    auto block = std::upper_bound(Blocks.begin(), Blocks.end(), index,
+                                  [](std::size_t i, const TBlock& b) { return i < b.FirstLine; }) -
+                 1;
+    std::size_t start = Offsets[index];
+    std::size_t end = index + 1 < LineCount && (block + 1 == Blocks.end() ||
+                                                index + 1 < (block + 1)->FirstLine)
+                          ? Offsets[index + 1]
+                          : block->Used;
+    return {block->Bytes.get() + start, end - start};
+}
+
+void TListItems::SetItemHeight(int height) {
+    ItemHeight = height;
+}
+
+void TListItems::SetCharWidth(int width) {
+    CharWidth = width;
+}
+
+int TListItems::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(LineCount);
+}
+
+QVariant TListItems::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= LineCount) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return QStringFromWindows1250(Line(static_cast<std::size_t>(index.row())), Encoder);
+    }
+    if (role == Qt::SizeHintRole) {
+        // Fixed-pitch font: the longest line decides the width of every item.
+        return QSize(static_cast<int>(LongestLine) * CharWidth + 2 * CharWidth, ItemHeight);
+    }
+    return {};
+}
+
+TListBox::TListBox(TForm* owner, int tabOrder)
+    : QListView(owner), Items(*new TListItems(this)) {
+    setModel(&Items);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(1 << 16);
+    owner->RegisterTabStop(this, tabOrder);
+}
+
+void TListBox::SetBounds(int left, int top, int width, int height) {
+    SetPlace(this, left, top, width, height);
+}
+
+void TListBox::SetFont(const TFontSpec& spec) {
+    setFont(MakeFont(spec));
+    Items.SetCharWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+
+QString TListBox::SelectedText() const {
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        ranges.emplace_back(range.top(), range.bottom());
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::string utf8;
+    TUtf8Encoder encoder;
+    int next = 0;
+    bool first = true;
+    for (auto [top, bottom] : ranges) {
+        for (int row = std::max(top, next); row <= bottom; ++row) {
+            if (!first) {
+                utf8 += '\n';
+            }
+            first = false;
+            encoder.Append(utf8, Items.Line(static_cast<std::size_t>(row)));
+        }
+        next = std::max(next, bottom + 1);
+    }
+    return QString::fromStdString(utf8);
+}
+
+QString TListBox::AllText() const {
+    std::string utf8;
+    TUtf8Encoder encoder;
+    for (std::size_t row = 0; row < Items.Count(); ++row) {
+        if (row > 0) {
+            utf8 += '\n';
+        }
+        encoder.Append(utf8, Items.Line(row));
+    }
+    return QString::fromStdString(utf8);
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(SelectedText());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TListBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Kopiuj"));
+    copy->setEnabled(selectionModel()->hasSelection());
+    QAction* copyAll = menu.addAction(QStringLiteral("Kopiuj wszystko"));
+    copyAll->setEnabled(Items.Count() > 0);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == copy) {
+        QApplication::clipboard()->setText(SelectedText());
+    } else if (chosen == copyAll) {
+        QApplication::clipboard()->setText(AllText());
+    }
+}

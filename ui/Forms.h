@@ -1,0 +1,205 @@
+// A small forms layer over Qt Widgets: a form and the five kinds of control that the main
+// window uses, with the members it needs and no more. Positions and sizes are in
+// device-independent pixels (96 per inch). Texts that a run reads or writes (TEdit::Text,
+// TListBox::Items) are Windows-1250 bytes; captions and hints, set only by the program, are
+// UTF-8.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QWidget>
+
+#include "Encoding.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm;
+
+// Character sets that a font may ask for. Qt fonts cover Unicode, so the set is kept only as
+// the control's setting; it selects no glyphs.
+enum class TFontCharset { Default, EastEurope };
+
+// A font request: face name, height as the negative character height in pixels (-11 is 8
+// points at 96 per inch), character set.
+struct TFontSpec {
+    std::string Name;
+    int Height = -11;
+    TFontCharset Charset = TFontCharset::Default;
+};
+
+// Makes the faces that the program names resolve on systems that lack them: "MS Sans Serif"
+// to Liberation Sans (then DejaVu Sans), "Courier New" to Liberation Mono. Call once after
+// the application object exists.
+void InstallFontFallbacks();
+
+// Returns the Qt font for a request.
+QFont MakeFont(const TFontSpec& spec);
+
+// Converts between the Windows-1250 bytes of the analysis and Qt's text; characters without
+// a Windows-1250 form are dropped on the way in.
+QString QStringFromWindows1250(std::string_view text);
+QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder& encoder);
+std::string Windows1250FromQString(const QString& text);
+
+// Whether every character of the text has a Windows-1250 form.
+bool FitsWindows1250(const QString& text);
+
+// Returns the text without the characters that have no Windows-1250 form. A cursor position
+// given is moved to stay after the same kept text.
+QString KeepWindows1250(const QString& text, int* position = nullptr);
+
+// The top-level window. Closing it ends the message loop like any last window.
+class TForm : public QWidget {
+public:
+    TForm();
+
+    // The caption in the title bar.
+    void SetCaption(std::string_view caption);
+    // Places the window with its frame: left, top, width, height. Where the window system
+    // reports no frame, the client area takes ClientWidth x ClientHeight instead.
+    void SetBounds(int left, int top, int width, int height);
+    void SetClientSize(int width, int height);
+    // The button whose click Enter starts, whichever control has the focus.
+    void SetDefaultButton(class TButton* button);
+    // Records a focusable control's place in the tab order; controls register as they are
+    // created.
+    void RegisterTabStop(QWidget* widget, int tabOrder);
+    // Links the registered controls in the order of their tab order numbers.
+    void ApplyTabOrder();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FitFrame();
+    struct TTabStop {
+        QWidget* Widget;
+        int TabOrder;
+    };
+    std::vector<TTabStop> TabStops;
+    TButton* DefaultButton = nullptr;
+    QRect FrameBounds;
+};
+
+// A static text. Like an auto-sized label it widens to its text when the font's face makes
+// the text wider than the width given; it never narrows.
+class TLabel : public QLabel {
+public:
+    explicit TLabel(TForm* owner);
+    void SetBounds(int left, int top, int width, int height);
+    void SetCaption(std::string_view caption);
+
+private:
+    void GrowToText();
+};
+
+// A one-line edit box. It takes only characters that Windows-1250 can hold: typing another
+// does nothing, and a paste drops them.
+class TEdit : public QLineEdit {
+public:
+    TEdit(TForm* owner, int tabOrder);
+    void SetBounds(int left, int top, int width, int height);
+    void SetFont(const TFontSpec& spec);
+    std::string Text() const;
+    void SetText(std::string_view text);
+    // The hint shown while the pointer rests on the box; lines are separated by CR LF.
+    const std::string& Hint() const { return HintText; }
+    void SetHint(std::string_view hint);
+    // Whether the hint is shown; with ParentShowHint false the box decides by itself.
+    void SetShowHint(bool show);
+    void SetParentShowHint(bool parent);
+
+private:
+    void UpdateToolTip();
+    std::string HintText;
+    bool ShowHint = false;
+    bool ParentShowHint = true;
+};
+
+// A push button; the ampersand in the caption marks its access key (Alt and the letter).
+class TButton : public QPushButton {
+public:
+    TButton(TForm* owner, int tabOrder);
+    void SetBounds(int left, int top, int width, int height);
+    void SetCaption(std::string_view caption);
+    // Makes this the owner's default button.
+    void SetDefault(bool isDefault);
+    std::function<void()> OnClick;
+};
+
+// A check box with its caption to the right.
+class TCheckBox : public QCheckBox {
+public:
+    TCheckBox(TForm* owner, int tabOrder);
+    void SetBounds(int left, int top, int width, int height);
+    void SetCaption(std::string_view caption);
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }
+};
+
+// The lines of a list box, stored compactly as Windows-1250 bytes in large blocks with one
+// 32-bit offset per line, so that a table of millions of rows costs memory in proportion to
+// its text. Shown through Qt's model/view with uniform item sizes.
+class TListItems : public QAbstractListModel {
+public:
+    explicit TListItems(QObject* parent);
+    // Appends one line, or many at once (one view update for the lot).
+    void Add(std::string_view line);
+    void AddMany(const std::vector<std::string_view>& lines);
+    void Clear();
+    std::size_t Count() const { return LineCount; }
+    // The line at index, as Windows-1250 bytes.
+    std::string_view Line(std::size_t index) const;
+    // Sets the height of every item, and the width of one character of the list's
+    // fixed-pitch font, in pixels.
+    void SetItemHeight(int height);
+    void SetCharWidth(int width);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    struct TBlock {
+        std::unique_ptr<char[]> Bytes;
+        std::size_t Capacity = 0;
+        std::size_t Used = 0;
+        std::size_t FirstLine = 0;
+    };
+    void Append(std::string_view line);
+    std::vector<TBlock> Blocks;
+    std::vector<std::uint32_t> Offsets;
+    std::size_t LineCount = 0;
+    std::size_t LongestLine = 0;
+    int ItemHeight = 14;
+    int CharWidth = 7;
+    TUtf8Encoder Encoder;
+};
+
+// A one-column, unsorted list box. Rows can be selected (click, Shift/Ctrl-click, Ctrl+A);
+// Ctrl+C copies the selected lines joined by newlines, and the context menu offers "Kopiuj"
+// and "Kopiuj wszystko".
+class TListBox : public QListView {
+public:
+    TListBox(TForm* owner, int tabOrder);
+    void SetBounds(int left, int top, int width, int height);
+    void SetFont(const TFontSpec& spec);
+    void SetItemHeight(int height) { Items.SetItemHeight(height); }
+    TListItems& Items;
+
+    // The selected lines in list order, or all lines, joined by newlines, as UTF-8 text.
+    QString SelectedText() const;
+    QString AllText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
