@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
+    xvfb xauth xdotool xclip
 )
 missing=()
 for package in "${packages[@]}"; do

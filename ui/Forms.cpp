@@ -143,8 +143,16 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The window system tells the frame's size only once the window is on screen.
-    QTimer::singleShot(0, this, [this] { FitFrame(); });
+    // The window system tells the frame's size only some time after the window is on
+    // screen, and says nothing when it does: ask again a few times.
+    for (int delay : {0, 50, 200, 500, 1000}) {
+        QTimer::singleShot(delay, this, [this] { FitFrame(); });
+    }
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrame();
 }
 
 void TForm::FitFrame() {
@@ -241,6 +249,15 @@ void TButton::SetBounds(int left, int top, int width, int height) {
 
 void TButton::SetCaption(std::string_view caption) {
     setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+bool TButton::event(QEvent* event) {
+    // The access key clicks at once, not after the pressed look that Qt animates first.
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 void TButton::SetDefault(bool isDefault) {

@@ -78,8 +78,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Once the frame is known, gives the window with its frame the bounds asked for.
     void FitFrame();
     struct TTabStop {
         QWidget* Widget;
@@ -134,6 +136,9 @@ public:
     // Makes this the owner's default button.
     void SetDefault(bool isDefault);
     std::function<void()> OnClick;
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // A check box with its caption to the right.

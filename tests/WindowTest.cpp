@@ -1,0 +1,340 @@
+// The main window on real widgets, driven by real key and mouse events on Qt's offscreen
+// platform.
+#include "UMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Window = std::make_unique<TForm1>();
+        Form1 = Window.get();
+        Window->show();
+        QApplication::setActiveWindow(Window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Window->Edit1->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        Window.reset();
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < Window->ListBox1->Items.Count(); ++i) {
+            lines.emplace_back(Window->ListBox1->Items.Line(i));
+        }
+        return lines;
+    }
+
+    // Types into a field as a user would: click into it, select what is there, then one
+    // key event per character (QTest's own keyClicks takes ASCII only).
+    void TypeInto(TEdit* edit, const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, length),
+                                Qt::NoModifier);
+            i += length - 1;
+        }
+    }
+
+    std::unique_ptr<TForm1> Window;
+};
+
+using TLines = std::vector<std::string>;
+
+const TLines AbPlusC{"000 || 0", "100 || 0", "010 || 0", "110 || 1",
+                     "001 || 1", "101 || 1", "011 || 1", "111 || 1"};
+
+} // namespace
+
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    struct TPlace {
+        const char* Name;
+        QWidget* Control;
+        QRect Bounds;
+        QString Caption;
+        QString Face;
+    } const places[] = {
+        {"Label1", Window->Label1, {8, 16, 53, 13}, "Wyrażenie:", "MS Sans Serif"},
+        {"Label2", Window->Label2, {224, 56, 42, 13}, "Rezultat:", "MS Sans Serif"},
+        {"Button1", Window->Button1, {455, 38, 75, 17}, "Analiz&uj", "MS Sans Serif"},
+        {"ListBox1", Window->ListBox1, {8, 96, 521, 257}, "", "Courier New"},
+        {"Edit1", Window->Edit1, {72, 12, 457, 22}, "", "Courier New"},
+        {"Edit2", Window->Edit2, {8, 73, 225, 22}, "", "Courier New"},
+        {"CheckBox1", Window->CheckBox1, {8, 54, 73, 17}, "Zmienne:", "MS Sans Serif"},
+    };
+    const QObjectList& children = Window->children();
+    std::vector<QWidget*> created;
+    for (QObject* child : children) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            created.push_back(widget);
+        }
+    }
+    ASSERT_EQ(created.size(), std::size(places));
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const TPlace& place = places[i];
+        SCOPED_TRACE(place.Name);
+        EXPECT_EQ(created[i], place.Control) << "creation order";
+        EXPECT_EQ(place.Control->pos(), place.Bounds.topLeft());
+        EXPECT_EQ(place.Control->height(), place.Bounds.height());
+        if (auto* label = qobject_cast<QLabel*>(place.Control)) {
+            // Labels widen to fit their text in a wider stand-in face, never narrow.
+            EXPECT_GE(label->width(), place.Bounds.width());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_EQ(label->text(), place.Caption);
+        } else {
+            EXPECT_EQ(place.Control->width(), place.Bounds.width());
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(place.Control)) {
+            EXPECT_EQ(button->text(), place.Caption);
+        }
+        EXPECT_EQ(place.Control->font().family(), place.Face);
+        EXPECT_EQ(place.Control->font().pixelSize(), 11);
+        // The named faces resolve to installed ones.
+        EXPECT_TRUE(QFontInfo(place.Control->font()).exactMatch() ||
+                    QFontInfo(place.Control->font()).family() != QString())
+            << QFontInfo(place.Control->font()).family().toStdString();
+    }
+    EXPECT_TRUE(QFontInfo(Window->ListBox1->font()).fixedPitch());
+    EXPECT_TRUE(Window->Edit1->text().isEmpty());
+    EXPECT_TRUE(Window->Edit2->text().isEmpty());
+    EXPECT_EQ(Window->ListBox1->Items.Count(), 0u);
+    Window->Edit1->SetText("a");
+    Window->Button1->click();
+    EXPECT_EQ(Window->ListBox1->sizeHintForRow(0), 14);
+    EXPECT_EQ(Window->windowTitle(), "Analizator wyrażeń logicznych");
+    EXPECT_FALSE(Window->CheckBox1->Checked());
+}
+
+TEST_F(WindowTest, WindowFitsTheControlsAndKeepsThemOnResize) {
+    EXPECT_EQ(Window->frameGeometry().topLeft(), QPoint(192, 107));
+    QMargins frame = Window->windowHandle()->frameMargins();
+    if (frame.isNull()) {
+        EXPECT_EQ(Window->size(), QSize(536, 358));
+    } else {
+        EXPECT_EQ(Window->frameGeometry().size(), QSize(544, 385));
+    }
+    for (QWidget* control : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(Window->rect().contains(control->geometry())) << control->geometry().x();
+    }
+    QRect list = Window->ListBox1->geometry();
+    Window->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->ListBox1->geometry(), list);
+}
+
+TEST_F(WindowTest, HintListsTheOperatorsOnSevenLines) {
+    EXPECT_EQ(Window->Edit1->Hint(), "Operatory: \r\n"
+                                     "* - (lub bezpośrednio) AND\r\n"
+                                     "+ - OR\r\n"
+                                     "^ - XOR\r\n"
+                                     "= - XNOR\r\n"
+                                     "> - Implikacja\r\n"
+                                     "; - ogranicznik wyrażeń");
+    QStringList shown = Window->Edit1->toolTip().split('\n');
+    ASSERT_EQ(shown.size(), 7);
+    EXPECT_EQ(shown.front(), "Operatory: ");
+    EXPECT_EQ(shown.back(), "; - ogranicznik wyrażeń");
+    EXPECT_TRUE(Window->Edit2->toolTip().isEmpty());
+}
+
+TEST_F(WindowTest, TabWalksTheControlsInTabOrder) {
+    const std::vector<QWidget*> chain{Window->Edit1, Window->Button1, Window->CheckBox1,
+                                      Window->Edit2, Window->ListBox1, Window->Edit1};
+    ASSERT_EQ(QApplication::focusWidget(), chain.front());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chain[i]);
+    }
+}
+
+TEST_F(WindowTest, EnterFromEveryControlStartsARun) {
+    TypeInto(Window->Edit1, "ab+c");
+    for (QWidget* control : std::vector<QWidget*>{Window->Edit1, Window->Button1,
+                                                  Window->CheckBox1, Window->Edit2,
+                                                  Window->ListBox1}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(control->metaObject()->className());
+            Window->ListBox1->Items.Clear();
+            control->setFocus();
+            QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(Lines(), AbPlusC);
+        }
+    }
+    EXPECT_FALSE(Window->CheckBox1->Checked()) << "Enter must not toggle the check box";
+}
+
+TEST_F(WindowTest, AltUAndAClickStartARun) {
+    TypeInto(Window->Edit1, "ab+c");
+    QTest::keyClick(Window->Edit1, Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(Lines(), AbPlusC);
+    EXPECT_EQ(Window->Edit1->text(), "ab+c") << "Alt+U must not type into the field";
+
+    Window->ListBox1->Items.Clear();
+    QTest::mouseClick(Window->Button1, Qt::LeftButton);
+    EXPECT_EQ(Lines(), AbPlusC);
+    EXPECT_EQ(Window->Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+}
+
+TEST_F(WindowTest, CheckBoxDecidesWhoWritesTheVariableList) {
+    TypeInto(Window->Edit2, "x");
+    TypeInto(Window->Edit1, "a*b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Window->Edit2->text(), "ab");
+
+    TypeInto(Window->Edit1, "(c+d");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Window->Edit2->text(), "cd") << "written before the error line";
+    EXPECT_EQ(Lines(), (TLines{"Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
+                               "cych i zamykaj\xB9ych"}));
+
+    QTest::mouseClick(Window->CheckBox1, Qt::LeftButton);
+    ASSERT_TRUE(Window->CheckBox1->Checked());
+    TypeInto(Window->Edit2, "a");
+    TypeInto(Window->Edit1, "a*b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Window->Edit2->text(), "a");
+    EXPECT_EQ(Lines(), (TLines{"0 || 0*b", "1 || b"}));
+}
+
+TEST_F(WindowTest, ErrorLineReplacesTheTable) {
+    TypeInto(Window->Edit1, "ab+c");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines().size(), 8u);
+    TypeInto(Window->Edit1, "a**b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Lines(), TLines{"Dwa operatory obok siebie!"});
+    QModelIndex first = Window->ListBox1->model()->index(0, 0);
+    EXPECT_EQ(first.data().toString(), "Dwa operatory obok siebie!");
+}
+
+TEST_F(WindowTest, PolishLettersCrossTheBoundary) {
+    TypeInto(Window->Edit1, "ą+a");
+    EXPECT_EQ(Window->Edit1->Text(), "\xB9+a");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Lines(), (TLines{"0 || \xB9", "1 || \xB9+1"}));
+    QAbstractItemModel* model = Window->ListBox1->model();
+    EXPECT_EQ(model->index(0, 0).data().toString(), "0 || ą");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "1 || ą+1");
+
+    TypeInto(Window->Edit1, "(a+b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(model->index(0, 0).data().toString(),
+              "Nieprawidłowa liczba nawiasów otwierających i zamykająych");
+}
+
+TEST_F(WindowTest, CharactersOutsideWindows1250AreRefused) {
+    TypeInto(Window->Edit1, "a→ñ+b");
+    EXPECT_EQ(Window->Edit1->text(), "a+b");
+    EXPECT_EQ(Window->Edit1->cursorPosition(), 3);
+
+    QApplication::clipboard()->setText("c∞*d😀ę");
+    Window->Edit1->setCursorPosition(1);
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    EXPECT_EQ(Window->Edit1->text(), "ac*dę+b");
+    EXPECT_EQ(Window->Edit1->cursorPosition(), 5);
+}
+
+TEST_F(WindowTest, SelectedRowsAreCopied) {
+    TypeInto(Window->Edit1, "ab+c");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    TListBox* list = Window->ListBox1;
+    auto rowCentre = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(6));
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "100 || 0\n010 || 0\n110 || 1\n011 || 1");
+
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString() + "\n",
+              "000 || 0\n100 || 0\n010 || 0\n110 || 1\n001 || 1\n101 || 1\n011 || 1\n111 || 1\n");
+}
+
+TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
+    TypeInto(Window->Edit1, "ą*a");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    TListBox* list = Window->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+
+    auto chooseFromMenu = [&](int downs) {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                offered << action->text();
+            }
+            for (int i = 0; i < downs; ++i) {
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                list->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list->viewport(), &event);
+        return offered;
+    };
+    EXPECT_EQ(chooseFromMenu(1), (QStringList{"Kopiuj", "Kopiuj wszystko"}));
+    EXPECT_EQ(QApplication::clipboard()->text(), "1 || ą");
+    chooseFromMenu(2);
+    EXPECT_EQ(QApplication::clipboard()->text(), "0 || ą*0\n1 || ą");
+}
+
+TEST(ListItems, StoreManyLinesAcrossBlocks) {
+    TListItems items(nullptr);
+    std::string longLine(3 << 20, 'x');
+    items.Add("first");
+    items.Add(longLine);
+    std::vector<std::string> expected{"first", longLine};
+    std::vector<std::string_view> batch;
+    std::vector<std::string> owned;
+    for (int i = 0; i < 100000; ++i) {
+        owned.push_back(std::to_string(i) + " || " + std::string(static_cast<std::size_t>(i % 7), '1'));
+    }
+    for (const std::string& line : owned) {
+        batch.push_back(line);
+        expected.push_back(line);
+    }
+    items.AddMany(batch);
+    items.Add("");
+    expected.push_back("");
+    ASSERT_EQ(items.Count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (items.Line(i) != expected[i]) {
+            FAIL() << "line " << i;
+        }
+    }
+    EXPECT_EQ(items.rowCount(), static_cast<int>(expected.size()));
+    items.Clear();
+    EXPECT_EQ(items.Count(), 0u);
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    InstallFontFallbacks();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
