@@ -1,70 +1,226 @@
+// Each stage is one left-to-right pass that writes its result over the text. The passes
+// match the rules for these reasons:
+// - "~0" and "~1": a rewrite never makes a new occurrence, so all occurrences go at once.
+// - Juxtaposition: the four rules are AND of two adjacent digits, so each run of digits
+//   becomes the AND of its digits, whatever the order.
+// - "1*", "*1", "0*0" (and "0+", "+0", "1+1"): no rule makes an occurrence of a rule listed
+//   before it, so the stage is three rules exhausted one after the other; each rule alone
+//   has a unique normal form (its overlaps join), which a stack reaches.
+// - "^" and "=": every digit-operator-digit is rewritten and both are associative, so each
+//   chain d op d op ... d becomes its fold.
+// - ">": not associative, so the rule order counts. Within one chain "1>0" goes first and
+//   makes every 0 swallow the 1s before it; then "0>0" turns two leading 0s into a 1 that
+//   the next 0 swallows; then "0>1" and "1>1". The chain gives 0 exactly when its last digit
+//   is 0 and it holds an odd number of 0s.
+// Rewrites in one chain or run never touch another, so the leftmost-first order across the
+// text does not matter either.
 #include "Evaluator.h"
 
-#include <array>
-#include <span>
+#include <cstring>
 
 namespace {
 
-struct TRule {
-    std::string_view Pattern;
-    std::string_view Replacement;
-};
+bool IsDigit(char c) {
+    return c == '0' || c == '1';
+}
 
-constexpr std::array<TRule, 1> Negation0{{{"~0", "1"}}};
-constexpr std::array<TRule, 1> Negation1{{{"~1", "0"}}};
-constexpr std::array<TRule, 4> Juxtaposition{{{"00", "0"}, {"11", "1"}, {"01", "0"}, {"10", "0"}}};
-constexpr std::array<TRule, 3> And{{{"1*", ""}, {"*1", ""}, {"0*0", "0"}}};
-constexpr std::array<TRule, 3> Or{{{"0+", ""}, {"+0", ""}, {"1+1", "1"}}};
-constexpr std::array<TRule, 4> Xor{{{"0^0", "0"}, {"1^1", "0"}, {"0^1", "1"}, {"1^0", "1"}}};
-constexpr std::array<TRule, 4> Implication{
-    {{"1>0", "0"}, {"0>0", "1"}, {"0>1", "1"}, {"1>1", "1"}}};
-constexpr std::array<TRule, 4> Equivalence{
-    {{"0=0", "1"}, {"1=1", "1"}, {"0=1", "0"}, {"1=0", "0"}}};
-
-constexpr std::array<std::span<const TRule>, 8> Stages{
-    Negation0, Negation1, Juxtaposition, And, Or, Xor, Implication, Equivalence};
-
-void RunStage(std::string& text, std::span<const TRule> rules) {
-    bool rewritten = true;
-    while (rewritten) {
-        rewritten = false;
-        for (const TRule& rule : rules) {
-            std::size_t at = text.find(rule.Pattern);
-            if (at != std::string::npos) {
-                text.replace(at, rule.Pattern.size(), rule.Replacement);
-                rewritten = true;
-                break;
-            }
+// "~<from>" -> "<to>".
+std::size_t FoldNegation(char* s, std::size_t n, char from, char to) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = s[r];
+        if (c == from && w > 0 && s[w - 1] == '~') {
+            s[w - 1] = to;
+        } else {
+            s[w++] = c;
         }
     }
+    return w;
 }
+
+std::size_t FoldJuxtaposition(char* s, std::size_t n) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = s[r];
+        if (IsDigit(c) && w > 0 && IsDigit(s[w - 1])) {
+            s[w - 1] = (s[w - 1] == '1' && c == '1') ? '1' : '0';
+        } else {
+            s[w++] = c;
+        }
+    }
+    return w;
+}
+
+// "<a><b>" -> "".
+std::size_t DeletePairs(char* s, std::size_t n, char a, char b) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = s[r];
+        if (c == b && w > 0 && s[w - 1] == a) {
+            --w;
+        } else {
+            s[w++] = c;
+        }
+    }
+    return w;
+}
+
+// "<d><op><d>" -> "<d>".
+std::size_t CollapseTriples(char* s, std::size_t n, char d, char op) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        s[w++] = s[r];
+        while (w >= 3 && s[w - 1] == d && s[w - 2] == op && s[w - 3] == d) {
+            w -= 2;
+        }
+    }
+    return w;
+}
+
+// Replaces each chain d op d op ... d by the digit that `fold` gives for it; `fold` sees the
+// chain's digits one by one through a small state.
+template <typename TFold> std::size_t FoldChains(char* s, std::size_t n, char op, TFold fold) {
+    std::size_t w = 0;
+    std::size_t r = 0;
+    while (r < n) {
+        char c = s[r];
+        if (IsDigit(c) && r + 2 < n && s[r + 1] == op && IsDigit(s[r + 2])) {
+            auto state = fold.Start(c);
+            while (r + 2 < n && s[r + 1] == op && IsDigit(s[r + 2])) {
+                fold.Next(state, s[r + 2]);
+                r += 2;
+            }
+            s[w++] = fold.Result(state);
+            ++r;
+        } else {
+            s[w++] = c;
+            ++r;
+        }
+    }
+    return w;
+}
+
+struct TXorFold {
+    bool Start(char c) const { return c == '1'; }
+    void Next(bool& value, char c) const { value ^= (c == '1'); }
+    char Result(bool value) const { return value ? '1' : '0'; }
+};
+
+struct TEquivalenceFold {
+    bool Start(char c) const { return c == '1'; }
+    void Next(bool& value, char c) const { value = (value == (c == '1')); }
+    char Result(bool value) const { return value ? '1' : '0'; }
+};
+
+struct TImplicationFold {
+    struct TState {
+        bool OddZeros;
+        bool LastIsZero;
+    };
+    TState Start(char c) const { return {c == '0', c == '0'}; }
+    void Next(TState& state, char c) const {
+        state.LastIsZero = c == '0';
+        state.OddZeros ^= state.LastIsZero;
+    }
+    char Result(TState state) const { return state.OddZeros && state.LastIsZero ? '0' : '1'; }
+};
 
 } // namespace
 
+std::size_t ReduceInPlace(char* s, std::size_t n) {
+    if (n == 0) {
+        return 0;
+    }
+    if (std::memchr(s, '?', n) != nullptr) {
+        s[0] = '?';
+        return 1;
+    }
+    // Later stages never make an operator, so a stage whose operator is absent is skipped.
+    bool negation = false, conjunction = false, disjunction = false, exclusive = false,
+         implication = false, equivalence = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (s[i]) {
+        case '~':
+            negation = true;
+            break;
+        case '*':
+            conjunction = true;
+            break;
+        case '+':
+            disjunction = true;
+            break;
+        case '^':
+            exclusive = true;
+            break;
+        case '>':
+            implication = true;
+            break;
+        case '=':
+            equivalence = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (negation) {
+        n = FoldNegation(s, n, '0', '1');
+        n = FoldNegation(s, n, '1', '0');
+    }
+    n = FoldJuxtaposition(s, n);
+    if (conjunction) {
+        n = DeletePairs(s, n, '1', '*');
+        n = DeletePairs(s, n, '*', '1');
+        n = CollapseTriples(s, n, '0', '*');
+    }
+    if (disjunction) {
+        n = DeletePairs(s, n, '0', '+');
+        n = DeletePairs(s, n, '+', '0');
+        n = CollapseTriples(s, n, '1', '+');
+    }
+    if (exclusive) {
+        n = FoldChains(s, n, '^', TXorFold{});
+    }
+    if (implication) {
+        n = FoldChains(s, n, '>', TImplicationFold{});
+    }
+    if (equivalence) {
+        n = FoldChains(s, n, '=', TEquivalenceFold{});
+    }
+    return n;
+}
+
+std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& groups) {
+    // Resolving every innermost group as its ')' is read gives the same text as resolving
+    // them right to left: each group's result depends on its own content alone.
+    groups.clear();
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = s[r];
+        if (c == ')' && !groups.empty()) {
+            std::size_t open = groups.back();
+            groups.pop_back();
+            std::size_t length = ReduceInPlace(s + open + 1, w - open - 1);
+            std::memmove(s + open, s + open + 1, length);
+            w = open + length;
+        } else {
+            if (c == '(') {
+                groups.push_back(w);
+            }
+            s[w++] = c;
+        }
+    }
+    return ReduceInPlace(s, w);
+}
+
 std::string ReduceText(std::string_view text) {
-    if (text.find('?') != std::string_view::npos) {
-        return "?";
-    }
     std::string result(text);
-    for (std::span<const TRule> stage : Stages) {
-        RunStage(result, stage);
-    }
+    result.resize(ReduceInPlace(result.data(), result.size()));
     return result;
 }
 
 std::string EvaluateExpression(std::string_view text) {
     std::string result(text);
-    for (;;) {
-        std::size_t lastClose = result.rfind(')');
-        if (lastClose == std::string::npos || lastClose == 0) {
-            return ReduceText(result);
-        }
-        std::size_t open = result.rfind('(', lastClose - 1);
-        if (open == std::string::npos) {
-            return ReduceText(result);
-        }
-        std::size_t close = result.find(')', open);
-        std::string inner = ReduceText(std::string_view(result).substr(open + 1, close - open - 1));
-        result.replace(open, close - open + 1, inner);
-    }
+    std::vector<std::size_t> groups;
+    result.resize(EvaluateInPlace(result.data(), result.size(), groups));
+    return result;
 }

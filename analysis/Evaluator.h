@@ -1,26 +1,25 @@
-// Evaluation of a substituted expression by rewriting its text: parenthesised groups one at
-// a time, innermost first, each group and then the whole text reduced by eight rewrite stages.
+// The evaluator of substituted expressions: gives, byte for byte, the result text of the
+// rewrite rules in RuleEvaluator.h, in time linear in the text's length for each stage.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Reduces a text without parentheses. A text holding '?' anywhere gives "?". Otherwise eight
-// stages run once each, in this order, one per operator:
-//   1  "~0"->"1"                          5  "0+"->"", "+0"->"", "1+1"->"1"
-//   2  "~1"->"0"                          6  "0^0"->"0", "1^1"->"0", "0^1"->"1", "1^0"->"1"
-//   3  "00"->"0", "11"->"1", "01"->"0",   7  "1>0"->"0", "0>0"->"1", "0>1"->"1", "1>1"->"1"
-//      "10"->"0"                          8  "0=0"->"1", "1=1"->"1", "0=1"->"0", "1=0"->"0"
-//   4  "1*"->"", "*1"->"", "0*0"->"0"
-// Within a stage the first rule (in the order listed) whose pattern occurs anywhere is applied
-// to its leftmost occurrence, and the stage starts again from its first rule; the stage ends
-// when no pattern of it occurs. Whatever no rule rewrites stays in the result.
+// Reduces a text without parentheses: the result of ReduceTextByRules.
 std::string ReduceText(std::string_view text);
 
-// Evaluates a substituted expression, parentheses included. Repeatedly takes the rightmost
-// '(' that has a ')' somewhere after it, together with the first ')' after it, replaces that
-// group (both parentheses included) by ReduceText of what lies strictly between them, and
-// finally returns ReduceText of what is left. A '(' with no ')' after it is passed over and
-// stays in the text, as does any ')' without a '(' before it: "(0))(0" gives "0)(0" and
-// "1)(0" gives "1)(0".
+// Evaluates a substituted expression, parentheses included: the result of
+// EvaluateExpressionByRules. Groups are resolved innermost first; a '(' that has no ')' after
+// it, and a ')' that has no '(' before it, stay in the text: "(0))(0" gives "0)(0".
 std::string EvaluateExpression(std::string_view text);
+
+// ReduceText over text[0, size) in place; returns the length of the result, which is never
+// longer than the text.
+std::size_t ReduceInPlace(char* text, std::size_t size);
+
+// EvaluateExpression over text[0, size) in place; returns the length of the result. `groups`
+// is scratch space for the open parentheses, kept by the caller so that evaluating row after
+// row allocates nothing.
+std::size_t EvaluateInPlace(char* text, std::size_t size, std::vector<std::size_t>& groups);

@@ -1,4 +1,5 @@
 #include "Evaluator.h"
+#include "RuleEvaluator.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ void PrintTo(const TEvaluationCase& c, std::ostream* os) {
 class EvaluateExpressionTest : public testing::TestWithParam<TEvaluationCase> {};
 
 TEST_P(EvaluateExpressionTest, GivesTheResultTextOfTheRewriteRules) {
-    EXPECT_EQ(EvaluateExpression(GetParam().Input), GetParam().Expected);
+    EXPECT_EQ(EvaluateExpressionByRules(GetParam().Input), GetParam().Expected) << "rules";
+    EXPECT_EQ(EvaluateExpression(GetParam().Input), GetParam().Expected) << "fast";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Marker, EvaluateExpressionTest,
                                          TEvaluationCase{"(1)(?", "?"}));
 
 TEST(ReduceText, LeavesParenthesesAsTheyAre) {
-    EXPECT_EQ(ReduceText("(1+0)"), "(1)");
-    EXPECT_EQ(ReduceText("1)(0"), "1)(0");
+    for (auto reduce : {&ReduceText, &ReduceTextByRules}) {
+        EXPECT_EQ(reduce("(1+0)"), "(1)");
+        EXPECT_EQ(reduce("1)(0"), "1)(0");
+    }
 }

@@ -156,7 +156,7 @@ TEST_F(WindowTest, HintListsTheOperatorsOnSevenLines) {
 }
 
 TEST_F(WindowTest, TabWalksTheControlsInTabOrder) {
-    const std::vector<QWidget*> chain{Window->Edit1, Window->Button1, Window->CheckBox1,
+    const std::vector<QWidget*> chain{Window->Edit1, Window->Button1,  Window->CheckBox1,
                                       Window->Edit2, Window->ListBox1, Window->Edit1};
     ASSERT_EQ(QApplication::focusWidget(), chain.front());
     for (std::size_t i = 1; i < chain.size(); ++i) {
@@ -168,14 +168,14 @@ TEST_F(WindowTest, TabWalksTheControlsInTabOrder) {
 
 TEST_F(WindowTest, EnterFromEveryControlStartsARun) {
     TypeInto(Window->Edit1, "ab+c");
-    for (QWidget* control : std::vector<QWidget*>{Window->Edit1, Window->Button1,
-                                                  Window->CheckBox1, Window->Edit2,
-                                                  Window->ListBox1}) {
+    for (QWidget* control : std::vector<QWidget*>{Window->Edit1, Window->Button1, Window->CheckBox1,
+                                                  Window->Edit2, Window->ListBox1}) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             SCOPED_TRACE(control->metaObject()->className());
             Window->ListBox1->Items.Clear();
             control->setFocus();
-            QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::keyClick(control, key,
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             EXPECT_EQ(Lines(), AbPlusC);
         }
     }
@@ -257,7 +257,9 @@ TEST_F(WindowTest, SelectedRowsAreCopied) {
     TypeInto(Window->Edit1, "ab+c");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     TListBox* list = Window->ListBox1;
-    auto rowCentre = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    auto rowCentre = [&](int row) {
+        return list->visualRect(list->model()->index(row, 0)).center();
+    };
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(3));
@@ -311,7 +313,8 @@ TEST(ListItems, StoreManyLinesAcrossBlocks) {
     std::vector<std::string_view> batch;
     std::vector<std::string> owned;
     for (int i = 0; i < 100000; ++i) {
-        owned.push_back(std::to_string(i) + " || " + std::string(static_cast<std::size_t>(i % 7), '1'));
+        owned.push_back(std::to_string(i) + " || " +
+                        std::string(static_cast<std::size_t>(i % 7), '1'));
     }
     for (const std::string& line : owned) {
         batch.push_back(line);

@@ -336,10 +336,10 @@ std::string_view TListItems::Line(std::size_t index) const {
                                   [](std::size_t i, const TBlock& b) { return i < b.FirstLine; }) -
                  1;
     std::size_t start = Offsets[index];
-    std::size_t end = index + 1 < LineCount && (block + 1 == Blocks.end() ||
-                                                index + 1 < (block + 1)->FirstLine)
-                          ? Offsets[index + 1]
-                          : block->Used;
+    std::size_t end =
+        index + 1 < LineCount && (block + 1 == Blocks.end() || index + 1 < (block + 1)->FirstLine)
+            ? Offsets[index + 1]
+            : block->Used;
     return {block->Bytes.get() + start, end - start};
 }
 
@@ -369,8 +369,7 @@ QVariant TListItems::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-TListBox::TListBox(TForm* owner, int tabOrder)
-    : QListView(owner), Items(*new TListItems(this)) {
+TListBox::TListBox(TForm* owner, int tabOrder) : QListView(owner), Items(*new TListItems(this)) {
     setModel(&Items);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

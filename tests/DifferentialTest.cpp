@@ -1,0 +1,81 @@
+// The fast evaluator against the literal rules, on seeded random texts.
+#include "Evaluator.h"
+#include "RuleEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Texts of the characters that the rules look at, plus leftovers: letters, a space, a
+// non-ASCII byte and another digit. Runs of one character are favoured now and then, since
+// chains and runs are where the stages differ.
+std::string RandomText(std::mt19937_64& random, std::size_t maxLength) {
+    static constexpr char Alphabet[] = "01~*+^>=;()?ab \xB9"
+                                       "2";
+    constexpr std::size_t AlphabetSize = sizeof Alphabet - 1;
+    std::uniform_int_distribution<std::size_t> length(0, maxLength);
+    std::uniform_int_distribution<std::size_t> pick(0, AlphabetSize - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    // Weighted: the rule characters far more often than the leftovers, '?' rarely.
+    std::string text(length(random), '0');
+    for (char& c : text) {
+        int p = percent(random);
+        if (p < 30) {
+            c = "01"[p % 2];
+        } else if (p < 90) {
+            c = "~*+^>=()"[p % 8];
+        } else if (p < 99) {
+            c = Alphabet[pick(random)];
+        } else {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(Differential, FastEvaluatorEqualsTheRulesOnRandomTexts) {
+    std::mt19937_64 random(20261222);
+    std::size_t differences = 0;
+    for (int i = 0; i < 150000; ++i) {
+        std::size_t maxLength = i % 100 == 0 ? 400 : (i % 10 == 0 ? 60 : 16);
+        std::string text = RandomText(random, maxLength);
+        std::string expected = EvaluateExpressionByRules(text);
+        std::string got = EvaluateExpression(text);
+        if (got != expected && ++differences <= 10) {
+            ADD_FAILURE() << "text \"" << text << "\": rules \"" << expected << "\", fast \"" << got
+                          << "\"";
+        }
+        // No parentheses involved: the stage passes alone.
+        std::erase_if(text, [](char c) { return c == '(' || c == ')'; });
+        if (ReduceText(text) != ReduceTextByRules(text) && ++differences <= 10) {
+            ADD_FAILURE() << "reduce \"" << text << "\": rules \"" << ReduceTextByRules(text)
+                          << "\", fast \"" << ReduceText(text) << "\"";
+        }
+    }
+    EXPECT_EQ(differences, 0u);
+}
+
+TEST(Differential, ChainsOfEveryOperatorUpToEightDigits) {
+    // Every digit sequence of every chain length, for each operator, and with '~' mixed in.
+    for (char op : std::string("*+^>=")) {
+        for (int length = 1; length <= 8; ++length) {
+            for (int bits = 0; bits < (1 << length); ++bits) {
+                std::string chain;
+                for (int i = 0; i < length; ++i) {
+                    if (i > 0) {
+                        chain += op;
+                    }
+                    chain += (bits >> i & 1) ? '1' : '0';
+                }
+                SCOPED_TRACE(chain);
+                ASSERT_EQ(EvaluateExpression(chain), EvaluateExpressionByRules(chain));
+                std::string doubled = chain + op + op + chain;
+                ASSERT_EQ(EvaluateExpression(doubled), EvaluateExpressionByRules(doubled));
+            }
+        }
+    }
+}
