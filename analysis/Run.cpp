@@ -1,6 +1,5 @@
 #include "Run.h"
 
-#include "Evaluator.h"
 #include "Expression.h"
 
 std::string_view CheckErrorLine(int checkCode) {
@@ -23,22 +22,33 @@ std::string MakeRow(std::string_view combination, std::string_view result) {
     return row;
 }
 
-int RunAnalysis(TRunControls& controls) {
-    const std::string expression = controls.ReadExpression();
-    if (!controls.ReadVariablesTypedByHand()) {
-        controls.WriteVariables(ExtractVariables(expression));
+void TRunControls::AddLines(const TRowBlock& rows) {
+    for (std::size_t i = 0; i < rows.Count(); ++i) {
+        AddLine(rows.Line(i));
     }
-    const std::string variables = controls.ReadVariables();
-    std::string combination = FirstCombination(variables);
+}
+
+bool StartRun(TRunControls& controls, TTableJob& job) {
+    job.Expression = controls.ReadExpression();
+    if (!controls.ReadVariablesTypedByHand()) {
+        controls.WriteVariables(ExtractVariables(job.Expression));
+    }
+    job.Variables = controls.ReadVariables();
     controls.ClearLines();
-    const int checkCode = CheckExpression(expression);
+    const int checkCode = CheckExpression(job.Expression);
     if (checkCode != 0) {
         controls.AddLine(CheckErrorLine(checkCode));
-        return checkCode;
+        return false;
     }
-    do {
-        controls.AddLine(MakeRow(
-            combination, EvaluateExpression(SubstituteValues(expression, variables, combination))));
-    } while (NextCombination(combination));
-    return checkCode;
+    return true;
+}
+
+int RunAnalysis(TRunControls& controls, const TTableOptions& options) {
+    TTableJob job;
+    if (!StartRun(controls, job)) {
+        return CheckExpression(job.Expression);
+    }
+    ProduceTable(job.Expression, job.Variables, options,
+                 [&](TRowBlock&& rows) { controls.AddLines(rows); });
+    return 0;
 }

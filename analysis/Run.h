@@ -2,6 +2,8 @@
 // the window and the command line share it.
 #pragma once
 
+#include "Table.h"
+
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,8 @@ public:
     virtual void ClearLines() = 0;
     // Appends one line at the end of the result list (ListBox1.Items.Add).
     virtual void AddLine(std::string_view line) = 0;
+    // Appends the lines of a block of table rows in order; by default one AddLine each.
+    virtual void AddLines(const TRowBlock& rows);
 };
 
 // The separator between a combination and its result in a table row.
@@ -32,8 +36,19 @@ std::string_view CheckErrorLine(int checkCode);
 // Returns the table row: the combination, RowSeparator and the result text.
 std::string MakeRow(std::string_view combination, std::string_view result);
 
-// Performs one run: unless the variable list is typed by hand, writes the variables found in
-// the expression into the variable list; clears the result list; then adds either the single
-// error line for a faulty expression, or one row per combination from all '0' to all '1'
-// (first variable fastest; one row when there are no variables). Returns the check code.
-int RunAnalysis(TRunControls& controls);
+// What a run needs for its table once the input has passed the check.
+struct TTableJob {
+    std::string Expression;
+    std::string Variables;
+};
+
+// The start of a run: unless the variable list is typed by hand, writes the variables found
+// in the expression into the variable list; clears the result list; checks the expression.
+// For a faulty expression adds its single error line and returns false; otherwise fills
+// `job` and returns true, and the table is still to be made.
+bool StartRun(TRunControls& controls, TTableJob& job);
+
+// Performs one whole run: StartRun, then one row per combination from all '0' to all '1'
+// (first variable fastest; one row when there are no variables), made on all cores and
+// added in order. Returns the check code.
+int RunAnalysis(TRunControls& controls, const TTableOptions& options = {});

@@ -3,6 +3,7 @@
 #include "Expression.h"
 #include "Run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -49,6 +50,17 @@ public:
             Flush();
         }
     }
+    void AddLines(const TRowBlock& rows) override {
+        // Rows of plain ASCII are already UTF-8, their '\n' included.
+        bool ascii = std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii) {
+            TRunControls::AddLines(rows);
+            return;
+        }
+        Flush();
+        Write(rows.Bytes);
+    }
 
     // Writes what is buffered; false once any write has failed.
     bool Flush() {
@@ -61,6 +73,13 @@ public:
     }
 
 private:
+    void Write(std::string_view bytes) {
+        if (!Failed && !bytes.empty() &&
+            std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+            Failed = true;
+        }
+    }
+
     static constexpr std::size_t BufferLimit = 1 << 16;
     std::string Expression;
     bool TypedByHand;

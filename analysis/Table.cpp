@@ -1,0 +1,512 @@
+// Rows are made from a plan prepared once per table. Substitution keeps, for each character
+// of the expression that is a variable, the digit it ends as; the parenthesised groups then
+// become nodes, and a node whose inputs (its own variables, the results of the groups inside
+// it) take few enough values gets its results tabulated in advance, so that most rows cost a
+// few table look-ups. What cannot be tabulated is evaluated as text.
+#include "Table.h"
+
+#include "Evaluator.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t BlockBits = 14;
+// A node is tabulated when its inputs take at most this many values, and not more than the
+// table has rows.
+constexpr std::uint64_t TabulationLimit = std::uint64_t{1} << 16;
+constexpr std::int32_t None = -1;
+
+struct TPiece {
+    enum TKind : std::uint8_t { Static, Slot, Node } Kind;
+    std::uint32_t Offset; // Static: into TPlan::StaticChars; Slot: slot index; Node: node
+    std::uint32_t Length; // Static only
+};
+
+struct TNode {
+    std::vector<TPiece> Content;
+    std::vector<std::uint32_t> VarSlots; // distinct slots directly inside, one key bit each
+    std::vector<std::uint32_t> Children;
+    std::vector<std::uint64_t> ChildStrides;
+    bool Tabulated = false;
+    std::vector<std::uint32_t> Table;
+    std::vector<std::string> Domain;
+};
+
+// Per-thread scratch for making rows.
+struct TScratch {
+    std::vector<std::uint8_t> HighDigits;
+    std::vector<std::uint8_t> SlotDigits;
+    std::vector<std::uint32_t> NodeResults;
+    std::string Text;
+    std::vector<std::size_t> Groups;
+    std::string Prefix;
+};
+
+class TPlan {
+public:
+    TPlan(std::string_view expression, std::string_view variables);
+    std::size_t VariableCount() const { return Variables.size(); }
+    std::size_t LowBits() const { return std::min(Variables.size(), BlockBits); }
+    std::uint64_t BlockCount() const;
+    void MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) const;
+
+private:
+    void ComputeSlotDigits(std::uint64_t inner, TScratch& scratch) const;
+    std::string_view RowResult(TScratch& scratch) const;
+    void BuildNodes(std::uint64_t rows);
+    void Tabulate(TNode& node);
+    void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const;
+    void AppendPieces(const std::vector<TPiece>& pieces, const TScratch& scratch,
+                      std::string& text) const;
+    std::uint32_t LookUp(const TNode& node, const TScratch& scratch) const;
+
+    std::string Expression;
+    std::string Variables;
+    std::array<std::int32_t, 256> First{};
+    std::array<std::vector<std::int32_t>, 2> NextDigitVariable;
+    bool DigitVariables = false;
+    std::vector<unsigned char> SlotChars;
+    std::array<std::int32_t, 256> SlotOf{};
+    // Direct evaluation: the positions of the expression that substitution changes.
+    bool Direct = true;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Patches;
+    // Evaluation through nodes; the last node is the whole text.
+    std::vector<TNode> Nodes;
+    std::string StaticChars;
+    std::uint32_t ParenthesesOffset = 0;
+    std::vector<TPiece> RootPieces;
+};
+
+TPlan::TPlan(std::string_view expression, std::string_view variables)
+    : Expression(expression), Variables(variables) {
+    First.fill(None);
+    SlotOf.fill(None);
+    for (std::size_t i = Variables.size(); i-- > 0;) {
+        First[static_cast<unsigned char>(Variables[i])] = static_cast<std::int32_t>(i);
+    }
+    for (int digit = 0; digit < 2; ++digit) {
+        std::vector<std::int32_t>& next = NextDigitVariable[static_cast<std::size_t>(digit)];
+        next.assign(Variables.size(), None);
+        std::int32_t following = None;
+        for (std::size_t i = Variables.size(); i-- > 0;) {
+            next[i] = following;
+            if (Variables[i] == '0' + digit) {
+                following = static_cast<std::int32_t>(i);
+                DigitVariables = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < Expression.size(); ++i) {
+        auto c = static_cast<unsigned char>(Expression[i]);
+        if (First[c] == None) {
+            continue;
+        }
+        if (SlotOf[c] == None) {
+            SlotOf[c] = static_cast<std::int32_t>(SlotChars.size());
+            SlotChars.push_back(c);
+        }
+        Patches.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(SlotOf[c]));
+    }
+    std::uint64_t rows = TableRowCount(Variables.size());
+    // Parentheses that are variables change the grouping from row to row; small tables are
+    // not worth a plan.
+    bool parenthesesVary = SlotOf['('] != None || SlotOf[')'] != None;
+    if (!parenthesesVary && rows >= 64) {
+        BuildNodes(rows);
+        Direct = false;
+    }
+}
+
+std::uint64_t TPlan::BlockCount() const {
+    std::size_t highBits = Variables.size() - LowBits();
+    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                          : std::uint64_t{1} << highBits;
+}
+
+void TPlan::BuildNodes(std::uint64_t rows) {
+    // Contexts of the parentheses still open, the whole text at the bottom.
+    std::vector<TNode> open(1);
+    auto addStatic = [&](TNode& node, char c) {
+        if (!node.Content.empty() && node.Content.back().Kind == TPiece::Static &&
+            node.Content.back().Offset + node.Content.back().Length == StaticChars.size()) {
+            ++node.Content.back().Length;
+        } else {
+            node.Content.push_back(
+                {TPiece::Static, static_cast<std::uint32_t>(StaticChars.size()), 1});
+        }
+        StaticChars += c;
+    };
+    auto addNode = [&](TNode& parent, TNode&& child) {
+        auto index = static_cast<std::uint32_t>(Nodes.size());
+        Nodes.push_back(std::move(child));
+        parent.Content.push_back({TPiece::Node, index, 0});
+    };
+    for (char c : Expression) {
+        auto slot = SlotOf[static_cast<unsigned char>(c)];
+        if (slot != None) {
+            open.back().Content.push_back({TPiece::Slot, static_cast<std::uint32_t>(slot), 0});
+        } else if (c == '(') {
+            open.emplace_back();
+        } else if (c == ')' && open.size() > 1) {
+            TNode group = std::move(open.back());
+            open.pop_back();
+            addNode(open.back(), std::move(group));
+        } else {
+            addStatic(open.back(), c);
+        }
+    }
+    // A '(' that nothing closes stays a character of the text around it.
+    while (open.size() > 1) {
+        TNode unclosed = std::move(open.back());
+        open.pop_back();
+        addStatic(open.back(), '(');
+        for (const TPiece& piece : unclosed.Content) {
+            if (piece.Kind == TPiece::Static) {
+                for (std::uint32_t i = 0; i < piece.Length; ++i) {
+                    addStatic(open.back(), StaticChars[piece.Offset + i]);
+                }
+            } else {
+                open.back().Content.push_back(piece);
+            }
+        }
+    }
+    Nodes.push_back(std::move(open.back()));
+    ParenthesesOffset = static_cast<std::uint32_t>(StaticChars.size());
+    StaticChars += "()";
+
+    // Nodes stand in the order they were closed: children before their parents.
+    for (TNode& node : Nodes) {
+        std::vector<bool> seen(SlotChars.size(), false);
+        std::uint64_t keys = 1;
+        bool childrenTabulated = true;
+        for (const TPiece& piece : node.Content) {
+            if (piece.Kind == TPiece::Slot && !seen[piece.Offset]) {
+                seen[piece.Offset] = true;
+                node.VarSlots.push_back(piece.Offset);
+            }
+        }
+        keys = node.VarSlots.size() >= 63 ? TabulationLimit + 1
+                                          : std::uint64_t{1} << node.VarSlots.size();
+        for (const TPiece& piece : node.Content) {
+            if (piece.Kind != TPiece::Node) {
+                continue;
+            }
+            const TNode& child = Nodes[piece.Offset];
+            node.Children.push_back(piece.Offset);
+            node.ChildStrides.push_back(keys);
+            childrenTabulated = childrenTabulated && child.Tabulated;
+            keys = std::min(keys * std::max<std::uint64_t>(child.Domain.size(), 1),
+                            TabulationLimit + 1);
+        }
+        if (childrenTabulated && keys <= TabulationLimit && keys <= rows) {
+            node.Table.resize(keys);
+            Tabulate(node);
+            node.Tabulated = true;
+        }
+    }
+    if (!Nodes.back().Tabulated) {
+        Flatten(static_cast<std::uint32_t>(Nodes.size() - 1), RootPieces, true);
+    }
+}
+
+void TPlan::Tabulate(TNode& node) {
+    std::unordered_map<std::string, std::uint32_t> interned;
+    std::string text;
+    std::vector<std::size_t> groups;
+    for (std::uint64_t key = 0; key < node.Table.size(); ++key) {
+        text.clear();
+        for (const TPiece& piece : node.Content) {
+            switch (piece.Kind) {
+            case TPiece::Static:
+                text.append(StaticChars, piece.Offset, piece.Length);
+                break;
+            case TPiece::Slot: {
+                auto bit = static_cast<std::size_t>(
+                    std::find(node.VarSlots.begin(), node.VarSlots.end(), piece.Offset) -
+                    node.VarSlots.begin());
+                text += (key >> bit & 1) != 0 ? '1' : '0';
+                break;
+            }
+            case TPiece::Node: {
+                auto which = static_cast<std::size_t>(
+                    std::find(node.Children.begin(), node.Children.end(), piece.Offset) -
+                    node.Children.begin());
+                const TNode& child = Nodes[piece.Offset];
+                std::uint64_t id = key / node.ChildStrides[which] % child.Domain.size();
+                text += child.Domain[id];
+                break;
+            }
+            }
+        }
+        text.resize(ReduceInPlace(text.data(), text.size()));
+        auto [entry, added] =
+            interned.try_emplace(text, static_cast<std::uint32_t>(node.Domain.size()));
+        if (added) {
+            node.Domain.push_back(text);
+        }
+        node.Table[key] = entry->second;
+    }
+}
+
+void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const {
+    const TNode& node = Nodes[nodeIndex];
+    if (!top && node.Tabulated) {
+        pieces.push_back({TPiece::Node, nodeIndex, 0});
+        return;
+    }
+    if (!top) {
+        pieces.push_back({TPiece::Static, ParenthesesOffset, 1});
+    }
+    for (const TPiece& piece : node.Content) {
+        if (piece.Kind == TPiece::Node) {
+            Flatten(piece.Offset, pieces, false);
+        } else {
+            pieces.push_back(piece);
+        }
+    }
+    if (!top) {
+        pieces.push_back({TPiece::Static, ParenthesesOffset + 1, 1});
+    }
+}
+
+void TPlan::ComputeSlotDigits(std::uint64_t inner, TScratch& scratch) const {
+    const std::size_t low = LowBits();
+    auto digit = [&](std::int32_t i) -> std::uint8_t {
+        auto index = static_cast<std::size_t>(i);
+        return index < low ? static_cast<std::uint8_t>(inner >> index & 1)
+                           : scratch.HighDigits[index - low];
+    };
+    for (std::size_t slot = 0; slot < SlotChars.size(); ++slot) {
+        std::int32_t i = First[SlotChars[slot]];
+        std::uint8_t d = digit(i);
+        if (DigitVariables) {
+            // A later variable that is itself a digit takes over what the earlier ones made.
+            for (std::int32_t j = NextDigitVariable[d][static_cast<std::size_t>(i)]; j != None;
+                 j = NextDigitVariable[d][static_cast<std::size_t>(i)]) {
+                i = j;
+                d = digit(i);
+            }
+        }
+        scratch.SlotDigits[slot] = d;
+    }
+}
+
+std::uint32_t TPlan::LookUp(const TNode& node, const TScratch& scratch) const {
+    std::uint64_t key = 0;
+    for (std::size_t bit = 0; bit < node.VarSlots.size(); ++bit) {
+        key |= std::uint64_t{scratch.SlotDigits[node.VarSlots[bit]]} << bit;
+    }
+    for (std::size_t c = 0; c < node.Children.size(); ++c) {
+        key += scratch.NodeResults[node.Children[c]] * node.ChildStrides[c];
+    }
+    return node.Table[key];
+}
+
+void TPlan::AppendPieces(const std::vector<TPiece>& pieces, const TScratch& scratch,
+                         std::string& text) const {
+    for (const TPiece& piece : pieces) {
+        switch (piece.Kind) {
+        case TPiece::Static:
+            text.append(StaticChars, piece.Offset, piece.Length);
+            break;
+        case TPiece::Slot:
+            text += static_cast<char>('0' + scratch.SlotDigits[piece.Offset]);
+            break;
+        case TPiece::Node:
+            text += Nodes[piece.Offset].Domain[scratch.NodeResults[piece.Offset]];
+            break;
+        }
+    }
+}
+
+std::string_view TPlan::RowResult(TScratch& scratch) const {
+    std::string& text = scratch.Text;
+    if (Direct) {
+        text.assign(Expression);
+        for (auto [position, slot] : Patches) {
+            text[position] = static_cast<char>('0' + scratch.SlotDigits[slot]);
+        }
+        return std::string_view(text).substr(
+            0, EvaluateInPlace(text.data(), text.size(), scratch.Groups));
+    }
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+        if (Nodes[i].Tabulated) {
+            scratch.NodeResults[i] = LookUp(Nodes[i], scratch);
+        }
+    }
+    const TNode& root = Nodes.back();
+    if (root.Tabulated) {
+        return root.Domain[scratch.NodeResults.back()];
+    }
+    text.clear();
+    AppendPieces(RootPieces, scratch, text);
+    return std::string_view(text).substr(0,
+                                         EvaluateInPlace(text.data(), text.size(), scratch.Groups));
+}
+
+void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) const {
+    const std::size_t low = LowBits();
+    const std::size_t n = Variables.size();
+    scratch.HighDigits.assign(n - low, 0);
+    for (std::size_t i = 0; i < n - low && i < 64; ++i) {
+        scratch.HighDigits[i] = static_cast<std::uint8_t>(block >> i & 1);
+    }
+    scratch.SlotDigits.assign(SlotChars.size(), 0);
+    scratch.NodeResults.assign(Nodes.size(), 0);
+    std::string& prefix = scratch.Prefix;
+    prefix.assign(n, '0');
+    for (std::size_t i = low; i < n; ++i) {
+        prefix[i] = static_cast<char>('0' + scratch.HighDigits[i - low]);
+    }
+    prefix += " || ";
+
+    const std::uint64_t rows = std::uint64_t{1} << low;
+    out.Bytes.clear();
+    out.Ends.clear();
+    out.Ends.reserve(rows);
+    std::size_t guess = 0;
+    for (std::uint64_t inner = 0; inner < rows; ++inner) {
+        ComputeSlotDigits(inner, scratch);
+        std::string_view result = RowResult(scratch);
+        if (inner == 0) {
+            guess = (prefix.size() + result.size() + 1) * rows;
+            out.Bytes.reserve(guess + guess / 16);
+        }
+        std::size_t start = out.Bytes.size();
+        out.Bytes.append(prefix);
+        for (std::size_t i = 0; i < low; ++i) {
+            out.Bytes[start + i] = static_cast<char>('0' + (inner >> i & 1));
+        }
+        out.Bytes.append(result);
+        out.Ends.push_back(static_cast<std::uint32_t>(out.Bytes.size()));
+        out.Bytes += '\n';
+    }
+    if (out.Bytes.capacity() > out.Bytes.size() + out.Bytes.size() / 8) {
+        out.Bytes.shrink_to_fit();
+    }
+}
+
+// One worker's finished blocks, waiting to be handed over in order.
+struct TLane {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<TRowBlock> Ready;
+    bool Finished = false;
+};
+
+} // namespace
+
+std::uint64_t TableRowCount(std::size_t variableCount) {
+    return variableCount >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                               : std::uint64_t{1} << variableCount;
+}
+
+std::string PowerOfTwoText(std::size_t n) {
+    std::string digits = "1"; // least significant first
+    for (std::size_t i = 0; i < n; ++i) {
+        int carry = 0;
+        for (char& d : digits) {
+            int value = (d - '0') * 2 + carry;
+            d = static_cast<char>('0' + value % 10);
+            carry = value / 10;
+        }
+        if (carry != 0) {
+            digits += static_cast<char>('0' + carry);
+        }
+    }
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+std::uint64_t ProduceTable(std::string_view expression, std::string_view variables,
+                           const TTableOptions& options,
+                           const std::function<void(TRowBlock&&)>& deliver) {
+    const TPlan plan(expression, variables);
+    const std::uint64_t blocks = plan.BlockCount();
+    auto cancelled = [&] {
+        return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
+    };
+    unsigned threads =
+        options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
+    std::uint64_t delivered = 0;
+    auto hand = [&](TRowBlock&& block) {
+        std::uint64_t count = block.Count();
+        deliver(std::move(block));
+        delivered = delivered > std::numeric_limits<std::uint64_t>::max() - count
+                        ? std::numeric_limits<std::uint64_t>::max()
+                        : delivered + count;
+    };
+
+    if (threads <= 1) {
+        TScratch scratch;
+        for (std::uint64_t b = 0; b < blocks && !cancelled(); ++b) {
+            TRowBlock block;
+            plan.MakeBlock(b, block, scratch);
+            hand(std::move(block));
+        }
+        return delivered;
+    }
+
+    constexpr std::size_t LaneDepth = 2;
+    std::vector<TLane> lanes(threads);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (unsigned w = 0; w < threads; ++w) {
+        workers.emplace_back([&, w] {
+            TScratch scratch;
+            TLane& lane = lanes[w];
+            for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
+                 b += threads) {
+                TRowBlock block;
+                plan.MakeBlock(b, block, scratch);
+                std::unique_lock lock(lane.Mutex);
+                lane.Changed.wait(lock, [&] {
+                    return lane.Ready.size() < LaneDepth || stop.load(std::memory_order_relaxed);
+                });
+                lane.Ready.push_back(std::move(block));
+                lane.Changed.notify_all();
+                if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
+                    break;
+                }
+            }
+            std::lock_guard lock(lane.Mutex);
+            lane.Finished = true;
+            lane.Changed.notify_all();
+        });
+    }
+    for (std::uint64_t b = 0; b < blocks && !cancelled(); ++b) {
+        TLane& lane = lanes[b % threads];
+        TRowBlock block;
+        {
+            std::unique_lock lock(lane.Mutex);
+            lane.Changed.wait(lock, [&] { return !lane.Ready.empty() || lane.Finished; });
+            if (lane.Ready.empty()) {
+                break;
+            }
+            block = std::move(lane.Ready.front());
+            lane.Ready.pop_front();
+            lane.Changed.notify_all();
+        }
+        hand(std::move(block));
+    }
+    stop.store(true);
+    for (TLane& lane : lanes) {
+        std::lock_guard lock(lane.Mutex);
+        lane.Changed.notify_all();
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    return delivered;
+}

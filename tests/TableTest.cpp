@@ -1,0 +1,148 @@
+// Tables made in blocks on several threads against substituting and evaluating every
+// combination one by one with the literal rules.
+#include "Table.h"
+#include "Expression.h"
+#include "RuleEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::vector<std::string> RowsByRules(const std::string& expression, const std::string& variables) {
+    std::vector<std::string> rows;
+    std::string combination = FirstCombination(variables);
+    do {
+        rows.push_back(
+            combination + " || " +
+            EvaluateExpressionByRules(SubstituteValues(expression, variables, combination)));
+    } while (NextCombination(combination));
+    return rows;
+}
+
+std::vector<std::string> RowsOfTable(const std::string& expression, const std::string& variables,
+                                     unsigned threads) {
+    std::vector<std::string> rows;
+    TTableOptions options;
+    options.Threads = threads;
+    std::uint64_t count = ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+        for (std::size_t i = 0; i < block.Count(); ++i) {
+            rows.emplace_back(block.Line(i));
+        }
+        EXPECT_EQ(block.Bytes.size(), block.Ends.empty() ? 0 : block.Ends.back() + 1);
+        EXPECT_EQ(block.Bytes.back(), '\n');
+    });
+    EXPECT_EQ(count, rows.size());
+    return rows;
+}
+
+void ExpectSameRows(const std::string& expression, const std::string& variables, unsigned threads) {
+    std::vector<std::string> expected = RowsByRules(expression, variables);
+    std::vector<std::string> got = RowsOfTable(expression, variables, threads);
+    ASSERT_EQ(got.size(), expected.size()) << expression << " / " << variables;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], expected[i])
+            << "row " << i << " of \"" << expression << "\" over \"" << variables << "\"";
+    }
+}
+
+} // namespace
+
+TEST(ProduceTable, KnownTables) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ab+c", "abc"},
+        {"", ""},
+        {"1+0", ""},
+        {"a?b", "ab"},
+        {"a)(b", "ab"},
+        {"(a))(b", "ab"},
+        {"(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l", "abcdefghijkl"},
+        {"(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t", "acegikmoqs"},
+        {"((a(b+c)~d)>(e=f;g))^((h)(i)) j*", "abcdefghij"},
+        {"a*b", "a"},
+        {"a+b", "aa"},
+        {"a*b+c*d*e*f*g", "*abcdefg"},
+        {"a+0*(b+1)c>d(e)f", "a0b1cdef"},
+        {"(a+b)(c+d)e(f)g", "(abcdefg"},
+        {"(a+b)(c+d)e(f)g", "a)bcdefg"},
+        {"a+?(b)c(d)e(f)g", "abcdef?g"},
+        {"\xB9(a+b)\xB9"
+         "c(d^e)f",
+         "\xB9"
+         "abcdef"},
+    };
+    for (const auto& [expression, variables] : cases) {
+        SCOPED_TRACE(expression + " / " + variables);
+        for (unsigned threads : {1u, 4u}) {
+            ExpectSameRows(expression, variables, threads);
+        }
+    }
+}
+
+TEST(ProduceTable, RandomExpressionsAndVariableLists) {
+    std::mt19937_64 random(7);
+    const std::string alphabet = "abcdefgh01~*+^>=;()?  \xB9";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(1, 40);
+    for (int i = 0; i < 400; ++i) {
+        std::string expression;
+        for (std::size_t n = length(random); n > 0; --n) {
+            expression += alphabet[pick(random)];
+        }
+        std::string variables = ExtractVariables(expression);
+        if (i % 3 == 1) {
+            // A hand-typed list: letters, digits, operators and parentheses as variables.
+            variables.clear();
+            for (std::size_t n = length(random) % 9; n > 0; --n) {
+                variables += alphabet[pick(random)];
+            }
+        }
+        if (variables.size() > 11) {
+            variables.resize(11);
+        }
+        ExpectSameRows(expression, variables, i % 2 == 0 ? 1 : 3);
+    }
+}
+
+TEST(ProduceTable, BlocksArriveInOrderFromManyThreads) {
+    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r";
+    const std::string variables = ExtractVariables(expression);
+    std::vector<std::string> single = RowsOfTable(expression, variables, 1);
+    std::vector<std::string> many = RowsOfTable(expression, variables, 8);
+    ASSERT_EQ(single.size(), std::size_t{1} << 18);
+    EXPECT_EQ(single, many);
+    std::string ones(variables.size(), '1');
+    EXPECT_EQ(single.back(),
+              ones + " || " +
+                  EvaluateExpressionByRules(SubstituteValues(expression, variables, ones)));
+}
+
+TEST(ProduceTable, CancelStopsBetweenBlocks) {
+    std::atomic<bool> cancel{false};
+    TTableOptions options;
+    options.Threads = 3;
+    options.Cancel = &cancel;
+    std::uint64_t seen = 0;
+    std::uint64_t delivered =
+        ProduceTable("abcdefghijklmnopqrstuvwxyz", ExtractVariables("abcdefghijklmnopqrstuvwxyz"),
+                     options, [&](TRowBlock&& block) {
+                         seen += block.Count();
+                         if (seen >= 50000) {
+                             cancel = true;
+                         }
+                     });
+    EXPECT_EQ(delivered, seen);
+    EXPECT_GE(seen, 50000u);
+    EXPECT_LT(seen, 50000u + 3 * 16384u);
+}
+
+TEST(ProduceTable, RowCountsAndTheirText) {
+    EXPECT_EQ(TableRowCount(0), 1u);
+    EXPECT_EQ(TableRowCount(24), 16777216u);
+    EXPECT_EQ(TableRowCount(64), UINT64_MAX);
+    EXPECT_EQ(PowerOfTwoText(0), "1");
+    EXPECT_EQ(PowerOfTwoText(24), "16777216");
+    EXPECT_EQ(PowerOfTwoText(64), "18446744073709551616");
+    EXPECT_EQ(PowerOfTwoText(100), "1267650600228229401496703205376");
+}
