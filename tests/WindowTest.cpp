@@ -2,9 +2,14 @@
 // platform.
 #include "UMain.h"
 
+#include "Encoding.h"
+#include "Expression.h"
+#include "RuleEvaluator.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,7 +92,10 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
             created.push_back(widget);
         }
     }
-    ASSERT_EQ(created.size(), std::size(places));
+    // The seven controls in their order, then the progress bar, hidden until a long run.
+    ASSERT_EQ(created.size(), std::size(places) + 1);
+    EXPECT_EQ(created.back(), Window->ProgressBar1);
+    EXPECT_TRUE(Window->ProgressBar1->isHidden());
     for (std::size_t i = 0; i < std::size(places); ++i) {
         const TPlace& place = places[i];
         SCOPED_TRACE(place.Name);
@@ -134,6 +142,7 @@ TEST_F(WindowTest, WindowFitsTheControlsAndKeepsThemOnResize) {
     for (QWidget* control : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_TRUE(Window->rect().contains(control->geometry())) << control->geometry().x();
     }
+    EXPECT_TRUE(Window->ListBox1->geometry().contains(Window->ProgressBar1->geometry()));
     QRect list = Window->ListBox1->geometry();
     Window->resize(800, 600);
     QApplication::processEvents();
@@ -304,34 +313,131 @@ TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
     EXPECT_EQ(QApplication::clipboard()->text(), "0 || ą*0\n1 || ą");
 }
 
-TEST(ListItems, StoreManyLinesAcrossBlocks) {
-    TListItems items(nullptr);
-    std::string longLine(3 << 20, 'x');
-    items.Add("first");
-    items.Add(longLine);
-    std::vector<std::string> expected{"first", longLine};
-    std::vector<std::string_view> batch;
-    std::vector<std::string> owned;
-    for (int i = 0; i < 100000; ++i) {
-        owned.push_back(std::to_string(i) + " || " +
-                        std::string(static_cast<std::size_t>(i % 7), '1'));
+namespace {
+
+// Waits, handling events, until the run has ended or the time is up.
+bool WaitForRunEnd(TForm1& window, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (window.Running() && clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    for (const std::string& line : owned) {
-        batch.push_back(line);
+    return !window.Running();
+}
+
+std::string Cp1250(const char* utf8) {
+    return Windows1250FromUtf8(utf8).Text;
+}
+
+} // namespace
+
+TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
+    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t";
+    TypeInto(Window->Edit1, QString::fromStdString(expression));
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(Window->Running()) << "a table of 2^20 rows is made in the background";
+    // The window answers while the run goes on: typing reaches the field.
+    QTest::keyClick(Window->Edit2, Qt::Key_End);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
+    EXPECT_TRUE(Window->ProgressBar1->isHidden());
+    ASSERT_EQ(Window->ListBox1->Items.Count(), std::size_t{1} << 20);
+    // Spot checks against substituting and evaluating one combination at a time.
+    for (std::size_t row : {std::size_t{0}, std::size_t{1}, std::size_t{12345}, std::size_t{999999},
+                            (std::size_t{1} << 20) - 1}) {
+        std::string combination;
+        for (int i = 0; i < 20; ++i) {
+            combination += (row >> i & 1) != 0 ? '1' : '0';
+        }
+        EXPECT_EQ(Window->ListBox1->Items.Line(row),
+                  MakeRow(combination, EvaluateExpressionByRules(SubstituteValues(
+                                           expression, "abcdefghijklmnopqrst", combination))));
+    }
+}
+
+TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(Window->Running());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(Window->ProgressBar1->isVisible()) << "shown after about 200 ms";
+    QTest::keyClick(Window->Edit1, Qt::Key_Escape);
+    EXPECT_FALSE(Window->Running());
+    EXPECT_TRUE(Window->ProgressBar1->isHidden());
+    std::size_t count = Window->ListBox1->Items.Count();
+    ASSERT_GE(count, 1u);
+    EXPECT_EQ(Window->ListBox1->Items.Line(count - 1),
+              Cp1250(("Analiza przerwana po " + std::to_string(count - 1) + " z 67108864 wierszy.")
+                         .c_str()));
+    EXPECT_EQ(Window->ListBox1->Items.Line(0), "00000000000000000000000000 || 0");
+    // Nothing of the stopped run arrives later.
+    QApplication::processEvents();
+    EXPECT_EQ(Window->ListBox1->Items.Count(), count);
+}
+
+TEST_F(WindowTest, ANewRunCancelsTheOldOneFirst) {
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(Window->Running());
+    TypeInto(Window->Edit1, "ab+c");
+    QTest::keyClick(Window->Edit1, Qt::Key_U, Qt::AltModifier);
+    EXPECT_FALSE(Window->Running());
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(), AbPlusC);
+}
+
+TEST_F(WindowTest, TooManyVariablesForTheList) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abcdefghijklmnopqrstuvwxyzABCDE", "31 zmiennych to 2147483648 wierszy."},
+        {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN", "40 zmiennych to 1099511627776 wierszy."},
+    };
+    for (const auto& [expression, tail] : cases) {
+        SCOPED_TRACE(expression);
+        TypeInto(Window->Edit1, QString::fromStdString(expression));
+        QTest::keyClick(Window->Edit1, Qt::Key_Return);
+        EXPECT_FALSE(Window->Running());
+        EXPECT_EQ(Lines(), TLines{Cp1250(("Za dużo zmiennych dla tabeli: " + tail).c_str())});
+        EXPECT_EQ(Window->Edit2->Text(), expression);
+    }
+}
+
+TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
+    TListItems items(nullptr);
+    std::vector<std::string> expected;
+    auto add = [&](const std::string& line) {
+        items.Add(line);
+        expected.push_back(line);
+    };
+    add("first");
+    add(std::string(3 << 20, 'x')); // longer than an open block
+    TRowBlock block;
+    for (int i = 0; i < 100000; ++i) {
+        std::string line =
+            std::to_string(i) + " || " + std::string(static_cast<std::size_t>(i % 7), '1');
+        block.Bytes += line;
+        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size()));
+        block.Bytes += '\n';
         expected.push_back(line);
     }
-    items.AddMany(batch);
-    items.Add("");
-    expected.push_back("");
+    items.AddBlock(std::move(block));
+    add("");
+    for (int i = 0; i < 50000; ++i) {
+        add("after " + std::to_string(i));
+    }
     ASSERT_EQ(items.Count(), expected.size());
+    ASSERT_EQ(items.rowCount(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (items.Line(i) != expected[i]) {
             FAIL() << "line " << i;
         }
     }
-    EXPECT_EQ(items.rowCount(), static_cast<int>(expected.size()));
     items.Clear();
     EXPECT_EQ(items.Count(), 0u);
+    items.Add("again");
+    EXPECT_EQ(items.Line(0), "again");
 }
 
 int main(int argc, char** argv) {

@@ -280,42 +280,70 @@ void TCheckBox::SetCaption(std::string_view caption) {
 }
 
 namespace {
-constexpr std::size_t BlockSize = std::size_t{1} << 20;
-}
+// Lines added one by one are gathered in blocks of about this many bytes.
+constexpr std::size_t OpenBlockBytes = std::size_t{1} << 20;
+} // namespace
 
 TListItems::TListItems(QObject* parent) : QAbstractListModel(parent) {}
 
-void TListItems::Append(std::string_view line) {
-    if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Used < line.size()) {
-        TBlock block;
-        block.Capacity = std::max(BlockSize, line.size());
-        block.Bytes = std::make_unique_for_overwrite<char[]>(block.Capacity);
-        block.FirstLine = LineCount;
-        Blocks.push_back(std::move(block));
-    }
-    TBlock& block = Blocks.back();
-    Offsets.push_back(static_cast<std::uint32_t>(block.Used));
-    std::copy(line.begin(), line.end(), block.Bytes.get() + block.Used);
-    block.Used += line.size();
-    ++LineCount;
-    LongestLine = std::max(LongestLine, line.size());
+void TListItems::NoteLongest(std::size_t length) {
+    LongestLine = std::max(LongestLine, length);
 }
 
 void TListItems::Add(std::string_view line) {
     auto row = static_cast<int>(LineCount);
     beginInsertRows(QModelIndex(), row, row);
-    Append(line);
+    if (Blocks.empty() || !Blocks.back().Open ||
+        Blocks.back().Rows.Bytes.size() + line.size() + 1 > OpenBlockBytes) {
+        TStoredBlock block;
+        block.FirstLine = LineCount;
+        block.Open = true;
+        block.Rows.Bytes.reserve(std::max(OpenBlockBytes, line.size() + 1));
+        Blocks.push_back(std::move(block));
+    }
+    TRowBlock& rows = Blocks.back().Rows;
+    rows.Bytes.append(line);
+    rows.Ends.push_back(static_cast<std::uint32_t>(rows.Bytes.size()));
+    rows.Bytes += '\n';
+    ++LineCount;
+    NoteLongest(line.size());
     endInsertRows();
 }
 
-void TListItems::AddMany(const std::vector<std::string_view>& lines) {
-    if (lines.empty()) {
+void TListItems::AddBlock(TRowBlock&& block) {
+    std::vector<TRowBlock> blocks;
+    blocks.push_back(std::move(block));
+    AddBlocks(std::move(blocks));
+}
+
+void TListItems::AddBlocks(std::vector<TRowBlock>&& blocks) {
+    std::size_t added = 0;
+    for (const TRowBlock& block : blocks) {
+        added += block.Count();
+    }
+    if (added == 0) {
         return;
     }
     auto first = static_cast<int>(LineCount);
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
-    for (std::string_view line : lines) {
-        Append(line);
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(added) - 1);
+    if (!Blocks.empty() && Blocks.back().Open) {
+        // Lines added one by one stop here; give back what their block reserved.
+        Blocks.back().Open = false;
+        Blocks.back().Rows.Bytes.shrink_to_fit();
+        Blocks.back().Rows.Ends.shrink_to_fit();
+    }
+    for (TRowBlock& block : blocks) {
+        if (block.Count() == 0) {
+            continue;
+        }
+        // Uniform rows are the rule; the first and last line are enough for the width.
+        NoteLongest(block.Line(0).size());
+        NoteLongest(block.Line(block.Count() - 1).size());
+        TStoredBlock stored;
+        stored.FirstLine = LineCount;
+        LineCount += block.Count();
+        stored.Rows = std::move(block);
+        Blocks.push_back(std::move(stored));
     }
     endInsertRows();
 }
@@ -324,23 +352,17 @@ void TListItems::Clear() {
     beginResetModel();
     Blocks.clear();
     Blocks.shrink_to_fit();
-    Offsets.clear();
-    Offsets.shrink_to_fit();
     LineCount = 0;
     LongestLine = 0;
     endResetModel();
 }
 
 std::string_view TListItems::Line(std::size_t index) const {
-    auto block = std::upper_bound(Blocks.begin(), Blocks.end(), index,
-                                  [](std::size_t i, const TBlock& b) { return i < b.FirstLine; }) -
-                 1;
-    std::size_t start = Offsets[index];
-    std::size_t end =
-        index + 1 < LineCount && (block + 1 == Blocks.end() || index + 1 < (block + 1)->FirstLine)
-            ? Offsets[index + 1]
-            : block->Used;
-    return {block->Bytes.get() + start, end - start};
+    auto block =
+        std::upper_bound(Blocks.begin(), Blocks.end(), index,
+                         [](std::size_t i, const TStoredBlock& b) { return i < b.FirstLine; }) -
+        1;
+    return block->Rows.Line(index - block->FirstLine);
 }
 
 void TListItems::SetItemHeight(int height) {

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "Encoding.h"
+#include "Table.h"
 
 #include <functional>
 #include <memory>
@@ -151,15 +152,18 @@ public:
     void SetChecked(bool checked) { setChecked(checked); }
 };
 
-// The lines of a list box, stored compactly as Windows-1250 bytes in large blocks with one
-// 32-bit offset per line, so that a table of millions of rows costs memory in proportion to
-// its text. Shown through Qt's model/view with uniform item sizes.
+// The lines of a list box, stored compactly as Windows-1250 bytes: blocks of lines, each
+// line followed by '\n', with one 32-bit end offset per line, so that a table of millions of
+// rows costs memory in proportion to its text. Shown through Qt's model/view with uniform
+// item sizes.
 class TListItems : public QAbstractListModel {
 public:
     explicit TListItems(QObject* parent);
-    // Appends one line, or many at once (one view update for the lot).
+    // Appends one line.
     void Add(std::string_view line);
-    void AddMany(const std::vector<std::string_view>& lines);
+    // Appends blocks of lines whole, with one view update for the lot.
+    void AddBlock(TRowBlock&& block);
+    void AddBlocks(std::vector<TRowBlock>&& blocks);
     void Clear();
     std::size_t Count() const { return LineCount; }
     // The line at index, as Windows-1250 bytes.
@@ -173,15 +177,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct TBlock {
-        std::unique_ptr<char[]> Bytes;
-        std::size_t Capacity = 0;
-        std::size_t Used = 0;
+    struct TStoredBlock {
+        TRowBlock Rows;
         std::size_t FirstLine = 0;
+        // Lines added one by one go on into an open block.
+        bool Open = false;
     };
-    void Append(std::string_view line);
-    std::vector<TBlock> Blocks;
-    std::vector<std::uint32_t> Offsets;
+    void NoteLongest(std::size_t length);
+    std::vector<TStoredBlock> Blocks;
     std::size_t LineCount = 0;
     std::size_t LongestLine = 0;
     int ItemHeight = 14;

@@ -5,9 +5,15 @@
 #include "Forms.h"
 #include "Run.h"
 
+#include <QProgressBar>
+
+#include <atomic>
+#include <thread>
+
 class TForm1 : public TForm, private TRunControls {
 public:
     TForm1();
+    ~TForm1() override;
 
     TLabel* Label1;
     TLabel* Label2;
@@ -21,16 +27,41 @@ public:
     void OnAnalyze();
     // Creation of the window: sets the operator hint of Edit1.
     void F1Create();
-    // One run: from Edit1, CheckBox1 and Edit2 to the lines of ListBox1.
+    // One run: from Edit1, CheckBox1 and Edit2 to the lines of ListBox1. A big table is made
+    // off the window's thread and added as it comes, with ProgressBar1 over the lower edge
+    // of the list after a moment; a run still going is cancelled first.
     void Analyze();
+    // Esc: cancels a run still going; the rows made so far stay, followed by one line that
+    // says after how many of how many rows it stopped.
+    void OnCancel();
+    // Whether a table is still being made.
+    bool Running() const { return RunActive; }
+
+    // Shows rows done of all rows during a long run.
+    QProgressBar* ProgressBar1;
 
 private:
+    void StopRun();
+    void ReceiveRows(std::uint64_t run, TRowBlock&& rows);
+    void FinishRun(std::uint64_t run);
+    void ShowArrivedRows();
+
     std::string ReadExpression() override;
     bool ReadVariablesTypedByHand() override;
     std::string ReadVariables() override;
     void WriteVariables(const std::string& variables) override;
     void ClearLines() override;
     void AddLine(std::string_view line) override;
+
+    std::thread Producer;
+    std::atomic<bool> CancelFlag{false};
+    // Rows of a run that was stopped may still be on their way; they carry its number.
+    std::uint64_t RunNumber = 0;
+    bool RunActive = false;
+    std::uint64_t RowsTotal = 0;
+    // Rows that arrived since the list was last updated.
+    std::vector<TRowBlock> Arrived;
+    bool UpdatePending = false;
 };
 
 // The one main window, while it exists.
