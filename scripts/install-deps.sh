@@ -6,6 +6,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
     xvfb xauth xdotool xclip
+    time bc
 )
 missing=()
 for package in "${packages[@]}"; do

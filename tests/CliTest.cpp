@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,4 +157,34 @@ TEST(Cli, StreamsALargeTable) {
     const std::size_t rows = std::size_t{1} << 17;
     EXPECT_EQ(result.Out.size(), rows * std::string("00000000000000000 || 0\n").size());
     EXPECT_EQ(result.Out.substr(result.Out.size() - 23), "11111111111111111 || 1\n");
+}
+
+TEST(Cli, InterruptEndsAnEndlessTableAtOnce) {
+    // 2^40 rows would take hours; Ctrl+C must end the process without waiting for them.
+    std::string program = ANALIZATOR_CLI;
+    std::string expression = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    char* argv[] = {program.data(), expression.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    usleep(300000);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "still making rows before the interrupt";
+    kill(pid, SIGINT);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) {
+            usleep(5000);
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "not ended within a second of SIGINT";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
 }

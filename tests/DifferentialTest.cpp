@@ -41,7 +41,7 @@ TEST(Differential, FastEvaluatorEqualsTheRulesOnRandomTexts) {
     std::mt19937_64 random(20261222);
     std::size_t differences = 0;
     for (int i = 0; i < 150000; ++i) {
-        std::size_t maxLength = i % 100 == 0 ? 400 : (i % 10 == 0 ? 60 : 16);
+        std::size_t maxLength = i % 5000 == 0 ? 3000 : i % 100 == 0 ? 400 : (i % 10 == 0 ? 60 : 16);
         std::string text = RandomText(random, maxLength);
         std::string expected = EvaluateExpressionByRules(text);
         std::string got = EvaluateExpression(text);

@@ -9,6 +9,7 @@
 
 #include <climits>
 #if defined(_WIN32)
+#define NOMINMAX
 #include <windows.h>
 #else
 #include <unistd.h>

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Prints the performance figures, each beside a baseline measured in the same run:
+#   1. the evaluator on one core (Google Benchmark, against the literal rules);
+#   2. analizator-cli, whole process, the 24-variable table to /dev/null on 2 cores
+#      (against the same on 1 core, and the literal rules' rate from step 1);
+#   3. the window with the 24-variable table, on 2 cores (against the same on 1 core).
+# Needs the build (scripts/build.sh), GNU time (package "time") and, for the window under a
+# real X server, xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+cores=$(nproc)
+two="taskset -c 0,1"
+one="taskset -c 0"
+if ((cores < 2)); then two=""; fi
+expression24='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x'
+
+echo "== machine: $cores cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo
+echo "== 1. evaluator, one core"
+$one "$build/bench/evaluator_bench" --benchmark_color=false | tee /tmp/evaluator_bench.txt
+literal=$(sed -n 's/^ *literal rules: *\([0-9]*\) rows\/s.*/\1/p' /tmp/evaluator_bench.txt)
+
+echo
+echo "== 2. analizator-cli, 2^24 rows to /dev/null"
+measure() { # label, command...
+    local label=$1
+    shift
+    /usr/bin/time -f "%e %M" -o /tmp/cli_time.txt "$@" "$expression24" >/dev/null
+    read -r seconds kilobytes </tmp/cli_time.txt
+    printf '  %-34s %6.2f s wall, peak %5.1f MB\n' "$label" "$seconds" "$(echo "$kilobytes / 1024" | bc -l)"
+}
+measure "2 cores (target <= 1.5 s, < 64 MB)" $two "$build/cli/analizator-cli"
+measure "1 core (baseline)" $one "$build/cli/analizator-cli"
+if [[ -n $literal ]]; then
+    printf '  %-34s %6.1f s (2^24 rows at %s rows/s, extrapolated)\n' "literal rules, one core (baseline)" \
+        "$(echo "16777216 / $literal" | bc -l)" "$literal"
+fi
+
+echo
+echo "== 3. window, 2^24 rows (targets: <= 3 s, growth <= 1.5x text, key <= 100 ms)"
+echo "-- 2 cores, offscreen"
+QT_QPA_PLATFORM=offscreen $two "$build/bench/window_bench" 2>/dev/null
+echo "-- 1 core, offscreen (baseline)"
+QT_QPA_PLATFORM=offscreen $one "$build/bench/window_bench" 2>/dev/null
+if command -v xvfb-run >/dev/null; then
+    echo "-- 2 cores, X server (Xvfb)"
+    XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a $two "$build/bench/window_bench" 2>/dev/null
+fi

@@ -1,0 +1,48 @@
+// libFuzzer target: tables made from a plan, in blocks, against substituting and evaluating
+// each combination with the literal rules. The input is a variable list (up to its first
+// '\n', at most 7 characters) and an expression.
+#include "Expression.h"
+#include "RuleEvaluator.h"
+#include "Table.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string MakeRowText(const std::string& combination, const std::string& expression,
+                        const std::string& variables) {
+    return combination + " || " +
+           EvaluateExpressionByRules(SubstituteValues(expression, variables, combination));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 512) {
+        return -1;
+    }
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::size_t newline = input.find('\n');
+    if (newline == std::string::npos || newline > 7) {
+        return -1;
+    }
+    std::string variables = input.substr(0, newline);
+    std::string expression = input.substr(newline + 1);
+    std::string combination = FirstCombination(variables);
+    TTableOptions options;
+    options.Threads = 1;
+    ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+        for (std::size_t i = 0; i < rows.Count(); ++i) {
+            std::string expected = MakeRowText(combination, expression, variables);
+            if (rows.Line(i) != expected) {
+                std::fprintf(stderr, "difference in row %zu\n", i);
+                std::abort();
+            }
+            NextCombination(combination);
+        }
+    });
+    return 0;
+}
