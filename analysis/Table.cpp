@@ -17,6 +17,10 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 constexpr std::size_t BlockBits = 14;
@@ -395,6 +399,18 @@ void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) co
     }
 }
 
+// The cores this process may run on (a CPU affinity mask may allow fewer than the machine
+// has).
+unsigned UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // One worker's finished blocks, waiting to be handed over in order.
 struct TLane {
     std::mutex Mutex;
@@ -435,8 +451,7 @@ std::uint64_t ProduceTable(std::string_view expression, std::string_view variabl
     auto cancelled = [&] {
         return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
     };
-    unsigned threads =
-        options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = options.Threads != 0 ? options.Threads : UsableCores();
     threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
     std::uint64_t delivered = 0;
     auto hand = [&](TRowBlock&& block) {

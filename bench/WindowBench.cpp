@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     keys.start();
     memory.start();
     form.Button1->click();
-    while (form.Running()) {
+    while (form.IsRunning()) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;

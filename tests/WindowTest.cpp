@@ -319,10 +319,10 @@ namespace {
 bool WaitForRunEnd(TForm1& window, int milliseconds) {
     QElapsedTimer clock;
     clock.start();
-    while (window.Running() && clock.elapsed() < milliseconds) {
+    while (window.IsRunning() && clock.elapsed() < milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    return !window.Running();
+    return !window.IsRunning();
 }
 
 std::string Cp1250(const char* utf8) {
@@ -335,7 +335,7 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
     const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t";
     TypeInto(Window->Edit1, QString::fromStdString(expression));
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
-    ASSERT_TRUE(Window->Running()) << "a table of 2^20 rows is made in the background";
+    ASSERT_TRUE(Window->IsRunning()) << "a table of 2^20 rows is made in the background";
     // The window answers while the run goes on: typing reaches the field.
     QTest::keyClick(Window->Edit2, Qt::Key_End);
     ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
@@ -357,7 +357,7 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
 TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
-    ASSERT_TRUE(Window->Running());
+    ASSERT_TRUE(Window->IsRunning());
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 400) {
@@ -365,7 +365,7 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     }
     EXPECT_TRUE(Window->ProgressBar1->isVisible()) << "shown after about 200 ms";
     QTest::keyClick(Window->Edit1, Qt::Key_Escape);
-    EXPECT_FALSE(Window->Running());
+    EXPECT_FALSE(Window->IsRunning());
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
     std::size_t count = Window->ListBox1->Items.Count();
     ASSERT_GE(count, 1u);
@@ -381,10 +381,10 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
 TEST_F(WindowTest, ANewRunCancelsTheOldOneFirst) {
     TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
-    ASSERT_TRUE(Window->Running());
+    ASSERT_TRUE(Window->IsRunning());
     TypeInto(Window->Edit1, "ab+c");
     QTest::keyClick(Window->Edit1, Qt::Key_U, Qt::AltModifier);
-    EXPECT_FALSE(Window->Running());
+    EXPECT_FALSE(Window->IsRunning());
     QApplication::processEvents();
     EXPECT_EQ(Lines(), AbPlusC);
 }
@@ -398,7 +398,7 @@ TEST_F(WindowTest, TooManyVariablesForTheList) {
         SCOPED_TRACE(expression);
         TypeInto(Window->Edit1, QString::fromStdString(expression));
         QTest::keyClick(Window->Edit1, Qt::Key_Return);
-        EXPECT_FALSE(Window->Running());
+        EXPECT_FALSE(Window->IsRunning());
         EXPECT_EQ(Lines(), TLines{Cp1250(("Za dużo zmiennych dla tabeli: " + tail).c_str())});
         EXPECT_EQ(Window->Edit2->Text(), expression);
     }

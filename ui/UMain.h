@@ -35,7 +35,7 @@ public:
     // says after how many of how many rows it stopped.
     void OnCancel();
     // Whether a table is still being made.
-    bool Running() const { return RunActive; }
+    bool IsRunning() const { return RunActive; }
 
     // Shows rows done of all rows during a long run.
     QProgressBar* ProgressBar1;
