@@ -10,9 +10,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -26,16 +29,17 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGE_SIZE)) / 1e6;
 }
 
-// Measures the delay between posting a key press and its arrival at the widget.
+// Measures the delay between a key press, posted from another thread every 20 ms as a
+// keyboard would, and its handling by the widget.
 class TKeyProbe : public QObject {
 public:
     QElapsedTimer Clock;
-    qint64 PostedAt = -1;
+    std::atomic<qint64> PostedAt{-1};
     std::vector<double> Delays;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F13 && PostedAt >= 0) {
-            Delays.push_back(static_cast<double>(Clock.nsecsElapsed() - PostedAt) / 1e6);
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F13) {
+            Delays.push_back(static_cast<double>(Clock.nsecsElapsed() - PostedAt.load()) / 1e6);
             PostedAt = -1;
             return true;
         }
@@ -58,13 +62,15 @@ int main(int argc, char** argv) {
     TKeyProbe probe;
     form.Edit2->installEventFilter(&probe);
     probe.Clock.start();
-    QTimer keys;
-    keys.setInterval(20);
-    QObject::connect(&keys, &QTimer::timeout, [&] {
-        if (probe.PostedAt < 0) {
-            probe.PostedAt = probe.Clock.nsecsElapsed();
-            QApplication::postEvent(form.Edit2,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier));
+    std::atomic<bool> typing{true};
+    std::thread keyboard([&] {
+        while (typing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (probe.PostedAt.load() < 0) {
+                probe.PostedAt = probe.Clock.nsecsElapsed();
+                QApplication::postEvent(
+                    form.Edit2, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier));
+            }
         }
     });
 
@@ -78,14 +84,15 @@ int main(int argc, char** argv) {
     form.Edit1->SetText(expression);
     QElapsedTimer run;
     run.start();
-    keys.start();
     memory.start();
     form.Button1->click();
     while (form.IsRunning()) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
-    keys.stop();
+    typing = false;
+    keyboard.join();
+    QApplication::processEvents();
     memory.stop();
     peak = std::max(peak, ResidentMegabytes());
 

@@ -341,6 +341,16 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
     ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
     ASSERT_EQ(Window->ListBox1->Items.Count(), std::size_t{1} << 20);
+    // The last row is a key press away, shown and hit where it is drawn.
+    TListBox* list = Window->ListBox1;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(list->currentIndex().row(), (1 << 20) - 1);
+    QRect last = list->visualRect(list->currentIndex());
+    EXPECT_TRUE(list->viewport()->rect().contains(last));
+    EXPECT_EQ(list->indexAt(last.center()), list->currentIndex());
+    QTest::keyClick(list, Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_GT(list->selectionModel()->selectedRows().size(), 10);
     // Spot checks against substituting and evaluating one combination at a time.
     for (std::size_t row : {std::size_t{0}, std::size_t{1}, std::size_t{12345}, std::size_t{999999},
                             (std::size_t{1} << 20) - 1}) {

@@ -8,11 +8,15 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <QValidator>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -373,6 +377,10 @@ void TListItems::SetCharWidth(int width) {
     CharWidth = width;
 }
 
+int TListItems::LongestLineWidth() const {
+    return static_cast<int>(LongestLine) * CharWidth + 2 * CharWidth;
+}
+
 int TListItems::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(LineCount);
 }
@@ -386,18 +394,19 @@ QVariant TListItems::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::SizeHintRole) {
         // Fixed-pitch font: the longest line decides the width of every item.
-        return QSize(static_cast<int>(LongestLine) * CharWidth + 2 * CharWidth, ItemHeight);
+        return QSize(LongestLineWidth(), ItemHeight);
     }
     return {};
 }
 
-TListBox::TListBox(TForm* owner, int tabOrder) : QListView(owner), Items(*new TListItems(this)) {
+TListBox::TListBox(TForm* owner, int tabOrder)
+    : QAbstractItemView(owner), Items(*new TListItems(this)) {
     setModel(&Items);
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(1 << 16);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     owner->RegisterTabStop(this, tabOrder);
 }
 
@@ -408,6 +417,210 @@ void TListBox::SetBounds(int left, int top, int width, int height) {
 void TListBox::SetFont(const TFontSpec& spec) {
     setFont(MakeFont(spec));
     Items.SetCharWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    updateGeometries();
+}
+
+void TListBox::SetItemHeight(int height) {
+    RowHeight = std::max(1, height);
+    Items.SetItemHeight(RowHeight);
+    updateGeometries();
+}
+
+int TListBox::RowCount() const {
+    return Items.rowCount();
+}
+
+int TListBox::VisibleRows() const {
+    return std::max(1, viewport()->height() / RowHeight);
+}
+
+int TListBox::ContentWidth() const {
+    return Items.LongestLineWidth();
+}
+
+QRect TListBox::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= RowCount()) {
+        return {};
+    }
+    // Rows far outside the viewport still get a place; 64-bit arithmetic keeps it in range.
+    qint64 top = (static_cast<qint64>(index.row()) - verticalScrollBar()->value()) * RowHeight;
+    top = std::clamp<qint64>(top, -RowHeight * 2, viewport()->height() + RowHeight * 2);
+    return {-horizontalOffset(), static_cast<int>(top),
+            std::max(viewport()->width(), ContentWidth()), RowHeight};
+}
+
+void TListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) {
+        return;
+    }
+    int row = index.row();
+    int first = verticalScrollBar()->value();
+    int visible = VisibleRows();
+    switch (hint) {
+    case PositionAtTop:
+        verticalScrollBar()->setValue(row);
+        break;
+    case PositionAtBottom:
+        verticalScrollBar()->setValue(row - visible + 1);
+        break;
+    case PositionAtCenter:
+        verticalScrollBar()->setValue(row - visible / 2);
+        break;
+    case EnsureVisible:
+        if (row < first) {
+            verticalScrollBar()->setValue(row);
+        } else if (row >= first + visible) {
+            verticalScrollBar()->setValue(row - visible + 1);
+        }
+        break;
+    }
+}
+
+QModelIndex TListBox::indexAt(const QPoint& point) const {
+    if (point.y() < 0) {
+        return {};
+    }
+    qint64 row = verticalScrollBar()->value() + point.y() / RowHeight;
+    return row < RowCount() ? Items.index(static_cast<int>(row), 0) : QModelIndex();
+}
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    int rows = RowCount();
+    if (rows == 0) {
+        return {};
+    }
+    int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    int page = std::max(1, VisibleRows() - 1);
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        row = row < 0 ? 0 : row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = row + 1;
+        break;
+    case MovePageUp:
+        row = row - page;
+        break;
+    case MovePageDown:
+        row = row < 0 ? page : row + page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return currentIndex();
+    }
+    return Items.index(std::clamp(row, 0, rows - 1), 0);
+}
+
+int TListBox::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+int TListBox::verticalOffset() const {
+    return verticalScrollBar()->value() * RowHeight;
+}
+
+bool TListBox::isIndexHidden(const QModelIndex&) const {
+    return false;
+}
+
+void TListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    int rows = RowCount();
+    if (rows == 0) {
+        return;
+    }
+    QRect normal = rect.normalized();
+    qint64 first = verticalScrollBar()->value() +
+                   static_cast<qint64>(std::floor(static_cast<double>(normal.top()) / RowHeight));
+    qint64 last = verticalScrollBar()->value() +
+                  static_cast<qint64>(std::floor(static_cast<double>(normal.bottom()) / RowHeight));
+    first = std::clamp<qint64>(first, 0, rows - 1);
+    last = std::clamp<qint64>(last, 0, rows - 1);
+    QItemSelection selection(Items.index(static_cast<int>(first), 0),
+                             Items.index(static_cast<int>(last), 0));
+    selectionModel()->select(selection, command);
+}
+
+QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    int first = verticalScrollBar()->value();
+    int last = first + VisibleRows();
+    for (const QItemSelectionRange& range : selection) {
+        int top = std::max(range.top(), first);
+        int bottom = std::min(range.bottom(), last);
+        if (top <= bottom) {
+            QRect from = visualRect(Items.index(top, 0));
+            QRect to = visualRect(Items.index(bottom, 0));
+            region += from.united(to);
+        }
+    }
+    return region;
+}
+
+void TListBox::updateGeometries() {
+    int rows = RowCount();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(VisibleRows());
+    verticalScrollBar()->setRange(0, std::max(0, rows - VisibleRows()));
+    horizontalScrollBar()->setSingleStep(std::max(1, RowHeight / 2));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, ContentWidth() - viewport()->width()));
+    QAbstractItemView::updateGeometries();
+}
+
+void TListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    if (start <= verticalScrollBar()->value() + VisibleRows()) {
+        viewport()->update();
+    }
+}
+
+void TListBox::reset() {
+    QAbstractItemView::reset();
+    updateGeometries();
+    viewport()->update();
+}
+
+void TListBox::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void TListBox::resizeEvent(QResizeEvent* event) {
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void TListBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int first = verticalScrollBar()->value() + event->rect().top() / RowHeight;
+    int last =
+        std::min(RowCount() - 1, verticalScrollBar()->value() + event->rect().bottom() / RowHeight);
+    QModelIndex current = currentIndex();
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        QModelIndex index = Items.index(row, 0);
+        option.rect = visualRect(index);
+        option.state = QStyle::State_Enabled;
+        if (selectionModel()->isSelected(index)) {
+            option.state |= QStyle::State_Selected;
+        }
+        if (hasFocus() && index == current) {
+            option.state |= QStyle::State_HasFocus;
+        }
+        if (hasFocus()) {
+            option.state |= QStyle::State_Active;
+        }
+        itemDelegate()->paint(&painter, option, index);
+    }
 }
 
 QString TListBox::SelectedText() const {
@@ -451,7 +664,7 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QListView::keyPressEvent(event);
+    QAbstractItemView::keyPressEvent(event);
 }
 
 void TListBox::contextMenuEvent(QContextMenuEvent* event) {

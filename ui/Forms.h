@@ -5,11 +5,11 @@
 // UTF-8.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QWidget>
 
@@ -172,6 +172,8 @@ public:
     // fixed-pitch font, in pixels.
     void SetItemHeight(int height);
     void SetCharWidth(int width);
+    // Width in pixels of the longest line.
+    int LongestLineWidth() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -192,22 +194,46 @@ private:
     TUtf8Encoder Encoder;
 };
 
-// A one-column, unsorted list box. Rows can be selected (click, Shift/Ctrl-click, Ctrl+A);
-// Ctrl+C copies the selected lines joined by newlines, and the context menu offers "Kopiuj"
-// and "Kopiuj wszystko".
-class TListBox : public QListView {
+// A one-column, unsorted list box. Its view knows that every row has the same height, so
+// placing, scrolling and painting cost the same for ten rows as for ten million (a general
+// list view lays all rows out again whenever rows are added). Rows can be selected (click,
+// Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
+// context menu offers "Kopiuj" and "Kopiuj wszystko".
+class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFontSpec& spec);
-    void SetItemHeight(int height) { Items.SetItemHeight(height); }
+    void SetItemHeight(int height);
     TListItems& Items;
 
     // The selected lines in list order, or all lines, joined by newlines, as UTF-8 text.
     QString SelectedText() const;
     QString AllText() const;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    int RowCount() const;
+    int VisibleRows() const;
+    int ContentWidth() const;
+    int RowHeight = 14;
 };
