@@ -53,6 +53,7 @@ struct TScratch {
     std::string Text;
     std::vector<std::size_t> Groups;
     std::string Prefix;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> LowSlots;
 };
 
 class TPlan {
@@ -357,6 +358,17 @@ std::string_view TPlan::RowResult(TScratch& scratch) const {
                                          EvaluateInPlace(text.data(), text.size(), scratch.Groups));
 }
 
+// The eight digits of each byte value, lowest bit first, as a combination writes them.
+constexpr std::array<std::array<char, 8>, 256> ByteDigits = [] {
+    std::array<std::array<char, 8>, 256> digits{};
+    for (std::size_t value = 0; value < 256; ++value) {
+        for (std::size_t bit = 0; bit < 8; ++bit) {
+            digits[value][bit] = (value >> bit & 1) != 0 ? '1' : '0';
+        }
+    }
+    return digits;
+}();
+
 void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) const {
     const std::size_t low = LowBits();
     const std::size_t n = Variables.size();
@@ -373,29 +385,56 @@ void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) co
     }
     prefix += " || ";
 
+    // Without digits among the variables a slot's digit is one digit of the combination:
+    // those in the block's high part are fixed for the block, the others are row bits.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& lowSlots = scratch.LowSlots;
+    lowSlots.clear();
+    if (!DigitVariables) {
+        for (std::size_t slot = 0; slot < SlotChars.size(); ++slot) {
+            auto i = static_cast<std::size_t>(First[SlotChars[slot]]);
+            if (i < low) {
+                lowSlots.emplace_back(static_cast<std::uint32_t>(slot),
+                                      static_cast<std::uint32_t>(i));
+            } else {
+                scratch.SlotDigits[slot] = scratch.HighDigits[i - low];
+            }
+        }
+    }
+
     const std::uint64_t rows = std::uint64_t{1} << low;
-    out.Bytes.clear();
     out.Ends.clear();
     out.Ends.reserve(rows);
-    std::size_t guess = 0;
+    std::string& bytes = out.Bytes;
+    std::size_t used = 0;
     for (std::uint64_t inner = 0; inner < rows; ++inner) {
-        ComputeSlotDigits(inner, scratch);
+        if (DigitVariables) {
+            ComputeSlotDigits(inner, scratch);
+        } else {
+            for (auto [slot, bit] : lowSlots) {
+                scratch.SlotDigits[slot] = static_cast<std::uint8_t>(inner >> bit & 1);
+            }
+        }
         std::string_view result = RowResult(scratch);
-        if (inner == 0) {
-            guess = (prefix.size() + result.size() + 1) * rows;
-            out.Bytes.reserve(guess + guess / 16);
+        std::size_t length = prefix.size() + result.size() + 1;
+        if (used + length > bytes.size()) {
+            // Rows of one table are mostly of one length: the first row sizes the block.
+            bytes.resize(std::max(used + length, inner == 0 ? length * rows + length * rows / 16
+                                                            : bytes.size() * 2));
         }
-        std::size_t start = out.Bytes.size();
-        out.Bytes.append(prefix);
-        for (std::size_t i = 0; i < low; ++i) {
-            out.Bytes[start + i] = static_cast<char>('0' + (inner >> i & 1));
+        char* row = bytes.data() + used;
+        std::memcpy(row, prefix.data(), prefix.size());
+        for (std::size_t i = 0; i < low; i += 8) {
+            std::memcpy(row + i, ByteDigits[inner >> i & 0xFF].data(),
+                        std::min<std::size_t>(8, low - i));
         }
-        out.Bytes.append(result);
-        out.Ends.push_back(static_cast<std::uint32_t>(out.Bytes.size()));
-        out.Bytes += '\n';
+        std::memcpy(row + prefix.size(), result.data(), result.size());
+        used += length;
+        bytes[used - 1] = '\n';
+        out.Ends.push_back(static_cast<std::uint32_t>(used - 1));
     }
-    if (out.Bytes.capacity() > out.Bytes.size() + out.Bytes.size() / 8) {
-        out.Bytes.shrink_to_fit();
+    bytes.resize(used);
+    if (bytes.capacity() > used + used / 8) {
+        bytes.shrink_to_fit();
     }
 }
 
