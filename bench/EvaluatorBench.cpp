@@ -126,6 +126,7 @@ BENCHMARK(LongByRules)
 // Prints the usual table, then the targets beside their baselines.
 class TTargetReporter : public benchmark::ConsoleReporter {
 public:
+    TTargetReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
