@@ -368,11 +368,14 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(Window->IsRunning());
+    // Wait for the first rows (a slow build on a busy machine may take a while).
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 400) {
+    while ((clock.elapsed() < 400 || Window->ListBox1->Items.Count() == 0) &&
+           clock.elapsed() < 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
     EXPECT_TRUE(Window->ProgressBar1->isVisible()) << "shown after about 200 ms";
     QTest::keyClick(Window->Edit1, Qt::Key_Escape);
     EXPECT_FALSE(Window->IsRunning());

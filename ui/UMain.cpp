@@ -4,6 +4,8 @@
 #include "Evaluator.h"
 #include "Expression.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QShortcut>
 #include <QTimer>
 
@@ -193,10 +195,14 @@ void TForm1::StopRun() {
     if (Producer.joinable()) {
         CancelFlag = true;
         Producer.join();
+        // Blocks handed over before the stop may still wait in the queue: they are rows made
+        // so far, and they stay.
+        Draining = true;
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        Draining = false;
     }
-    // The rows made so far stay: those that arrived are shown, the rest are dropped.
     ShowArrivedRows();
-    // Whatever of the stopped run is still queued is dropped on arrival.
+    // Whatever of the stopped run might still come is dropped on arrival.
     ++RunNumber;
     RunActive = false;
     ProgressBar1->hide();
@@ -226,7 +232,7 @@ void TForm1::ShowArrivedRows() {
 }
 
 void TForm1::FinishRun(std::uint64_t run) {
-    if (run != RunNumber) {
+    if (run != RunNumber || Draining) {
         return;
     }
     ShowArrivedRows();

@@ -62,6 +62,7 @@ private:
     // Rows that arrived since the list was last updated.
     std::vector<TRowBlock> Arrived;
     bool UpdatePending = false;
+    bool Draining = false;
 };
 
 // The one main window, while it exists.
