@@ -115,10 +115,13 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
         }
         EXPECT_EQ(place.Control->font().family(), place.Face);
         EXPECT_EQ(place.Control->font().pixelSize(), 11);
-        // The named faces resolve to installed ones.
-        EXPECT_TRUE(QFontInfo(place.Control->font()).exactMatch() ||
-                    QFontInfo(place.Control->font()).family() != QString())
-            << QFontInfo(place.Control->font()).family().toStdString();
+        // The named face, or one of the stand-ins installed with the program, is drawn.
+        QString drawn = QFontInfo(place.Control->font()).family();
+        QStringList acceptable =
+            place.Face == "Courier New"
+                ? QStringList{"Courier New", "Liberation Mono", "DejaVu Sans Mono"}
+                : QStringList{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
+        EXPECT_TRUE(acceptable.contains(drawn)) << drawn.toStdString();
     }
     EXPECT_TRUE(QFontInfo(Window->ListBox1->font()).fixedPitch());
     EXPECT_TRUE(Window->Edit1->text().isEmpty());
