@@ -128,18 +128,21 @@ struct TImplicationFold {
 } // namespace
 
 std::size_t ReduceInPlace(char* s, std::size_t n) {
-    if (n == 0) {
-        return 0;
-    }
-    if (std::memchr(s, '?', n) != nullptr) {
-        s[0] = '?';
-        return 1;
-    }
-    // Later stages never make an operator, so a stage whose operator is absent is skipped.
-    bool negation = false, conjunction = false, disjunction = false, exclusive = false,
-         implication = false, equivalence = false;
+    // One look at the text decides which stages can rewrite anything: later stages never
+    // make an operator, and two digits meet only where they already stand side by side or
+    // where a negation folds.
+    bool negation = false, adjacentDigits = false, conjunction = false, disjunction = false,
+         exclusive = false, implication = false, equivalence = false;
+    bool previousDigit = false;
     for (std::size_t i = 0; i < n; ++i) {
-        switch (s[i]) {
+        char c = s[i];
+        bool digit = IsDigit(c);
+        adjacentDigits = adjacentDigits || (digit && previousDigit);
+        previousDigit = digit;
+        switch (c) {
+        case '?':
+            s[0] = '?';
+            return 1;
         case '~':
             negation = true;
             break;
@@ -166,7 +169,9 @@ std::size_t ReduceInPlace(char* s, std::size_t n) {
         n = FoldNegation(s, n, '0', '1');
         n = FoldNegation(s, n, '1', '0');
     }
-    n = FoldJuxtaposition(s, n);
+    if (negation || adjacentDigits) {
+        n = FoldJuxtaposition(s, n);
+    }
     if (conjunction) {
         n = DeletePairs(s, n, '1', '*');
         n = DeletePairs(s, n, '*', '1');
