@@ -1,12 +1,22 @@
 #include "Encoding.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <iconv.h>
 #include <memory>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace {
 
+enum class TOutcome { Ok, Failed, NoConverter };
+
+#if !defined(_WIN32)
 struct TIconvCloser {
     void operator()(void* handle) const {
         if (handle != nullptr) {
@@ -24,6 +34,7 @@ TIconv OpenIconv(const char* to, const char* from) {
     }
     return TIconv(handle);
 }
+#endif
 
 // Length of a well-formed UTF-8 sequence at the start of `text` and its code point; 0 when
 // the bytes there are not UTF-8.
@@ -69,24 +80,106 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
     return length;
 }
 
-} // namespace
-
-TConversion Windows1250FromUtf8(std::string_view utf8) {
-    TConversion conversion;
+// Converts UTF-8 to Windows-1250, refusing what has no exact form; on failure `failedAt` is
+// the offset of the first byte not converted.
+TOutcome ConvertToWindows1250(std::string_view utf8, std::string& out, std::size_t& failedAt) {
+    // Windows-1250 never takes more bytes than UTF-8 for the same text.
+    out.assign(utf8.size(), '\0');
+#if defined(_WIN32)
+    // The system's converter, one character at a time, without best-fit substitutes.
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t codePoint = 0;
+        std::size_t length = DecodeUtf8(utf8.substr(at), codePoint);
+        wchar_t wide[2];
+        int wideLength = length == 0
+                             ? 0
+                             : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + at,
+                                                   static_cast<int>(length), wide, 2);
+        BOOL usedDefault = FALSE;
+        char narrow[4];
+        int narrowLength = wideLength <= 0
+                               ? 0
+                               : WideCharToMultiByte(1250, WC_NO_BEST_FIT_CHARS, wide, wideLength,
+                                                     narrow, sizeof narrow, nullptr, &usedDefault);
+        if (narrowLength != 1 || usedDefault) {
+            failedAt = at;
+            return TOutcome::Failed;
+        }
+        out[written++] = narrow[0];
+        at += length;
+    }
+    out.resize(written);
+    return TOutcome::Ok;
+#else
     TIconv converter = OpenIconv("WINDOWS-1250", "UTF-8");
     if (!converter) {
-        conversion.NoConverter = true;
-        return conversion;
+        return TOutcome::NoConverter;
     }
-    // Windows-1250 never takes more bytes than UTF-8 for the same text.
-    std::string out(utf8.size(), '\0');
     char* in = const_cast<char*>(utf8.data());
     std::size_t inLeft = utf8.size();
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
     if (iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft) ==
         static_cast<std::size_t>(-1)) {
-        conversion.Offset = utf8.size() - inLeft;
+        failedAt = utf8.size() - inLeft;
+        return TOutcome::Failed;
+    }
+    out.resize(out.size() - outLeft);
+    return TOutcome::Ok;
+#endif
+}
+
+// The UTF-8 forms of the Windows-1250 bytes 0x80 to 0xFF: each entry holds the bytes and,
+// last, their count; a byte that Windows-1250 leaves undefined gets U+FFFD.
+void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
+    const std::array<char, 4> replacement{'\xEF', '\xBF', '\xBD', 3};
+#if defined(_WIN32)
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        char narrow = static_cast<char>(0x80 + i);
+        wchar_t wide[2];
+        int wideLength = MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, &narrow, 1, wide, 2);
+        int length = wideLength <= 0 ? 0
+                                     : WideCharToMultiByte(CP_UTF8, 0, wide, wideLength,
+                                                           entries[i].data(), 3, nullptr, nullptr);
+        // Windows maps the undefined bytes to the C1 controls of the same value.
+        bool undefined = length <= 0 || (wideLength == 1 && wide[0] == 0x80 + i);
+        entries[i][3] = static_cast<char>(length);
+        if (undefined) {
+            entries[i] = replacement;
+        }
+    }
+#else
+    TIconv converter = OpenIconv("UTF-8", "WINDOWS-1250");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        char narrow = static_cast<char>(0x80 + i);
+        char* in = &narrow;
+        std::size_t inLeft = 1;
+        char* outPtr = entries[i].data();
+        std::size_t outLeft = entries[i].size() - 1;
+        if (!converter || iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr,
+                                &outLeft) == static_cast<std::size_t>(-1)) {
+            entries[i] = replacement;
+        } else {
+            entries[i][3] = static_cast<char>(entries[i].size() - 1 - outLeft);
+        }
+    }
+#endif
+}
+
+} // namespace
+
+TConversion Windows1250FromUtf8(std::string_view utf8) {
+    TConversion conversion;
+    std::string out;
+    std::size_t failedAt = 0;
+    TOutcome outcome = ConvertToWindows1250(utf8, out, failedAt);
+    if (outcome == TOutcome::NoConverter) {
+        conversion.NoConverter = true;
+        return conversion;
+    }
+    if (outcome == TOutcome::Failed) {
+        conversion.Offset = failedAt;
         conversion.Position = 1;
         for (char c : utf8.substr(0, conversion.Offset)) {
             conversion.Position += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -103,28 +196,13 @@ TConversion Windows1250FromUtf8(std::string_view utf8) {
         }
         return conversion;
     }
-    out.resize(out.size() - outLeft);
     conversion.Text = std::move(out);
     conversion.Ok = true;
     return conversion;
 }
 
 TUtf8Encoder::TUtf8Encoder() {
-    TIconv converter = OpenIconv("UTF-8", "WINDOWS-1250");
-    for (std::size_t i = 0; i < HighBytes.size(); ++i) {
-        char byte = static_cast<char>(0x80 + i);
-        char* in = &byte;
-        std::size_t inLeft = 1;
-        std::array<char, 4>& entry = HighBytes[i];
-        char* outPtr = entry.data();
-        std::size_t outLeft = entry.size() - 1;
-        if (!converter || iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr,
-                                &outLeft) == static_cast<std::size_t>(-1)) {
-            entry = {'\xEF', '\xBF', '\xBD', 3};
-        } else {
-            entry[3] = static_cast<char>(entry.size() - 1 - outLeft);
-        }
-    }
+    DecodeHighBytes(HighBytes);
 }
 
 void TUtf8Encoder::Append(std::string& out, std::string_view text) const {
@@ -155,7 +233,7 @@ std::string Utf8FromWindows1250(std::string_view text) {
 std::string DescribeConversionFailure(const TConversion& conversion) {
     char buffer[128];
     if (conversion.NoConverter) {
-        return "Brak konwertera iconv między UTF-8 a Windows-1250.";
+        return "Brak konwertera między UTF-8 a Windows-1250.";
     }
     if (conversion.InvalidUtf8) {
         std::snprintf(

@@ -10,6 +10,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <shellapi.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -104,14 +113,40 @@ std::optional<std::string> FromUtf8(std::string_view text) {
     return std::move(conversion.Text);
 }
 
+// The command line as UTF-8 texts, whatever the system's code page.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#if defined(_WIN32)
+    (void)argc;
+    (void)argv;
+    // Console text in and out as UTF-8 too.
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), length, nullptr, nullptr);
+        argument.resize(argument.size() - 1);
+        arguments.push_back(std::move(argument));
+    }
+    LocalFree(wide);
+    return arguments;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::optional<std::string> variablesUtf8;
     std::optional<std::string> expressionUtf8;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
         if (!optionsEnded && argument == "--help") {
             std::cout << Usage;
             return std::cout.flush() ? 0 : 3;
@@ -119,10 +154,10 @@ int main(int argc, char** argv) {
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument == "--vars") {
-            if (i + 1 >= argc) {
+            if (i + 1 >= arguments.size()) {
                 return UsageError("opcja --vars wymaga listy zmiennych");
             }
-            variablesUtf8 = argv[++i];
+            variablesUtf8 = arguments[++i];
         } else if (!optionsEnded && argument.starts_with("--vars=")) {
             variablesUtf8 = std::string(argument.substr(std::strlen("--vars=")));
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
