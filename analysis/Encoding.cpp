@@ -143,7 +143,7 @@ void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
                                      : WideCharToMultiByte(CP_UTF8, 0, wide, wideLength,
                                                            entries[i].data(), 3, nullptr, nullptr);
         // Windows maps the undefined bytes to the C1 controls of the same value.
-        bool undefined = length <= 0 || (wideLength == 1 && wide[0] == 0x80 + i);
+        bool undefined = length <= 0 || (wideLength == 1 && wide[0] == 0x80 + i && i < 0x20);
         entries[i][3] = static_cast<char>(length);
         if (undefined) {
             entries[i] = replacement;
