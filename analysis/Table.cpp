@@ -127,7 +127,10 @@ TPlan::TPlan(std::string_view expression, std::string_view variables)
     bool parenthesesVary = SlotOf['('] != None || SlotOf[')'] != None;
     if (!parenthesesVary && rows >= 64) {
         BuildNodes(rows);
-        Direct = false;
+        // With nothing tabulated, copying the expression and patching it is the cheaper way
+        // to the same text.
+        Direct = std::none_of(Nodes.begin(), Nodes.end(),
+                              [](const TNode& node) { return node.Tabulated; });
     }
 }
 
