@@ -1,5 +1,5 @@
 // Conversion between the outside world's UTF-8 and the Windows-1250 bytes that the analysis
-// works on, through the C library's iconv.
+// works on, through the system's converter (iconv; on Windows, its code page functions).
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
-// Text functions of one truth-table run: finding the variables, checking the input,
-// counting through the combinations and substituting digits for variables.
-// All texts are single-byte (Windows-1250) and held by value.
+// Text functions of one truth-table run, on single-byte (Windows-1250) texts: finding the
+// variables, checking the input, counting through the combinations, substituting digits.
 #pragma once
 
 #include <string>

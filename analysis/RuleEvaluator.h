@@ -1,6 +1,5 @@
-// The rewrite rules of the evaluator, carried out literally: each stage tries its rules in
-// order, rewrites the leftmost occurrence and starts again. Slow (it rescans the text after
-// every rewrite) but plainly right; the fast evaluator in Evaluator.h is checked against it.
+// The evaluator's rewrite rules carried out literally, rescanning after every rewrite: slow
+// but plainly right, the oracle that the evaluator of Evaluator.h is checked against.
 #pragma once
 
 #include <string>

@@ -1,8 +1,5 @@
 // A small forms layer over Qt Widgets: a form and the five kinds of control that the main
-// window uses, with the members it needs and no more. Positions and sizes are in
-// device-independent pixels (96 per inch). Texts that a run reads or writes (TEdit::Text,
-// TListBox::Items) are Windows-1250 bytes; captions and hints, set only by the program, are
-// UTF-8.
+// window uses, with the members it needs and no more.
 #pragma once
 
 #include <QAbstractItemView>
@@ -22,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
-class TForm;
+// Positions and sizes are in device-independent pixels (96 per inch). Texts that a run reads
+// or writes (TEdit::Text, TListBox::Items) are Windows-1250 bytes; captions and hints, set
+// only by the program, are UTF-8.
 
 // Character sets that a font may ask for. Qt fonts cover Unicode, so the set is kept only as
 // the control's setting; it selects no glyphs.
@@ -65,7 +64,7 @@ public:
     // The caption in the title bar.
     void SetCaption(std::string_view caption);
     // Places the window with its frame: left, top, width, height. Where the window system
-    // reports no frame, the client area takes ClientWidth x ClientHeight instead.
+    // reports no frame, the client area keeps the size that SetClientSize gave it.
     void SetBounds(int left, int top, int width, int height);
     void SetClientSize(int width, int height);
     // The button whose click Enter starts, whichever control has the focus.
