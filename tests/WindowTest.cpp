@@ -339,8 +339,11 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
     TypeInto(Window->Edit1, QString::fromStdString(expression));
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(Window->IsRunning()) << "a table of 2^20 rows is made in the background";
-    // The window answers while the run goes on: typing reaches the field.
-    QTest::keyClick(Window->Edit2, Qt::Key_End);
+    // The handler has returned while the rows are still being made, and the fields take
+    // typing meanwhile.
+    QTest::keyClicks(Window->Edit2, "x");
+    EXPECT_EQ(Window->Edit2->text(), "abcdefghijklmnopqrstx");
+    EXPECT_TRUE(Window->IsRunning());
     ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
     ASSERT_EQ(Window->ListBox1->Items.Count(), std::size_t{1} << 20);
