@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs those of the Debian packages in packages.txt (what building, running and testing
+# need) that are missing.
 set -euo pipefail
-packages=(
-    build-essential cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
-    xvfb xauth xdotool xclip
-    time bc
-)
+read -r -a packages <<<"$(tr '\n' ' ' <"$(dirname "$0")/packages.txt")"
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

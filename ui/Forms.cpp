@@ -43,10 +43,10 @@ void InstallFontFallbacks() {
     QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono"});
 }
 
-QFont MakeFont(const TFontSpec& spec) {
-    QFont font(QString::fromStdString(spec.Name));
-    font.setPixelSize(spec.Height < 0 ? -spec.Height : spec.Height);
-    if (spec.Name == "Courier New") {
+QFont MakeFont(const TFontRequest& request) {
+    QFont font(QString::fromStdString(request.Name));
+    font.setPixelSize(request.Height < 0 ? -request.Height : request.Height);
+    if (request.Name == "Courier New") {
         font.setStyleHint(QFont::Monospace);
     }
     return font;
@@ -204,8 +204,8 @@ void TEdit::SetBounds(int left, int top, int width, int height) {
     SetPlace(this, left, top, width, height);
 }
 
-void TEdit::SetFont(const TFontSpec& spec) {
-    setFont(MakeFont(spec));
+void TEdit::SetFont(const TFontRequest& request) {
+    setFont(MakeFont(request));
 }
 
 std::string TEdit::Text() const {
@@ -414,8 +414,8 @@ void TListBox::SetBounds(int left, int top, int width, int height) {
     SetPlace(this, left, top, width, height);
 }
 
-void TListBox::SetFont(const TFontSpec& spec) {
-    setFont(MakeFont(spec));
+void TListBox::SetFont(const TFontRequest& request) {
+    setFont(MakeFont(request));
     Items.SetCharWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')));
     updateGeometries();
 }

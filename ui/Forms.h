@@ -29,7 +29,7 @@ enum class TFontCharset { Default, EastEurope };
 
 // A font request: face name, height as the negative character height in pixels (-11 is 8
 // points at 96 per inch), character set.
-struct TFontSpec {
+struct TFontRequest {
     std::string Name;
     int Height = -11;
     TFontCharset Charset = TFontCharset::Default;
@@ -41,7 +41,7 @@ struct TFontSpec {
 void InstallFontFallbacks();
 
 // Returns the Qt font for a request.
-QFont MakeFont(const TFontSpec& spec);
+QFont MakeFont(const TFontRequest& request);
 
 // Converts between the Windows-1250 bytes of the analysis and Qt's text; characters without
 // a Windows-1250 form are dropped on the way in.
@@ -110,7 +110,7 @@ class TEdit : public QLineEdit {
 public:
     TEdit(TForm* owner, int tabOrder);
     void SetBounds(int left, int top, int width, int height);
-    void SetFont(const TFontSpec& spec);
+    void SetFont(const TFontRequest& request);
     std::string Text() const;
     void SetText(std::string_view text);
     // The hint shown while the pointer rests on the box; lines are separated by CR LF.
@@ -202,7 +202,7 @@ class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
     void SetBounds(int left, int top, int width, int height);
-    void SetFont(const TFontSpec& spec);
+    void SetFont(const TFontRequest& request);
     void SetItemHeight(int height);
     TListItems& Items;
 

@@ -62,8 +62,8 @@ std::string Windows1250(std::string_view utf8) {
     return Windows1250FromUtf8(utf8).Text;
 }
 
-const TFontSpec WindowFont{"MS Sans Serif", -11, TFontCharset::Default};
-const TFontSpec FixedFont{"Courier New", -11, TFontCharset::EastEurope};
+const TFontRequest WindowFont{"MS Sans Serif", -11, TFontCharset::Default};
+const TFontRequest FixedFont{"Courier New", -11, TFontCharset::EastEurope};
 
 } // namespace
 
