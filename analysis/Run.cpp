@@ -15,20 +15,13 @@ std::string_view CheckErrorLine(int checkCode) {
     }
 }
 
-std::string MakeRow(std::string_view combination, std::string_view result) {
-    std::string row;
-    row.reserve(combination.size() + RowSeparator.size() + result.size());
-    row.append(combination).append(RowSeparator).append(result);
-    return row;
-}
-
 void TRunControls::AddLines(const TRowBlock& rows) {
     for (std::size_t i = 0; i < rows.Count(); ++i) {
         AddLine(rows.Line(i));
     }
 }
 
-bool StartRun(TRunControls& controls, TTableJob& job) {
+int StartRun(TRunControls& controls, TTableJob& job) {
     job.Expression = controls.ReadExpression();
     if (!controls.ReadVariablesTypedByHand()) {
         controls.WriteVariables(ExtractVariables(job.Expression));
@@ -38,15 +31,14 @@ bool StartRun(TRunControls& controls, TTableJob& job) {
     const int checkCode = CheckExpression(job.Expression);
     if (checkCode != 0) {
         controls.AddLine(CheckErrorLine(checkCode));
-        return false;
     }
-    return true;
+    return checkCode;
 }
 
 int RunAnalysis(TRunControls& controls, const TTableOptions& options) {
     TTableJob job;
-    if (!StartRun(controls, job)) {
-        return CheckExpression(job.Expression);
+    if (int checkCode = StartRun(controls, job); checkCode != 0) {
+        return checkCode;
     }
     ProduceTable(job.Expression, job.Variables, options,
                  [&](TRowBlock&& rows) { controls.AddLines(rows); });

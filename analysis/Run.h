@@ -26,15 +26,9 @@ public:
     virtual void AddLines(const TRowBlock& rows);
 };
 
-// The separator between a combination and its result in a table row.
-inline constexpr std::string_view RowSeparator = " || ";
-
 // Returns the line that reports check code 1 or 2 of CheckExpression, in Windows-1250;
 // an empty text for any other code.
 std::string_view CheckErrorLine(int checkCode);
-
-// Returns the table row: the combination, RowSeparator and the result text.
-std::string MakeRow(std::string_view combination, std::string_view result);
 
 // What a run needs for its table once the input has passed the check.
 struct TTableJob {
@@ -44,9 +38,9 @@ struct TTableJob {
 
 // The start of a run: unless the variable list is typed by hand, writes the variables found
 // in the expression into the variable list; clears the result list; checks the expression.
-// For a faulty expression adds its single error line and returns false; otherwise fills
-// `job` and returns true, and the table is still to be made.
-bool StartRun(TRunControls& controls, TTableJob& job);
+// Fills `job` and returns the check code; for a faulty expression (code 1 or 2) it has added
+// the single error line, otherwise (code 0) the table is still to be made.
+int StartRun(TRunControls& controls, TTableJob& job);
 
 // Performs one whole run: StartRun, then one row per combination from all '0' to all '1'
 // (first variable fastest; one row when there are no variables), made on all cores and

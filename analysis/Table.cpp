@@ -59,7 +59,6 @@ struct TScratch {
 class TPlan {
 public:
     TPlan(std::string_view expression, std::string_view variables);
-    std::size_t VariableCount() const { return Variables.size(); }
     std::size_t LowBits() const { return std::min(Variables.size(), BlockBits); }
     std::uint64_t BlockCount() const;
     void MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) const;
@@ -386,7 +385,7 @@ void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) co
     for (std::size_t i = low; i < n; ++i) {
         prefix[i] = static_cast<char>('0' + scratch.HighDigits[i - low]);
     }
-    prefix += " || ";
+    prefix += RowSeparator;
 
     // Without digits among the variables a slot's digit is one digit of the combination:
     // those in the block's high part are fixed for the block, the others are row bits.

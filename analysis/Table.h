@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// The separator between a combination and its result in a table row.
+inline constexpr std::string_view RowSeparator = " || ";
+
 // Consecutive table rows: every line followed by '\n', and where each line's '\n' stands.
 struct TRowBlock {
     std::string Bytes;

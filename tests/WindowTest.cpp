@@ -365,8 +365,9 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
             combination += (row >> i & 1) != 0 ? '1' : '0';
         }
         EXPECT_EQ(Window->ListBox1->Items.Line(row),
-                  MakeRow(combination, EvaluateExpressionByRules(SubstituteValues(
-                                           expression, "abcdefghijklmnopqrst", combination))));
+                  combination + std::string(RowSeparator) +
+                      EvaluateExpressionByRules(
+                          SubstituteValues(expression, "abcdefghijklmnopqrst", combination)));
     }
 }
 

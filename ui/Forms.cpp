@@ -32,10 +32,6 @@ public:
     }
 };
 
-void SetPlace(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left, top, width, height);
-}
-
 } // namespace
 
 void InstallFontFallbacks() {
@@ -178,7 +174,7 @@ TLabel::TLabel(TForm* owner) : QLabel(owner) {
 }
 
 void TLabel::SetBounds(int left, int top, int width, int height) {
-    SetPlace(this, left, top, width, height);
+    setGeometry(left, top, width, height);
     GrowToText();
 }
 
@@ -201,7 +197,7 @@ TEdit::TEdit(TForm* owner, int tabOrder) : QLineEdit(owner) {
 }
 
 void TEdit::SetBounds(int left, int top, int width, int height) {
-    SetPlace(this, left, top, width, height);
+    setGeometry(left, top, width, height);
 }
 
 void TEdit::SetFont(const TFontRequest& request) {
@@ -248,7 +244,7 @@ TButton::TButton(TForm* owner, int tabOrder) : QPushButton(owner) {
 }
 
 void TButton::SetBounds(int left, int top, int width, int height) {
-    SetPlace(this, left, top, width, height);
+    setGeometry(left, top, width, height);
 }
 
 void TButton::SetCaption(std::string_view caption) {
@@ -276,7 +272,7 @@ TCheckBox::TCheckBox(TForm* owner, int tabOrder) : QCheckBox(owner) {
 }
 
 void TCheckBox::SetBounds(int left, int top, int width, int height) {
-    SetPlace(this, left, top, width, height);
+    setGeometry(left, top, width, height);
 }
 
 void TCheckBox::SetCaption(std::string_view caption) {
@@ -411,7 +407,7 @@ TListBox::TListBox(TForm* owner, int tabOrder)
 }
 
 void TListBox::SetBounds(int left, int top, int width, int height) {
-    SetPlace(this, left, top, width, height);
+    setGeometry(left, top, width, height);
 }
 
 void TListBox::SetFont(const TFontRequest& request) {

@@ -148,7 +148,6 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void SetCaption(std::string_view caption);
     bool Checked() const { return isChecked(); }
-    void SetChecked(bool checked) { setChecked(checked); }
 };
 
 // The lines of a list box, stored compactly as Windows-1250 bytes: blocks of lines, each

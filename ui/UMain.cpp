@@ -143,7 +143,7 @@ void TForm1::OnAnalyze() {
 void TForm1::Analyze() {
     StopRun();
     TTableJob job;
-    if (!StartRun(*this, job)) {
+    if (StartRun(*this, job) != 0) {
         return;
     }
     if (!TableFits(job)) {
