@@ -151,6 +151,35 @@ void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
     }
 #else
     TIconv converter = OpenIconv("UTF-8", "WINDOWS-1250");
+    if (!converter) {
+        // The Polish letters: byte, then UTF-8.
+        static constexpr std::array<std::array<unsigned char, 3>, 18> Polish{{
+            {0xA5, 0xC4, 0x84},
+            {0xB9, 0xC4, 0x85},
+            {0xC6, 0xC4, 0x86},
+            {0xE6, 0xC4, 0x87},
+            {0xCA, 0xC4, 0x98},
+            {0xEA, 0xC4, 0x99},
+            {0xA3, 0xC5, 0x81},
+            {0xB3, 0xC5, 0x82},
+            {0xD1, 0xC5, 0x83},
+            {0xF1, 0xC5, 0x84},
+            {0xD3, 0xC3, 0x93},
+            {0xF3, 0xC3, 0xB3},
+            {0x8C, 0xC5, 0x9A},
+            {0x9C, 0xC5, 0x9B},
+            {0x8F, 0xC5, 0xB9},
+            {0x9F, 0xC5, 0xBA},
+            {0xAF, 0xC5, 0xBB},
+            {0xBF, 0xC5, 0xBC},
+        }};
+        entries.fill(replacement);
+        for (const auto& letter : Polish) {
+            entries[letter[0] - 0x80] = {static_cast<char>(letter[1]), static_cast<char>(letter[2]),
+                                         '\0', 2};
+        }
+        return;
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         char narrow = static_cast<char>(0x80 + i);
         char* in = &narrow;
@@ -168,6 +197,18 @@ void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
 }
 
 } // namespace
+
+bool Windows1250ConverterAvailable() {
+    static const bool available = [] {
+#if defined(_WIN32)
+        return IsValidCodePage(1250) != 0;
+#else
+        return OpenIconv("WINDOWS-1250", "UTF-8") != nullptr &&
+               OpenIconv("UTF-8", "WINDOWS-1250") != nullptr;
+#endif
+    }();
+    return available;
+}
 
 TConversion Windows1250FromUtf8(std::string_view utf8) {
     TConversion conversion;
@@ -221,6 +262,32 @@ void TUtf8Encoder::Append(std::string& out, std::string_view text) const {
         }
         start = end;
     }
+}
+
+std::size_t TUtf8Encoder::Utf8Length(std::string_view text) const {
+    std::size_t length = text.size();
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            length += static_cast<std::size_t>(HighBytes[byte - 0x80][3]) - 1;
+        }
+    }
+    return length;
+}
+
+char* TUtf8Encoder::Write(char* out, std::string_view text) const {
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *out++ = c;
+        } else {
+            const std::array<char, 4>& entry = HighBytes[byte - 0x80];
+            for (int i = 0; i < entry[3]; ++i) {
+                *out++ = entry[static_cast<std::size_t>(i)];
+            }
+        }
+    }
+    return out;
 }
 
 std::string Utf8FromWindows1250(std::string_view text) {

@@ -26,18 +26,28 @@ struct TConversion {
     bool NoConverter = false;
 };
 
+// Whether the system can convert between UTF-8 and Windows-1250 (iconv has the code page;
+// on Windows, code page 1250 is installed). Asked once, then remembered.
+bool Windows1250ConverterAvailable();
+
 // Converts UTF-8 text to Windows-1250, refusing (not transliterating) any character that
 // Windows-1250 cannot hold, and any byte sequence that is not UTF-8.
 TConversion Windows1250FromUtf8(std::string_view utf8);
 
 // Turns Windows-1250 text into UTF-8. Built once (it asks iconv for the UTF-8 form of each
 // byte above 0x7F), then cheap enough for every row of a large table. The five byte values
-// that Windows-1250 leaves undefined become U+FFFD.
+// that Windows-1250 leaves undefined become U+FFFD. Without a converter only the Polish
+// letters keep their form, so that the program's own messages still read right.
 class TUtf8Encoder {
 public:
     TUtf8Encoder();
     // Appends the UTF-8 form of `text` to `out`.
     void Append(std::string& out, std::string_view text) const;
+    // The length of the UTF-8 form of `text`.
+    std::size_t Utf8Length(std::string_view text) const;
+    // Writes the UTF-8 form of `text` at `out`, which has Utf8Length(text) bytes of room;
+    // returns the end of what was written.
+    char* Write(char* out, std::string_view text) const;
 
 private:
     std::array<std::array<char, 4>, 128> HighBytes{};

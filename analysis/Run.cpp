@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include "Encoding.h"
 #include "Expression.h"
 
 std::string_view CheckErrorLine(int checkCode) {
@@ -15,6 +16,32 @@ std::string_view CheckErrorLine(int checkCode) {
     }
 }
 
+std::string_view NoConverterLine() {
+    // "Brak konwertera między UTF-8 a Windows-1250."
+    return "Brak konwertera mi\xEA"
+           "dzy UTF-8 a Windows-1250.";
+}
+
+std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount) {
+    switch (summary.End) {
+    case TTableEnd::TooLarge:
+        // "Za dużo zmiennych dla tabeli: N zmiennych to M wierszy."
+        return "Za du\xBFo zmiennych dla tabeli: " + std::to_string(variableCount) +
+               " zmiennych to " + PowerOfTwoText(variableCount) + " wierszy.";
+    case TTableEnd::OutOfMemory:
+        // "Zabrakło pamięci: tabela przerwana po N z M wierszy."
+        return "Zabrak\xB3o pami\xEA"
+               "ci: tabela przerwana po " +
+               std::to_string(summary.Rows) + " z " + PowerOfTwoText(variableCount) + " wierszy.";
+    case TTableEnd::Cancelled:
+        return "Analiza przerwana po " + std::to_string(summary.Rows) + " z " +
+               PowerOfTwoText(variableCount) + " wierszy.";
+    case TTableEnd::Complete:
+        break;
+    }
+    return {};
+}
+
 void TRunControls::AddLines(const TRowBlock& rows) {
     for (std::size_t i = 0; i < rows.Count(); ++i) {
         AddLine(rows.Line(i));
@@ -22,6 +49,12 @@ void TRunControls::AddLines(const TRowBlock& rows) {
 }
 
 int StartRun(TRunControls& controls, TTableJob& job) {
+    if (!Windows1250ConverterAvailable()) {
+        // Every text read would come out empty; say why instead of analysing nothing.
+        controls.ClearLines();
+        controls.AddLine(NoConverterLine());
+        return StartNoConverter;
+    }
     job.Expression = controls.ReadExpression();
     if (!controls.ReadVariablesTypedByHand()) {
         controls.WriteVariables(ExtractVariables(job.Expression));
@@ -35,12 +68,52 @@ int StartRun(TRunControls& controls, TTableJob& job) {
     return checkCode;
 }
 
-int RunAnalysis(TRunControls& controls, const TTableOptions& options) {
-    TTableJob job;
-    if (int checkCode = StartRun(controls, job); checkCode != 0) {
-        return checkCode;
+long double TableCost(const TTableJob& job, const TTableOptions& options) {
+    std::uint64_t rows = TableRowCount(job.Variables.size());
+    if (options.RowLimit != 0 && rows > options.RowLimit) {
+        return 0;
     }
-    ProduceTable(job.Expression, job.Variables, options,
-                 [&](TRowBlock&& rows) { controls.AddLines(rows); });
-    return 0;
+    return static_cast<long double>(rows) *
+           static_cast<long double>(RowByteBound(job.Expression, job.Variables));
+}
+
+TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options) {
+    TRunResult result;
+    TTableJob job;
+    result.StartCode = StartRun(controls, job);
+    if (result.StartCode != StartTable) {
+        return result;
+    }
+    result.Table = ProduceTable(job.Expression, job.Variables, options,
+                                [&](TRowBlock&& rows) { controls.AddLines(rows); });
+    if (std::string line = TableEndLine(result.Table, job.Variables.size()); !line.empty()) {
+        controls.AddLine(line);
+    }
+    return result;
+}
+
+TBackgroundTable::TBackgroundTable(TTableJob job, TTableOptions options,
+                                   std::function<void(TRowBlock&&)> deliver,
+                                   std::function<void(const TTableSummary&)> finish) {
+    options.Cancel = &CancelFlag;
+    Thread = std::thread([this, job = std::move(job), options, deliver = std::move(deliver),
+                          finish = std::move(finish)] {
+        TTableSummary summary = ProduceTable(job.Expression, job.Variables, options, deliver);
+        try {
+            finish(summary);
+        } catch (const std::bad_alloc&) {
+            // The front end learns nothing more of this table; its rows have arrived.
+        }
+    });
+}
+
+TBackgroundTable::~TBackgroundTable() {
+    Stop();
+}
+
+void TBackgroundTable::Stop() {
+    CancelFlag = true;
+    if (Thread.joinable()) {
+        Thread.join();
+    }
 }

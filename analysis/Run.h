@@ -1,11 +1,15 @@
-// One truth-table run, written against the five operations on the window's controls, so that
-// the window and the command line share it.
+// The truth-table run, the one piece that both front ends drive: the start (variable list,
+// check), the table made on worker threads and handed over in order, and the lines that end
+// a run early. Written against the five operations on the window's controls.
 #pragma once
 
 #include "Table.h"
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 // The five operations that a run needs of whatever shows it. Texts are Windows-1250 bytes.
 class TRunControls {
@@ -26,9 +30,22 @@ public:
     virtual void AddLines(const TRowBlock& rows);
 };
 
+// What StartRun found, besides the check codes 1 and 2 of CheckExpression.
+inline constexpr int StartTable = 0;
+inline constexpr int StartNoConverter = 3;
+
 // Returns the line that reports check code 1 or 2 of CheckExpression, in Windows-1250;
 // an empty text for any other code.
 std::string_view CheckErrorLine(int checkCode);
+
+// The line shown instead of a table when the system cannot convert to Windows-1250, in
+// Windows-1250.
+std::string_view NoConverterLine();
+
+// The line that says why a table ended before its last row, in Windows-1250: refused as too
+// large ("Za dużo zmiennych dla tabeli: ..."), out of memory, or cancelled after so many of
+// so many rows; an empty text for a complete table.
+std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount);
 
 // What a run needs for its table once the input has passed the check.
 struct TTableJob {
@@ -38,11 +55,40 @@ struct TTableJob {
 
 // The start of a run: unless the variable list is typed by hand, writes the variables found
 // in the expression into the variable list; clears the result list; checks the expression.
-// Fills `job` and returns the check code; for a faulty expression (code 1 or 2) it has added
-// the single error line, otherwise (code 0) the table is still to be made.
+// Fills `job` and returns StartTable (0) when the table is still to be made; otherwise the
+// check code 1 or 2, or StartNoConverter when the system lacks the Windows-1250 converter
+// (then nothing is read), having added the single line that says so.
 int StartRun(TRunControls& controls, TTableJob& job);
 
-// Performs one whole run: StartRun, then one row per combination from all '0' to all '1'
-// (first variable fastest; one row when there are no variables), made on all cores and
-// added in order. Returns the check code.
-int RunAnalysis(TRunControls& controls, const TTableOptions& options = {});
+// What making the job's table costs at most, in bytes of row text evaluated and written:
+// rows times the longest a row can be without a plan. A table that the options refuse by
+// its row count alone costs nothing.
+long double TableCost(const TTableJob& job, const TTableOptions& options);
+
+struct TRunResult {
+    // StartRun's code.
+    int StartCode = StartTable;
+    TTableSummary Table;
+};
+
+// Performs one whole run on the calling thread: StartRun, then one row per combination from
+// all '0' to all '1' (first variable fastest; one row when there are no variables), made on
+// all cores and added in order, then the table's end line if it stopped short.
+TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options = {});
+
+// A table made on a thread of its own. `deliver` gets the blocks in order and `finish` the
+// summary once, both on that thread; Stop, or the destructor, cancels the table and waits
+// for the thread, which takes a few milliseconds whatever the table.
+class TBackgroundTable {
+public:
+    TBackgroundTable(TTableJob job, TTableOptions options, std::function<void(TRowBlock&&)> deliver,
+                     std::function<void(const TTableSummary&)> finish);
+    TBackgroundTable(const TBackgroundTable&) = delete;
+    TBackgroundTable& operator=(const TBackgroundTable&) = delete;
+    ~TBackgroundTable();
+    void Stop();
+
+private:
+    std::atomic<bool> CancelFlag{false};
+    std::thread Thread;
+};

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 
@@ -23,11 +25,17 @@
 
 namespace {
 
+// A block holds at most 2^14 rows, fewer when its rows could outgrow the pending-bytes bound.
 constexpr std::size_t BlockBits = 14;
 // A node is tabulated when its inputs take at most this many values, and not more than the
 // table has rows.
 constexpr std::uint64_t TabulationLimit = std::uint64_t{1} << 16;
+// What all tabulated nodes together may keep (look-up entries and result texts); past it the
+// remaining nodes are evaluated as text, so planning stays bounded in memory.
+constexpr std::uint64_t TabulationBytes = std::uint64_t{16} << 20;
 constexpr std::int32_t None = -1;
+// Blocks a worker may have finished and waiting, besides the one it is making.
+constexpr std::size_t LaneDepth = 2;
 
 struct TPiece {
     enum TKind : std::uint8_t { Static, Slot, Node } Kind;
@@ -43,6 +51,7 @@ struct TNode {
     bool Tabulated = false;
     std::vector<std::uint32_t> Table;
     std::vector<std::string> Domain;
+    std::size_t LongestResult = 0;
 };
 
 // Per-thread scratch for making rows.
@@ -58,16 +67,26 @@ struct TScratch {
 
 class TPlan {
 public:
-    TPlan(std::string_view expression, std::string_view variables);
-    std::size_t LowBits() const { return std::min(Variables.size(), BlockBits); }
+    // Planning looks at `cancel` after every tabulated entry; a plan cut short by it is
+    // Abandoned and makes no rows.
+    TPlan(std::string_view expression, std::string_view variables, const std::atomic<bool>* cancel);
+    bool Abandoned() const { return PlanAbandoned; }
+    // The longest result text that any row can have.
+    std::size_t LongestResult() const;
+    // Rows per block are 2^bits, at most 2^BlockBits and no more than the variables give.
+    void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Variables.size(), bits); }
+    std::size_t LowBits() const { return BlockBitCount; }
     std::uint64_t BlockCount() const;
-    void MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) const;
+    // Fills `out` with the rows of one block; false, with `out` incomplete, when cancelled.
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch,
+                   std::size_t rowBytes) const;
 
 private:
+    bool Cancelled() const { return Cancel != nullptr && Cancel->load(std::memory_order_relaxed); }
     void ComputeSlotDigits(std::uint64_t inner, TScratch& scratch) const;
     std::string_view RowResult(TScratch& scratch) const;
     void BuildNodes(std::uint64_t rows);
-    void Tabulate(TNode& node);
+    bool Tabulate(TNode& node);
     void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const;
     void AppendPieces(const std::vector<TPiece>& pieces, const TScratch& scratch,
                       std::string& text) const;
@@ -75,6 +94,10 @@ private:
 
     std::string Expression;
     std::string Variables;
+    const std::atomic<bool>* Cancel;
+    bool PlanAbandoned = false;
+    std::uint64_t TabulationBytesLeft = TabulationBytes;
+    std::size_t BlockBitCount = 0;
     std::array<std::int32_t, 256> First{};
     std::array<std::vector<std::int32_t>, 2> NextDigitVariable;
     bool DigitVariables = false;
@@ -90,8 +113,10 @@ private:
     std::vector<TPiece> RootPieces;
 };
 
-TPlan::TPlan(std::string_view expression, std::string_view variables)
-    : Expression(expression), Variables(variables) {
+TPlan::TPlan(std::string_view expression, std::string_view variables,
+             const std::atomic<bool>* cancel)
+    : Expression(expression), Variables(variables), Cancel(cancel) {
+    SetBlockBits(BlockBits);
     First.fill(None);
     SlotOf.fill(None);
     for (std::size_t i = Variables.size(); i-- > 0;) {
@@ -130,7 +155,31 @@ TPlan::TPlan(std::string_view expression, std::string_view variables)
         // to the same text.
         Direct = std::none_of(Nodes.begin(), Nodes.end(),
                               [](const TNode& node) { return node.Tabulated; });
+        if (Direct) {
+            Nodes.clear();
+            Nodes.shrink_to_fit();
+            RootPieces.clear();
+            RootPieces.shrink_to_fit();
+        }
     }
+}
+
+std::size_t TPlan::LongestResult() const {
+    // Evaluation never lengthens a text, so a row's result is at most as long as the text
+    // it evaluates.
+    if (Direct) {
+        return Expression.size();
+    }
+    if (Nodes.back().Tabulated) {
+        return Nodes.back().LongestResult;
+    }
+    std::size_t length = 0;
+    for (const TPiece& piece : RootPieces) {
+        length += piece.Kind == TPiece::Static ? piece.Length
+                  : piece.Kind == TPiece::Slot ? 1
+                                               : Nodes[piece.Offset].LongestResult;
+    }
+    return length;
 }
 
 std::uint64_t TPlan::BlockCount() const {
@@ -192,6 +241,9 @@ void TPlan::BuildNodes(std::uint64_t rows) {
 
     // Nodes stand in the order they were closed: children before their parents.
     for (TNode& node : Nodes) {
+        if (PlanAbandoned) {
+            return;
+        }
         std::vector<bool> seen(SlotChars.size(), false);
         std::uint64_t keys = 1;
         bool childrenTabulated = true;
@@ -214,10 +266,10 @@ void TPlan::BuildNodes(std::uint64_t rows) {
             keys = std::min(keys * std::max<std::uint64_t>(child.Domain.size(), 1),
                             TabulationLimit + 1);
         }
-        if (childrenTabulated && keys <= TabulationLimit && keys <= rows) {
+        if (childrenTabulated && keys <= TabulationLimit && keys <= rows &&
+            keys * sizeof(std::uint32_t) <= TabulationBytesLeft) {
             node.Table.resize(keys);
-            Tabulate(node);
-            node.Tabulated = true;
+            node.Tabulated = Tabulate(node);
         }
     }
     if (!Nodes.back().Tabulated) {
@@ -225,11 +277,24 @@ void TPlan::BuildNodes(std::uint64_t rows) {
     }
 }
 
-void TPlan::Tabulate(TNode& node) {
+bool TPlan::Tabulate(TNode& node) {
     std::unordered_map<std::string, std::uint32_t> interned;
     std::string text;
     std::vector<std::size_t> groups;
+    std::uint64_t bytes = node.Table.size() * sizeof(std::uint32_t);
+    auto giveUp = [&] {
+        node.Table.clear();
+        node.Table.shrink_to_fit();
+        node.Domain.clear();
+        node.Domain.shrink_to_fit();
+        node.LongestResult = 0;
+        return false;
+    };
     for (std::uint64_t key = 0; key < node.Table.size(); ++key) {
+        if (Cancelled()) {
+            PlanAbandoned = true;
+            return giveUp();
+        }
         text.clear();
         for (const TPiece& piece : node.Content) {
             switch (piece.Kind) {
@@ -258,10 +323,18 @@ void TPlan::Tabulate(TNode& node) {
         auto [entry, added] =
             interned.try_emplace(text, static_cast<std::uint32_t>(node.Domain.size()));
         if (added) {
+            // The text is kept twice: in the domain and as the interning key.
+            bytes += 2 * (text.size() + sizeof(std::string));
+            if (bytes > TabulationBytesLeft) {
+                return giveUp();
+            }
             node.Domain.push_back(text);
+            node.LongestResult = std::max(node.LongestResult, text.size());
         }
         node.Table[key] = entry->second;
     }
+    TabulationBytesLeft -= std::min(bytes, TabulationBytesLeft);
+    return true;
 }
 
 void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const {
@@ -371,7 +444,8 @@ constexpr std::array<std::array<char, 8>, 256> ByteDigits = [] {
     return digits;
 }();
 
-void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) const {
+bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch,
+                      std::size_t rowBytes) const {
     const std::size_t low = LowBits();
     const std::size_t n = Variables.size();
     scratch.HighDigits.assign(n - low, 0);
@@ -409,6 +483,9 @@ void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) co
     std::string& bytes = out.Bytes;
     std::size_t used = 0;
     for (std::uint64_t inner = 0; inner < rows; ++inner) {
+        if (Cancelled()) {
+            return false;
+        }
         if (DigitVariables) {
             ComputeSlotDigits(inner, scratch);
         } else {
@@ -419,9 +496,12 @@ void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) co
         std::string_view result = RowResult(scratch);
         std::size_t length = prefix.size() + result.size() + 1;
         if (used + length > bytes.size()) {
-            // Rows of one table are mostly of one length: the first row sizes the block.
-            bytes.resize(std::max(used + length, inner == 0 ? length * rows + length * rows / 16
-                                                            : bytes.size() * 2));
+            // Rows of one table are mostly of one length: the first row sizes the block. No
+            // row is longer than rowBytes, which bounds the block.
+            std::size_t most = rowBytes * static_cast<std::size_t>(rows);
+            bytes.resize(std::min(
+                most, std::max(used + length, inner == 0 ? length * rows + length * rows / 16
+                                                         : bytes.size() * 2)));
         }
         char* row = bytes.data() + used;
         std::memcpy(row, prefix.data(), prefix.size());
@@ -438,6 +518,7 @@ void TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch) co
     if (bytes.capacity() > used + used / 8) {
         bytes.shrink_to_fit();
     }
+    return true;
 }
 
 // The cores this process may run on (a CPU affinity mask may allow fewer than the machine
@@ -484,85 +565,184 @@ std::string PowerOfTwoText(std::size_t n) {
     return digits;
 }
 
-std::uint64_t ProduceTable(std::string_view expression, std::string_view variables,
-                           const TTableOptions& options,
-                           const std::function<void(TRowBlock&&)>& deliver) {
-    const TPlan plan(expression, variables);
-    const std::uint64_t blocks = plan.BlockCount();
+std::uint64_t RowByteBound(std::string_view expression, std::string_view variables) {
+    return std::uint64_t{variables.size()} + RowSeparator.size() + expression.size() + 1;
+}
+
+namespace {
+
+// Joins the workers however the consumer leaves, after telling them to stop.
+struct TWorkers {
+    std::vector<TLane>& Lanes;
+    std::atomic<bool>& Stop;
+    std::vector<std::thread> Threads;
+    void StopAll() {
+        Stop.store(true);
+        for (TLane& lane : Lanes) {
+            std::lock_guard lock(lane.Mutex);
+            lane.Changed.notify_all();
+        }
+    }
+    ~TWorkers() {
+        StopAll();
+        for (std::thread& thread : Threads) {
+            thread.join();
+        }
+    }
+};
+
+// Makes the rows of a plan on the threads that the pending-bytes bound allows, counting in
+// `summary` the rows handed over.
+void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
+              const std::function<void(TRowBlock&&)>& deliver, TTableSummary& summary) {
     auto cancelled = [&] {
         return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
     };
+    const std::uint64_t budget = std::max<std::uint64_t>(options.PendingBytes, 1);
     unsigned threads = options.Threads != 0 ? options.Threads : UsableCores();
+    // Blocks that can exist at once: each worker's waiting ones and the one it makes, and
+    // the one being handed over.
+    auto blocksAlive = [](unsigned t) -> std::uint64_t {
+        return t <= 1 ? 1 : std::uint64_t{t} * (LaneDepth + 1) + 1;
+    };
+    while (threads > 1 && rowBytes * blocksAlive(threads) > budget) {
+        --threads;
+    }
+    std::size_t bits = BlockBits;
+    while (bits > 0 && (rowBytes << bits) * blocksAlive(threads) > budget) {
+        --bits;
+    }
+    plan.SetBlockBits(bits);
+    const std::uint64_t blocks = plan.BlockCount();
     threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks));
-    std::uint64_t delivered = 0;
     auto hand = [&](TRowBlock&& block) {
         std::uint64_t count = block.Count();
         deliver(std::move(block));
-        delivered = delivered > std::numeric_limits<std::uint64_t>::max() - count
-                        ? std::numeric_limits<std::uint64_t>::max()
-                        : delivered + count;
+        summary.Rows = summary.Rows > std::numeric_limits<std::uint64_t>::max() - count
+                           ? std::numeric_limits<std::uint64_t>::max()
+                           : summary.Rows + count;
     };
+    const auto blockBytes = static_cast<std::size_t>(rowBytes);
 
     if (threads <= 1) {
         TScratch scratch;
-        for (std::uint64_t b = 0; b < blocks && !cancelled(); ++b) {
+        for (std::uint64_t b = 0; b < blocks; ++b) {
             TRowBlock block;
-            plan.MakeBlock(b, block, scratch);
+            if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
+                break;
+            }
             hand(std::move(block));
+            if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
+                break;
+            }
         }
-        return delivered;
+        summary.End = cancelled() ? TTableEnd::Cancelled : TTableEnd::Complete;
+        return;
     }
 
-    constexpr std::size_t LaneDepth = 2;
     std::vector<TLane> lanes(threads);
     std::atomic<bool> stop{false};
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
+    std::atomic<bool> outOfMemory{false};
+    TWorkers workers{lanes, stop, {}};
+    workers.Threads.reserve(threads);
     for (unsigned w = 0; w < threads; ++w) {
-        workers.emplace_back([&, w] {
-            TScratch scratch;
+        workers.Threads.emplace_back([&, w] {
             TLane& lane = lanes[w];
-            for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
-                 b += threads) {
-                TRowBlock block;
-                plan.MakeBlock(b, block, scratch);
-                std::unique_lock lock(lane.Mutex);
-                lane.Changed.wait(lock, [&] {
-                    return lane.Ready.size() < LaneDepth || stop.load(std::memory_order_relaxed);
-                });
-                lane.Ready.push_back(std::move(block));
-                lane.Changed.notify_all();
-                if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
-                    break;
+            try {
+                TScratch scratch;
+                for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
+                     b += threads) {
+                    TRowBlock block;
+                    if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
+                        break;
+                    }
+                    std::unique_lock lock(lane.Mutex);
+                    lane.Changed.wait(lock, [&] {
+                        return lane.Ready.size() < LaneDepth ||
+                               stop.load(std::memory_order_relaxed);
+                    });
+                    lane.Ready.push_back(std::move(block));
+                    lane.Changed.notify_all();
+                    if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
+                        break;
+                    }
                 }
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
             }
             std::lock_guard lock(lane.Mutex);
             lane.Finished = true;
             lane.Changed.notify_all();
         });
     }
-    for (std::uint64_t b = 0; b < blocks && !cancelled(); ++b) {
+    bool complete = true;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
         TLane& lane = lanes[b % threads];
         TRowBlock block;
         {
             std::unique_lock lock(lane.Mutex);
-            lane.Changed.wait(lock, [&] { return !lane.Ready.empty() || lane.Finished; });
+            // Cancel is nobody's notification: look at it now and then while waiting.
+            while (lane.Ready.empty() && !lane.Finished && !cancelled()) {
+                lane.Changed.wait_for(lock, std::chrono::milliseconds(5));
+            }
             if (lane.Ready.empty()) {
+                complete = false;
                 break;
             }
             block = std::move(lane.Ready.front());
             lane.Ready.pop_front();
             lane.Changed.notify_all();
         }
+        if (cancelled()) {
+            complete = false;
+            break;
+        }
         hand(std::move(block));
+        if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
+            break;
+        }
     }
-    stop.store(true);
-    for (TLane& lane : lanes) {
-        std::lock_guard lock(lane.Mutex);
-        lane.Changed.notify_all();
+    workers.StopAll();
+    summary.End = outOfMemory   ? TTableEnd::OutOfMemory
+                  : cancelled() ? TTableEnd::Cancelled
+                  : complete    ? TTableEnd::Complete
+                                : TTableEnd::Cancelled;
+}
+
+} // namespace
+
+TTableSummary ProduceTable(std::string_view expression, std::string_view variables,
+                           const TTableOptions& options,
+                           const std::function<void(TRowBlock&&)>& deliver) {
+    TTableSummary summary;
+    const std::uint64_t rows = TableRowCount(variables.size());
+    if (options.RowLimit != 0 && rows > options.RowLimit) {
+        summary.End = TTableEnd::TooLarge;
+        return summary;
     }
-    for (std::thread& worker : workers) {
-        worker.join();
+    try {
+        TPlan plan(expression, variables, options.Cancel);
+        if (plan.Abandoned() ||
+            (options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed))) {
+            summary.End = TTableEnd::Cancelled;
+            return summary;
+        }
+        const std::uint64_t rowBytes =
+            std::uint64_t{variables.size()} + RowSeparator.size() + plan.LongestResult() + 1;
+        // One row alone must leave a block's 32-bit offsets room.
+        bool tooLarge = rowBytes >= (std::uint64_t{1} << 31);
+        if (options.ByteLimit != 0) {
+            long double bytes = static_cast<long double>(rows) *
+                                static_cast<long double>(rowBytes + sizeof(std::uint32_t));
+            tooLarge = tooLarge || bytes > static_cast<long double>(options.ByteLimit);
+        }
+        if (tooLarge) {
+            summary.End = TTableEnd::TooLarge;
+            return summary;
+        }
+        MakeRows(plan, rowBytes, options, deliver, summary);
+    } catch (const std::bad_alloc&) {
+        summary.End = TTableEnd::OutOfMemory;
     }
-    return delivered;
+    return summary;
 }

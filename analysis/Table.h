@@ -13,6 +13,7 @@
 inline constexpr std::string_view RowSeparator = " || ";
 
 // Consecutive table rows: every line followed by '\n', and where each line's '\n' stands.
+// A block never reaches 4 GiB, so its 32-bit offsets cannot overflow.
 struct TRowBlock {
     std::string Bytes;
     std::vector<std::uint32_t> Ends;
@@ -28,8 +29,26 @@ struct TRowBlock {
 struct TTableOptions {
     // Threads to use; 0 means one per core. Small tables use the calling thread alone.
     unsigned Threads = 0;
-    // Once set, no further block is handed over.
+    // Once set, no further block is handed over; planning and the workers look at it after
+    // every row and every tabulated entry, so a run stops within a few milliseconds.
     const std::atomic<bool>* Cancel = nullptr;
+    // Rows made but not yet handed over never take more than about this many bytes, however
+    // long the rows are and however many threads there are.
+    std::size_t PendingBytes = std::size_t{32} << 20;
+    // A table whose rows can take more bytes than this (text, line ends and a 4-byte offset
+    // per row, at the longest that the plan allows every row to grow), or that has more rows
+    // than RowLimit, is refused before its first row. 0 means no bound.
+    std::uint64_t ByteLimit = 0;
+    std::uint64_t RowLimit = 0;
+};
+
+// How the making of a table ended.
+enum class TTableEnd { Complete, Cancelled, TooLarge, OutOfMemory };
+
+struct TTableSummary {
+    TTableEnd End = TTableEnd::Complete;
+    // Rows handed over; all of them only when Complete. Past 2^64 the count saturates.
+    std::uint64_t Rows = 0;
 };
 
 // The number of rows over n variables, 2^n, or UINT64_MAX when that does not fit.
@@ -38,13 +57,19 @@ std::uint64_t TableRowCount(std::size_t variableCount);
 // The decimal text of 2^n, for any n.
 std::string PowerOfTwoText(std::size_t n);
 
+// The most bytes that one row "<combination> || <result>\n" of the expression can take
+// without a plan: a result is never longer than the substituted text, which is as long as
+// the expression.
+std::uint64_t RowByteBound(std::string_view expression, std::string_view variables);
+
 // Makes the rows "<combination> || <result>" of the expression over the variable list, from
 // the all-'0' combination to the all-'1' one, the first variable changing fastest (one row
 // with an empty combination when the list is empty). The variable list and the expression
 // are used as given: every character of the list is a variable, and the i-th one is replaced
 // by the i-th digit in list order, as SubstituteValues does. Blocks are handed to `deliver`
-// on the calling thread, in order. Returns the number of rows handed over, which is less
-// than all of them only when cancelled. Past 2^64 rows the count saturates.
-std::uint64_t ProduceTable(std::string_view expression, std::string_view variables,
+// on the calling thread, in order, each at most a few megabytes (or one row, when a row is
+// longer). A failed allocation ends the table as OutOfMemory, with the rows handed over so
+// far; nothing is thrown.
+TTableSummary ProduceTable(std::string_view expression, std::string_view variables,
                            const TTableOptions& options,
                            const std::function<void(TRowBlock&&)>& deliver);

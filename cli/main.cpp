@@ -1,10 +1,13 @@
 // analizator-cli: the truth-table run over a console, for scripts.
 #include "Encoding.h"
-#include "Expression.h"
 #include "Run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -19,9 +22,15 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#else
+#include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
+
+// Rows made and not yet written stay under this, whatever their length.
+constexpr std::size_t PendingBytes = std::size_t{16} << 20;
 
 constexpr std::string_view Usage =
     "Użycie: analizator-cli [--vars LISTA] WYRAŻENIE\n"
@@ -36,17 +45,103 @@ constexpr std::string_view Usage =
     "\n"
     "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
     "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
-    "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie lub znak spoza\n"
-    "Windows-1250, 3 błąd zapisu.\n";
+    "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
+    "Windows-1250 lub znak końca wiersza w wyrażeniu, 3 błąd zapisu, 4 brak pamięci.\n"
+    "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
 
-// Rows go out through one large buffer: a table of millions of rows is never held whole.
+// Writes everything or says why not; on a broken pipe the process ends as the Unix
+// convention has it, by SIGPIPE, also when the caller ignored or blocked that signal.
+class TOutput {
+public:
+    // False once a write has failed; `Reason` then names the failure in Polish.
+    bool Write(std::string_view bytes) {
+        while (!Failed && !bytes.empty()) {
+#if defined(_WIN32)
+            std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+            if (written == 0) {
+                Fail(errno);
+            }
+#else
+            ssize_t result = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (result < 0 && errno == EINTR) {
+                continue;
+            }
+            if (result < 0 && errno == EPIPE) {
+                EndByBrokenPipe();
+            }
+            if (result <= 0) {
+                Fail(result < 0 ? errno : ENOSPC);
+                break;
+            }
+            auto written = static_cast<std::size_t>(result);
+#endif
+            bytes.remove_prefix(written);
+        }
+        return !Failed;
+    }
+    bool Flush() {
+#if defined(_WIN32)
+        if (!Failed && std::fflush(stdout) != 0) {
+            Fail(errno);
+        }
+#endif
+        return !Failed;
+    }
+    bool HasFailed() const {
+        return Failed;
+    }
+    const std::string& FailureReason() const {
+        return Reason;
+    }
+
+private:
+    [[noreturn]] static void EndByBrokenPipe() {
+#if defined(_WIN32)
+        std::_Exit(3);
+#else
+        std::signal(SIGPIPE, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        raise(SIGPIPE);
+        std::_Exit(128 + SIGPIPE);
+#endif
+    }
+    void Fail(int error) {
+        Failed = true;
+        Reason = DescribeWriteError(error);
+    }
+    static std::string DescribeWriteError(int error) {
+        switch (error) {
+        case ENOSPC:
+            return "brak miejsca na urządzeniu";
+#if defined(EDQUOT)
+        case EDQUOT:
+            return "przekroczony przydział miejsca na dysku";
+#endif
+        case EFBIG:
+            return "plik przekroczył największy dozwolony rozmiar";
+        case EIO:
+            return "błąd wejścia-wyjścia urządzenia";
+        case EBADF:
+            return "standardowe wyjście jest zamknięte";
+        default:
+            return "błąd systemu nr " + std::to_string(error) + " (" + std::strerror(error) + ")";
+        }
+    }
+    bool Failed = false;
+    std::string Reason;
+};
+
+// The console as the run's controls: table rows go to standard output as they come, through
+// one buffer, never the whole table at once; any other line (an error line, a table cut
+// short) goes to standard error.
 class TConsoleControls final : public TRunControls {
 public:
     TConsoleControls(std::string expression, std::optional<std::string> variables)
         : Expression(std::move(expression)), TypedByHand(variables.has_value()),
-          Variables(variables.value_or(std::string())) {
-        Buffer.reserve(BufferLimit + 4096);
-    }
+          Variables(variables.value_or(std::string())) {}
 
     std::string ReadExpression() override { return Expression; }
     bool ReadVariablesTypedByHand() override { return TypedByHand; }
@@ -54,49 +149,43 @@ public:
     void WriteVariables(const std::string& variables) override { Variables = variables; }
     void ClearLines() override {}
     void AddLine(std::string_view line) override {
-        Encoder.Append(Buffer, line);
-        Buffer += '\n';
-        if (Buffer.size() >= BufferLimit) {
-            Flush();
+        // After a failed write the run's own end line would only repeat it, less precisely.
+        if (WriteFailed) {
+            return;
         }
+        std::cerr << Utf8FromWindows1250(line) << '\n';
     }
     void AddLines(const TRowBlock& rows) override {
         // Rows of plain ASCII are already UTF-8, their '\n' included.
         bool ascii = std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (!ascii) {
-            TRunControls::AddLines(rows);
+        if (ascii) {
+            Write(rows.Bytes);
             return;
         }
-        Flush();
-        Write(rows.Bytes);
-    }
-
-    // Writes what is buffered; false once any write has failed.
-    bool Flush() {
-        if (!Buffer.empty() &&
-            std::fwrite(Buffer.data(), 1, Buffer.size(), stdout) != Buffer.size()) {
-            Failed = true;
-        }
         Buffer.clear();
-        return !Failed;
+        Encoder.Append(Buffer, rows.Bytes);
+        Write(Buffer);
     }
+    bool Flush() { return Output.Flush(); }
+    // Set once a write has failed; the run stops making rows.
+    const std::atomic<bool>& Stopped() const { return WriteFailed; }
+    const std::string& FailureReason() const { return Output.FailureReason(); }
 
 private:
     void Write(std::string_view bytes) {
-        if (!Failed && !bytes.empty() &&
-            std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-            Failed = true;
+        if (!Output.Write(bytes)) {
+            WriteFailed = true;
         }
     }
 
-    static constexpr std::size_t BufferLimit = 1 << 16;
     std::string Expression;
     bool TypedByHand;
     std::string Variables;
     TUtf8Encoder Encoder;
     std::string Buffer;
-    bool Failed = false;
+    TOutput Output;
+    std::atomic<bool> WriteFailed{false};
 };
 
 int UsageError(std::string_view message) {
@@ -139,9 +228,29 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 #endif
 }
 
+// Refuses a text that holds a line break: the expression and the variable list are one line
+// each, as in the window's one-line fields.
+bool RefuseLineBreak(std::string_view text, std::string_view what) {
+    std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) {
+        return false;
+    }
+    std::size_t position = 1;
+    for (char c : text.substr(0, at)) {
+        position += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    std::cerr << "analizator-cli: " << what << " zawiera znak końca wiersza na pozycji " << position
+              << "; musi być jednym wierszem\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+    // A reader that goes away ends the program quietly, whatever the caller set up.
+    std::signal(SIGPIPE, SIG_DFL);
+#endif
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::optional<std::string> variablesUtf8;
     std::optional<std::string> expressionUtf8;
@@ -181,6 +290,14 @@ int main(int argc, char** argv) {
         expressionUtf8 = std::move(line);
     }
 
+    if (!Windows1250ConverterAvailable()) {
+        std::cerr << "analizator-cli: " << Utf8FromWindows1250(NoConverterLine()) << '\n';
+        return 2;
+    }
+    if (RefuseLineBreak(*expressionUtf8, "wyrażenie") ||
+        (variablesUtf8 && RefuseLineBreak(*variablesUtf8, "lista zmiennych"))) {
+        return 2;
+    }
     std::optional<std::string> expression = FromUtf8(*expressionUtf8);
     if (!expression) {
         return 2;
@@ -193,15 +310,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (int checkCode = CheckExpression(*expression); checkCode != 0) {
-        std::cerr << Utf8FromWindows1250(CheckErrorLine(checkCode)) << '\n';
+    TConsoleControls console(std::move(*expression), std::move(variables));
+    TTableOptions options;
+    options.Cancel = &console.Stopped();
+    options.PendingBytes = PendingBytes;
+    TRunResult result = RunAnalysis(console, options);
+    if (result.StartCode == 1 || result.StartCode == 2) {
         return 1;
     }
-    TConsoleControls console(std::move(*expression), std::move(variables));
-    RunAnalysis(console);
-    if (!console.Flush() || std::fflush(stdout) != 0) {
-        std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście\n";
+    if (result.StartCode == StartNoConverter) {
+        return 2;
+    }
+    if (!console.Flush()) {
+        std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście: "
+                  << console.FailureReason() << '\n';
         return 3;
+    }
+    if (result.Table.End == TTableEnd::OutOfMemory) {
+        return 4;
     }
     return 0;
 }

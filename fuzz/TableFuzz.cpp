@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string combination = FirstCombination(variables);
     TTableOptions options;
     options.Threads = 1;
-    ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+    std::uint64_t given = 0;
+    TTableSummary summary = ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+        given += rows.Count();
         for (std::size_t i = 0; i < rows.Count(); ++i) {
             std::string expected = MakeRowText(combination, expression, variables);
             if (rows.Line(i) != expected) {
@@ -44,5 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             NextCombination(combination);
         }
     });
+    if (summary.End != TTableEnd::Complete || summary.Rows != given ||
+        given != TableRowCount(variables.size())) {
+        std::fprintf(stderr, "%llu rows given, %llu counted, %llu expected\n",
+                     static_cast<unsigned long long>(given),
+                     static_cast<unsigned long long>(summary.Rows),
+                     static_cast<unsigned long long>(TableRowCount(variables.size())));
+        std::abort();
+    }
     return 0;
 }

@@ -41,7 +41,7 @@ TEST(RunAnalysis, FollowsTheRoadOfOneRequest) {
     TFakeControls controls;
     controls.Expression = "ab+c";
     controls.Variables = "stale";
-    EXPECT_EQ(RunAnalysis(controls), 0);
+    EXPECT_EQ(RunAnalysis(controls).StartCode, 0);
     EXPECT_EQ(controls.Variables, "abc");
     EXPECT_EQ(controls.Events, (TLines{"write abc", "clear"}));
     EXPECT_EQ(controls.Lines, (TLines{"000 || 0", "100 || 0", "010 || 0", "110 || 1", "001 || 1",
@@ -58,7 +58,7 @@ TEST(RunAnalysis, ErrorLineReplacesTheTableAfterTheVariablesAreWritten) {
         SCOPED_TRACE(expression);
         TFakeControls controls;
         controls.Expression = expression;
-        EXPECT_NE(RunAnalysis(controls), 0);
+        EXPECT_NE(RunAnalysis(controls).StartCode, 0);
         EXPECT_EQ(controls.Variables, "ab");
         EXPECT_EQ(controls.Lines, TLines{line});
     }

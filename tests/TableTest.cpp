@@ -26,13 +26,14 @@ std::vector<std::string> RowsOfTable(const std::string& expression, const std::s
     std::vector<std::string> rows;
     TTableOptions options;
     options.Threads = threads;
-    std::uint64_t count = ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
-        for (std::size_t i = 0; i < block.Count(); ++i) {
-            rows.emplace_back(block.Line(i));
-        }
-        EXPECT_EQ(block.Bytes.size(), block.Ends.empty() ? 0 : block.Ends.back() + 1);
-        EXPECT_EQ(block.Bytes.back(), '\n');
-    });
+    std::uint64_t count =
+        ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+            for (std::size_t i = 0; i < block.Count(); ++i) {
+                rows.emplace_back(block.Line(i));
+            }
+            EXPECT_EQ(block.Bytes.size(), block.Ends.empty() ? 0 : block.Ends.back() + 1);
+            EXPECT_EQ(block.Bytes.back(), '\n');
+        }).Rows;
     EXPECT_EQ(count, rows.size());
     return rows;
 }
@@ -118,13 +119,13 @@ TEST(ProduceTable, BlocksArriveInOrderFromManyThreads) {
                   EvaluateExpressionByRules(SubstituteValues(expression, variables, ones)));
 }
 
-TEST(ProduceTable, CancelStopsBetweenBlocks) {
+TEST(ProduceTable, NoBlockAfterCancel) {
     std::atomic<bool> cancel{false};
     TTableOptions options;
     options.Threads = 3;
     options.Cancel = &cancel;
     std::uint64_t seen = 0;
-    std::uint64_t delivered =
+    TTableSummary summary =
         ProduceTable("abcdefghijklmnopqrstuvwxyz", ExtractVariables("abcdefghijklmnopqrstuvwxyz"),
                      options, [&](TRowBlock&& block) {
                          seen += block.Count();
@@ -132,9 +133,11 @@ TEST(ProduceTable, CancelStopsBetweenBlocks) {
                              cancel = true;
                          }
                      });
-    EXPECT_EQ(delivered, seen);
+    EXPECT_EQ(summary.End, TTableEnd::Cancelled);
+    EXPECT_EQ(summary.Rows, seen);
     EXPECT_GE(seen, 50000u);
-    EXPECT_LT(seen, 50000u + 3 * 16384u);
+    // No block is handed over after the one during which the flag was set.
+    EXPECT_LT(seen, 50000u + 16384u);
 }
 
 TEST(ProduceTable, RowCountsAndTheirText) {

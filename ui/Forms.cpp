@@ -15,21 +15,57 @@
 #include <QValidator>
 #include <QWindow>
 
+#include <QMimeData>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 
 namespace {
 
-// Drops what Windows-1250 cannot hold, keeping the cursor after the same text.
+// Drops what Windows-1250 cannot hold, keeping the cursor after the same text; keeps of an
+// inserted text what comes before its first line break; refuses a text that grows too long.
 class TWindows1250Validator final : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit TWindows1250Validator(TEdit* edit) : QValidator(edit), Edit(edit) {}
     State validate(QString& input, int& position) const override {
+        qsizetype lineBreak = -1;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input.at(i) == QLatin1Char('\n') || input.at(i) == QLatin1Char('\r')) {
+                lineBreak = i;
+                break;
+            }
+        }
+        if (lineBreak >= 0) {
+            // What was just inserted ends at the cursor; what follows it was there before.
+            QString kept = input.left(lineBreak);
+            if (position > lineBreak) {
+                kept += input.mid(position);
+            }
+            input = kept;
+            position = static_cast<int>(lineBreak);
+        }
+        if (input.size() > TEdit::MaxLength) {
+            if (Edit->OnTooLong) {
+                std::size_t length = static_cast<std::size_t>(input.size());
+                // Told once the edit box has undone the change.
+                QTimer::singleShot(0, Edit, [edit = Edit, length] {
+                    if (edit->OnTooLong) {
+                        edit->OnTooLong(length);
+                    }
+                });
+            }
+            return Invalid;
+        }
         if (!FitsWindows1250(input)) {
             input = KeepWindows1250(input, &position);
         }
         return Acceptable;
     }
+
+private:
+    TEdit* Edit;
 };
 
 } // namespace
@@ -192,6 +228,8 @@ void TLabel::GrowToText() {
 }
 
 TEdit::TEdit(TForm* owner, int tabOrder) : QLineEdit(owner) {
+    // The edit box would cut a longer paste silently; the validator refuses it instead.
+    setMaxLength(std::numeric_limits<int>::max());
     setValidator(new TWindows1250Validator(this));
     owner->RegisterTabStop(this, tabOrder);
 }
@@ -294,14 +332,15 @@ void TListItems::Add(std::string_view line) {
     auto row = static_cast<int>(LineCount);
     beginInsertRows(QModelIndex(), row, row);
     if (Blocks.empty() || !Blocks.back().Open ||
-        Blocks.back().Rows.Bytes.size() + line.size() + 1 > OpenBlockBytes) {
+        Blocks.back().Rows->Bytes.size() + line.size() + 1 > OpenBlockBytes) {
         TStoredBlock block;
         block.FirstLine = LineCount;
         block.Open = true;
-        block.Rows.Bytes.reserve(std::max(OpenBlockBytes, line.size() + 1));
+        block.Rows = std::make_shared<TRowBlock>();
+        block.Rows->Bytes.reserve(std::max(OpenBlockBytes, line.size() + 1));
         Blocks.push_back(std::move(block));
     }
-    TRowBlock& rows = Blocks.back().Rows;
+    TRowBlock& rows = *Blocks.back().Rows;
     rows.Bytes.append(line);
     rows.Ends.push_back(static_cast<std::uint32_t>(rows.Bytes.size()));
     rows.Bytes += '\n';
@@ -329,8 +368,8 @@ void TListItems::AddBlocks(std::vector<TRowBlock>&& blocks) {
     if (!Blocks.empty() && Blocks.back().Open) {
         // Lines added one by one stop here; give back what their block reserved.
         Blocks.back().Open = false;
-        Blocks.back().Rows.Bytes.shrink_to_fit();
-        Blocks.back().Rows.Ends.shrink_to_fit();
+        Blocks.back().Rows->Bytes.shrink_to_fit();
+        Blocks.back().Rows->Ends.shrink_to_fit();
     }
     for (TRowBlock& block : blocks) {
         if (block.Count() == 0) {
@@ -342,7 +381,7 @@ void TListItems::AddBlocks(std::vector<TRowBlock>&& blocks) {
         TStoredBlock stored;
         stored.FirstLine = LineCount;
         LineCount += block.Count();
-        stored.Rows = std::move(block);
+        stored.Rows = std::make_shared<TRowBlock>(std::move(block));
         Blocks.push_back(std::move(stored));
     }
     endInsertRows();
@@ -362,7 +401,91 @@ std::string_view TListItems::Line(std::size_t index) const {
         std::upper_bound(Blocks.begin(), Blocks.end(), index,
                          [](std::size_t i, const TStoredBlock& b) { return i < b.FirstLine; }) -
         1;
-    return block->Rows.Line(index - block->FirstLine);
+    return block->Rows->Line(index - block->FirstLine);
+}
+
+TListSnapshot TListItems::Snapshot() const {
+    TListSnapshot snapshot;
+    snapshot.Parts.reserve(Blocks.size());
+    for (const TStoredBlock& block : Blocks) {
+        // An open block still grows; a closed one never changes again.
+        snapshot.Parts.push_back(
+            {block.Open ? std::make_shared<const TRowBlock>(*block.Rows) : block.Rows,
+             block.FirstLine});
+    }
+    snapshot.LineCount = LineCount;
+    return snapshot;
+}
+
+std::string_view TListSnapshot::Line(std::size_t index) const {
+    auto part = std::upper_bound(Parts.begin(), Parts.end(), index,
+                                 [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
+                1;
+    return part->Rows->Line(index - part->FirstLine);
+}
+
+TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
+                                 const std::vector<TLineRange>& ranges, std::uint64_t memoryLimit,
+                                 const std::atomic<bool>* cancel,
+                                 std::atomic<std::uint64_t>* progress) {
+    TClipboardText text;
+    auto cancelled = [&](std::size_t line) {
+        return cancel != nullptr && line % 4096 == 0 && cancel->load(std::memory_order_relaxed);
+    };
+    const TUtf8Encoder encoder;
+    std::uint64_t bytes = 0;
+    for (const TLineRange& range : ranges) {
+        for (std::size_t line = range.First; line <= range.Last && line < snapshot.Count();
+             ++line) {
+            if (cancelled(line)) {
+                text.Cancelled = true;
+                return text;
+            }
+            bytes += encoder.Utf8Length(snapshot.Line(line)) + (text.Lines > 0 ? 1 : 0);
+            ++text.Lines;
+        }
+    }
+    if (bytes > memoryLimit ||
+        bytes > static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max())) {
+        text.Refused = true;
+        return text;
+    }
+    try {
+        text.Utf8.resize(static_cast<qsizetype>(bytes));
+    } catch (const std::bad_alloc&) {
+        text.Refused = true;
+        return text;
+    }
+    char* out = text.Utf8.data();
+    std::uint64_t done = 0;
+    for (const TLineRange& range : ranges) {
+        for (std::size_t line = range.First; line <= range.Last && line < snapshot.Count();
+             ++line) {
+            if (cancelled(line)) {
+                text.Utf8.clear();
+                text.Cancelled = true;
+                return text;
+            }
+            if (done > 0) {
+                *out++ = '\n';
+            }
+            out = encoder.Write(out, snapshot.Line(line));
+            if (++done % 4096 == 0 && progress != nullptr) {
+                progress->store(done, std::memory_order_relaxed);
+            }
+        }
+    }
+    if (progress != nullptr) {
+        progress->store(done);
+    }
+    return text;
+}
+
+void SetClipboardText(QByteArray utf8) {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+    data->setData(QStringLiteral("text/plain"), utf8);
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void TListItems::SetItemHeight(int height) {
@@ -619,44 +742,36 @@ void TListBox::paintEvent(QPaintEvent* event) {
     }
 }
 
-QString TListBox::SelectedText() const {
-    std::vector<std::pair<int, int>> ranges;
+std::vector<TLineRange> TListBox::SelectedRanges() const {
+    std::vector<std::pair<int, int>> selected;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        ranges.emplace_back(range.top(), range.bottom());
+        selected.emplace_back(range.top(), range.bottom());
     }
-    std::sort(ranges.begin(), ranges.end());
-    std::string utf8;
-    TUtf8Encoder encoder;
-    int next = 0;
-    bool first = true;
-    for (auto [top, bottom] : ranges) {
-        for (int row = std::max(top, next); row <= bottom; ++row) {
-            if (!first) {
-                utf8 += '\n';
-            }
-            first = false;
-            encoder.Append(utf8, Items.Line(static_cast<std::size_t>(row)));
+    std::sort(selected.begin(), selected.end());
+    std::vector<TLineRange> ranges;
+    for (auto [top, bottom] : selected) {
+        if (!ranges.empty() && static_cast<std::size_t>(top) <= ranges.back().Last + 1) {
+            ranges.back().Last = std::max(ranges.back().Last, static_cast<std::size_t>(bottom));
+        } else {
+            ranges.push_back({static_cast<std::size_t>(top), static_cast<std::size_t>(bottom)});
         }
-        next = std::max(next, bottom + 1);
     }
-    return QString::fromStdString(utf8);
+    return ranges;
 }
 
-QString TListBox::AllText() const {
-    std::string utf8;
-    TUtf8Encoder encoder;
-    for (std::size_t row = 0; row < Items.Count(); ++row) {
-        if (row > 0) {
-            utf8 += '\n';
-        }
-        encoder.Append(utf8, Items.Line(row));
+void TListBox::Copy(std::vector<TLineRange> ranges) {
+    if (OnCopy) {
+        OnCopy(std::move(ranges));
+        return;
     }
-    return QString::fromStdString(utf8);
+    TClipboardText text = MakeClipboardText(
+        Items.Snapshot(), ranges, std::numeric_limits<std::uint64_t>::max(), nullptr, nullptr);
+    SetClipboardText(std::move(text.Utf8));
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        QApplication::clipboard()->setText(SelectedText());
+        Copy(SelectedRanges());
         event->accept();
         return;
     }
@@ -671,8 +786,8 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
     copyAll->setEnabled(Items.Count() > 0);
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == copy) {
-        QApplication::clipboard()->setText(SelectedText());
+        Copy(SelectedRanges());
     } else if (chosen == copyAll) {
-        QApplication::clipboard()->setText(AllText());
+        Copy({{0, Items.Count() - 1}});
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include "Encoding.h"
 #include "Table.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,10 +108,14 @@ private:
 };
 
 // A one-line edit box. It takes only characters that Windows-1250 can hold: typing another
-// does nothing, and a paste drops them.
+// does nothing, and a paste drops them. A pasted line break ends what is taken of the paste.
+// A change that would make the text longer than MaxLength is refused whole, and OnTooLong is
+// told the length that it would have had.
 class TEdit : public QLineEdit {
 public:
+    static constexpr int MaxLength = 1 << 22;
     TEdit(TForm* owner, int tabOrder);
+    std::function<void(std::size_t length)> OnTooLong;
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFontRequest& request);
     std::string Text() const;
@@ -150,6 +157,50 @@ public:
     bool Checked() const { return isChecked(); }
 };
 
+// Lines First to Last of a list, both included.
+struct TLineRange {
+    std::size_t First = 0;
+    std::size_t Last = 0;
+};
+
+// The lines of a list as they stood at one moment, readable from any thread while the list
+// goes on changing or is cleared: the blocks are shared, never copied.
+class TListSnapshot {
+public:
+    std::size_t Count() const { return LineCount; }
+    std::string_view Line(std::size_t index) const;
+
+private:
+    friend class TListItems;
+    struct TPart {
+        std::shared_ptr<const TRowBlock> Rows;
+        std::size_t FirstLine = 0;
+    };
+    std::vector<TPart> Parts;
+    std::size_t LineCount = 0;
+};
+
+// Text for the clipboard: lines joined by '\n', as UTF-8.
+struct TClipboardText {
+    QByteArray Utf8;
+    std::uint64_t Lines = 0;
+    // The text would not fit in the memory allowed, or could not be had.
+    bool Refused = false;
+    bool Cancelled = false;
+};
+
+// Makes the clipboard text of the ranges of a snapshot, in order. Refuses, before taking the
+// memory, a text longer than `memoryLimit` bytes. Looks at `cancel` and counts the lines done
+// in `progress` as it goes; both may be null.
+TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
+                                 const std::vector<TLineRange>& ranges, std::uint64_t memoryLimit,
+                                 const std::atomic<bool>* cancel,
+                                 std::atomic<std::uint64_t>* progress);
+
+// Hands UTF-8 text to the clipboard without converting it again: a program that pastes gets
+// these bytes as they are.
+void SetClipboardText(QByteArray utf8);
+
 // The lines of a list box, stored compactly as Windows-1250 bytes: blocks of lines, each
 // line followed by '\n', with one 32-bit end offset per line, so that a table of millions of
 // rows costs memory in proportion to its text. Shown through Qt's model/view with uniform
@@ -172,13 +223,15 @@ public:
     void SetCharWidth(int width);
     // Width in pixels of the longest line.
     int LongestLineWidth() const;
+    // The lines as they stand now.
+    TListSnapshot Snapshot() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     struct TStoredBlock {
-        TRowBlock Rows;
+        std::shared_ptr<TRowBlock> Rows;
         std::size_t FirstLine = 0;
         // Lines added one by one go on into an open block.
         bool Open = false;
@@ -196,7 +249,8 @@ private:
 // placing, scrolling and painting cost the same for ten rows as for ten million (a general
 // list view lays all rows out again whenever rows are added). Rows can be selected (click,
 // Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
-// context menu offers "Kopiuj" and "Kopiuj wszystko".
+// context menu offers "Kopiuj" and "Kopiuj wszystko". Copying goes through OnCopy, given the
+// lines to copy; without it the copy is made at once.
 class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
@@ -205,9 +259,9 @@ public:
     void SetItemHeight(int height);
     TListItems& Items;
 
-    // The selected lines in list order, or all lines, joined by newlines, as UTF-8 text.
-    QString SelectedText() const;
-    QString AllText() const;
+    // The selected lines, as ranges in list order that neither overlap nor touch.
+    std::vector<TLineRange> SelectedRanges() const;
+    std::function<void(std::vector<TLineRange> ranges)> OnCopy;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -230,6 +284,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void Copy(std::vector<TLineRange> ranges);
     int RowCount() const;
     int VisibleRows() const;
     int ContentWidth() const;

@@ -9,7 +9,9 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
+#include <fstream>
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -23,9 +25,13 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Tables up to one block are made at once on the window's thread: no thread to start.
-constexpr std::uint64_t ImmediateRows = std::uint64_t{1} << 14;
+// A table whose rows may take up to this many bytes is made at once on the window's thread:
+// a few tens of milliseconds at most, and no thread to start.
+constexpr long double QuickTableCost = 1 << 22;
+// Copies of up to this many lines are made at once, too.
+constexpr std::uint64_t QuickCopyLines = 1 << 16;
 constexpr int UpdateInterval = 100;
+constexpr int ProgressDelay = 200;
 
 std::uint64_t PhysicalMemory() {
 #if defined(_WIN32)
@@ -41,21 +47,36 @@ std::uint64_t PhysicalMemory() {
 #endif
 }
 
-// Whether the list can hold the table: every row's text with its line end, its offset and
-// the view's position entry, in half the physical memory, and no more rows than the view
-// can index.
-bool TableFits(const TTableJob& job) {
-    std::size_t n = job.Variables.size();
-    if (n >= 63 || TableRowCount(n) > static_cast<std::uint64_t>(INT_MAX)) {
-        return false;
+// Memory that can be had without pushing other programs out; half the physical memory where
+// the system does not say.
+std::uint64_t AvailableMemory() {
+#if defined(_WIN32)
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status)) {
+        return status.ullAvailPhys;
     }
-    std::string first = FirstCombination(job.Variables);
-    std::size_t resultLength =
-        EvaluateExpression(SubstituteValues(job.Expression, job.Variables, first)).size();
-    long double bytes = static_cast<long double>(TableRowCount(n)) *
-                        static_cast<long double>(n + RowSeparator.size() + resultLength + 1 + 8);
-    std::uint64_t memory = PhysicalMemory();
-    return memory == 0 || bytes <= static_cast<long double>(memory) / 2;
+#elif defined(__linux__)
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit) {
+        if (key == "MemAvailable:") {
+            return kilobytes * 1024;
+        }
+    }
+#endif
+    return PhysicalMemory() / 2;
+}
+
+// The list keeps every row: a table must fit in half the physical memory, and the view
+// indexes rows with an int.
+TTableOptions WindowTableOptions() {
+    TTableOptions options;
+    options.ByteLimit = PhysicalMemory() / 2;
+    options.RowLimit = static_cast<std::uint64_t>(INT_MAX);
+    return options;
 }
 
 std::string Windows1250(std::string_view utf8) {
@@ -118,12 +139,30 @@ TForm1::TForm1() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
 
+    CopyTimer = new QTimer(this);
+    CopyTimer->setInterval(UpdateInterval);
+    connect(CopyTimer, &QTimer::timeout, this,
+            [this] { ProgressBar1->setValue(static_cast<int>(CopyProgress.load())); });
+    ListBox1->OnCopy = [this](std::vector<TLineRange> ranges) { StartCopy(std::move(ranges)); };
+    auto refuse = [this](std::size_t length) {
+        // "Wklejony tekst ma N znaków; pole mieści najwyżej M."
+        AddLine(Windows1250("Wklejony tekst ma " + std::to_string(length) +
+                            " znaków; pole mieści najwyżej " + std::to_string(TEdit::MaxLength) +
+                            ". Pole pozostało bez zmian."));
+    };
+    Edit1->OnTooLong = refuse;
+    Edit2->OnTooLong = refuse;
+
     ApplyTabOrder();
+    // A person types at once, into the expression field.
+    Edit1->setFocus();
     F1Create();
 }
 
 TForm1::~TForm1() {
-    StopRun();
+    StopCopy();
+    // Closing: nothing of the run is shown any more, only stopped.
+    Producer.reset();
 }
 
 void TForm1::F1Create() {
@@ -143,60 +182,70 @@ void TForm1::OnAnalyze() {
 void TForm1::Analyze() {
     StopRun();
     TTableJob job;
-    if (StartRun(*this, job) != 0) {
+    if (StartRun(*this, job) != StartTable) {
         return;
     }
-    if (!TableFits(job)) {
-        AddLine(
-            Windows1250("Za dużo zmiennych dla tabeli: " + std::to_string(job.Variables.size()) +
-                        " zmiennych to " + PowerOfTwoText(job.Variables.size()) + " wierszy."));
-        return;
-    }
-    RowsTotal = TableRowCount(job.Variables.size());
-    if (RowsTotal <= ImmediateRows) {
-        ProduceTable(job.Expression, job.Variables, {},
-                     [this](TRowBlock&& rows) { ListBox1->Items.AddBlock(std::move(rows)); });
+    const TTableOptions options = WindowTableOptions();
+    VariableCount = job.Variables.size();
+    RowsTotal = TableRowCount(VariableCount);
+    if (TableCost(job, options) <= QuickTableCost) {
+        TTableSummary summary =
+            ProduceTable(job.Expression, job.Variables, options,
+                         [this](TRowBlock&& rows) { ListBox1->Items.AddBlock(std::move(rows)); });
+        if (std::string line = TableEndLine(summary, VariableCount); !line.empty()) {
+            AddLine(line);
+        }
         return;
     }
     const std::uint64_t run = ++RunNumber;
     RunActive = true;
-    CancelFlag = false;
-    ProgressBar1->setRange(0, static_cast<int>(RowsTotal));
+    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(RowsTotal, INT_MAX)));
     ProgressBar1->setValue(0);
-    QTimer::singleShot(200, this, [this, run] {
-        if (RunActive && run == RunNumber) {
-            ProgressBar1->show();
-        }
-    });
-    Producer = std::thread([this, run, job = std::move(job)] {
-        TTableOptions options;
-        options.Cancel = &CancelFlag;
-        ProduceTable(job.Expression, job.Variables, options, [this, run](TRowBlock&& rows) {
+    ShowProgressSoon(run);
+    Producer = std::make_unique<TBackgroundTable>(
+        std::move(job), options,
+        [this, run](TRowBlock&& rows) {
             QMetaObject::invokeMethod(
                 this,
                 [this, run, rows = std::move(rows)]() mutable {
                     ReceiveRows(run, std::move(rows));
                 },
                 Qt::QueuedConnection);
+        },
+        [this, run](const TTableSummary& summary) {
+            QMetaObject::invokeMethod(
+                this, [this, run, summary] { FinishRun(run, summary); }, Qt::QueuedConnection);
         });
-        QMetaObject::invokeMethod(
-            this, [this, run] { FinishRun(run); }, Qt::QueuedConnection);
+}
+
+void TForm1::ShowProgressSoon(std::uint64_t run) {
+    QTimer::singleShot(ProgressDelay, this, [this, run] {
+        if (RunActive && run == RunNumber) {
+            ProgressBar1->show();
+        }
     });
 }
 
 void TForm1::OnCancel() {
+    if (CopyActive) {
+        StopCopy();
+        return;
+    }
     if (!RunActive) {
         return;
     }
     StopRun();
-    AddLine(Windows1250("Analiza przerwana po " + std::to_string(ListBox1->Items.Count()) + " z " +
-                        std::to_string(RowsTotal) + " wierszy."));
+    TTableSummary summary;
+    summary.End = TTableEnd::Cancelled;
+    summary.Rows = ListBox1->Items.Count();
+    AddLine(TableEndLine(summary, VariableCount));
 }
 
 void TForm1::StopRun() {
-    if (Producer.joinable()) {
-        CancelFlag = true;
-        Producer.join();
+    if (Producer) {
+        // Takes a few milliseconds: the table looks at the cancel flag after every row.
+        Producer->Stop();
+        Producer.reset();
         // Blocks handed over before the stop may still wait in the queue: they are rows made
         // so far, and they stay.
         Draining = true;
@@ -207,7 +256,9 @@ void TForm1::StopRun() {
     // Whatever of the stopped run might still come is dropped on arrival.
     ++RunNumber;
     RunActive = false;
-    ProgressBar1->hide();
+    if (!CopyActive) {
+        ProgressBar1->hide();
+    }
 }
 
 void TForm1::ReceiveRows(std::uint64_t run, TRowBlock&& rows) {
@@ -230,15 +281,96 @@ void TForm1::ShowArrivedRows() {
     }
     ListBox1->Items.AddBlocks(std::move(Arrived));
     Arrived.clear();
-    ProgressBar1->setValue(static_cast<int>(ListBox1->Items.Count()));
+    if (!CopyActive) {
+        ProgressBar1->setValue(static_cast<int>(ListBox1->Items.Count()));
+    }
 }
 
-void TForm1::FinishRun(std::uint64_t run) {
+void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
     if (run != RunNumber || Draining) {
         return;
     }
     ShowArrivedRows();
     StopRun();
+    if (summary.End != TTableEnd::Cancelled) {
+        if (std::string line = TableEndLine(summary, VariableCount); !line.empty()) {
+            AddLine(line);
+        }
+    }
+}
+
+void TForm1::StartCopy(std::vector<TLineRange> ranges) {
+    StopCopy();
+    std::uint64_t lines = 0;
+    for (const TLineRange& range : ranges) {
+        lines += range.Last - range.First + 1;
+    }
+    if (lines == 0) {
+        return;
+    }
+    TListSnapshot snapshot = ListBox1->Items.Snapshot();
+    // Our copy, and the clipboard's own while another program takes it, must both fit.
+    const std::uint64_t memoryLimit = AvailableMemory() / 2;
+    const std::uint64_t copy = ++CopyNumber;
+    if (lines <= QuickCopyLines) {
+        FinishCopy(copy, MakeClipboardText(snapshot, ranges, memoryLimit, nullptr, nullptr));
+        return;
+    }
+    CopyActive = true;
+    CopyCancel = false;
+    CopyProgress = 0;
+    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(lines, INT_MAX)));
+    ProgressBar1->setValue(0);
+    QTimer::singleShot(ProgressDelay, this, [this, copy] {
+        if (CopyActive && copy == CopyNumber) {
+            ProgressBar1->show();
+        }
+    });
+    CopyTimer->start();
+    Copier = std::thread([this, copy, memoryLimit, snapshot = std::move(snapshot),
+                          ranges = std::move(ranges)] {
+        TClipboardText text =
+            MakeClipboardText(snapshot, ranges, memoryLimit, &CopyCancel, &CopyProgress);
+        QMetaObject::invokeMethod(
+            this,
+            [this, copy, text = std::move(text)]() mutable { FinishCopy(copy, std::move(text)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TForm1::StopCopy() {
+    if (Copier.joinable()) {
+        CopyCancel = true;
+        Copier.join();
+    }
+    ++CopyNumber;
+    CopyActive = false;
+    CopyTimer->stop();
+    if (RunActive) {
+        ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(RowsTotal, INT_MAX)));
+        ProgressBar1->setValue(static_cast<int>(ListBox1->Items.Count()));
+    } else {
+        ProgressBar1->hide();
+    }
+}
+
+void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
+    if (copy != CopyNumber) {
+        return;
+    }
+    if (Copier.joinable()) {
+        // Its last act was to post this.
+        Copier.join();
+    }
+    CopyActive = false;
+    StopCopy();
+    if (text.Refused) {
+        // "Za mało pamięci, by skopiować N wierszy."
+        AddLine(Windows1250("Za mało pamięci, by skopiować " + std::to_string(text.Lines) +
+                            " wierszy."));
+    } else if (!text.Cancelled) {
+        SetClipboardText(std::move(text.Utf8));
+    }
 }
 
 std::string TForm1::ReadExpression() {
