@@ -11,8 +11,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
-#include <QValidator>
 #include <QWindow>
 
 #include <QMimeData>
@@ -21,54 +21,6 @@
 #include <cmath>
 #include <limits>
 #include <new>
-
-namespace {
-
-// Drops what Windows-1250 cannot hold, keeping the cursor after the same text; keeps of an
-// inserted text what comes before its first line break; refuses a text that grows too long.
-class TWindows1250Validator final : public QValidator {
-public:
-    explicit TWindows1250Validator(TEdit* edit) : QValidator(edit), Edit(edit) {}
-    State validate(QString& input, int& position) const override {
-        qsizetype lineBreak = -1;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (input.at(i) == QLatin1Char('\n') || input.at(i) == QLatin1Char('\r')) {
-                lineBreak = i;
-                break;
-            }
-        }
-        if (lineBreak >= 0) {
-            // What was just inserted ends at the cursor; what follows it was there before.
-            QString kept = input.left(lineBreak);
-            if (position > lineBreak) {
-                kept += input.mid(position);
-            }
-            input = kept;
-            position = static_cast<int>(lineBreak);
-        }
-        if (input.size() > TEdit::MaxLength) {
-            if (Edit->OnTooLong) {
-                std::size_t length = static_cast<std::size_t>(input.size());
-                // Told once the edit box has undone the change.
-                QTimer::singleShot(0, Edit, [edit = Edit, length] {
-                    if (edit->OnTooLong) {
-                        edit->OnTooLong(length);
-                    }
-                });
-            }
-            return Invalid;
-        }
-        if (!FitsWindows1250(input)) {
-            input = KeepWindows1250(input, &position);
-        }
-        return Acceptable;
-    }
-
-private:
-    TEdit* Edit;
-};
-
-} // namespace
 
 void InstallFontFallbacks() {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
@@ -225,51 +177,6 @@ void TLabel::GrowToText() {
     if (needed > width()) {
         resize(needed, height());
     }
-}
-
-TEdit::TEdit(TForm* owner, int tabOrder) : QLineEdit(owner) {
-    // The edit box would cut a longer paste silently; the validator refuses it instead.
-    setMaxLength(std::numeric_limits<int>::max());
-    setValidator(new TWindows1250Validator(this));
-    owner->RegisterTabStop(this, tabOrder);
-}
-
-void TEdit::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
-}
-
-void TEdit::SetFont(const TFontRequest& request) {
-    setFont(MakeFont(request));
-}
-
-std::string TEdit::Text() const {
-    return Windows1250FromQString(text());
-}
-
-void TEdit::SetText(std::string_view text) {
-    setText(QStringFromWindows1250(text));
-}
-
-void TEdit::SetHint(std::string_view hint) {
-    HintText = std::string(hint);
-    UpdateToolTip();
-}
-
-void TEdit::SetShowHint(bool show) {
-    ShowHint = show;
-    UpdateToolTip();
-}
-
-void TEdit::SetParentShowHint(bool parent) {
-    ParentShowHint = parent;
-    UpdateToolTip();
-}
-
-void TEdit::UpdateToolTip() {
-    // Qt breaks tool tip lines at LF alone.
-    QString shown = QString::fromStdString(HintText);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setToolTip(!ParentShowHint && ShowHint ? shown : QString());
 }
 
 TButton::TButton(TForm* owner, int tabOrder) : QPushButton(owner) {
@@ -719,26 +626,47 @@ void TListBox::resizeEvent(QResizeEvent* event) {
 
 void TListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    int first = verticalScrollBar()->value() + event->rect().top() / RowHeight;
-    int last =
+    const int first = verticalScrollBar()->value() + event->rect().top() / RowHeight;
+    const int last =
         std::min(RowCount() - 1, verticalScrollBar()->value() + event->rect().bottom() / RowHeight);
-    QModelIndex current = currentIndex();
+    const QModelIndex current = currentIndex();
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QFontMetrics metrics = fontMetrics();
+    const int charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    // Only the columns in view are drawn, so a row of megabytes costs what a short one does.
+    const int offset = std::max(0, horizontalOffset() - TextMargin);
+    const auto firstColumn = static_cast<std::size_t>(offset / charWidth);
+    const auto columns = static_cast<std::size_t>(viewport()->width() / charWidth + 2);
+    const int textLeft =
+        TextMargin - horizontalOffset() + static_cast<int>(firstColumn) * charWidth;
     for (int row = std::max(first, 0); row <= last; ++row) {
         QModelIndex index = Items.index(row, 0);
-        option.rect = visualRect(index);
-        option.state = QStyle::State_Enabled;
-        if (selectionModel()->isSelected(index)) {
-            option.state |= QStyle::State_Selected;
+        QRect rect = visualRect(index);
+        bool selected = selectionModel()->isSelected(index);
+        if (selected) {
+            painter.fillRect(rect, palette().brush(group, QPalette::Highlight));
+        }
+        painter.setPen(
+            palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        std::string_view line = Items.Line(static_cast<std::size_t>(row));
+        if (firstColumn < line.size()) {
+            QString shown = QStringFromWindows1250(line.substr(firstColumn, columns), Encoder);
+            int baseline =
+                rect.top() + (rect.height() - metrics.height() + 1) / 2 + metrics.ascent();
+            // One character per cell, as in the edit boxes.
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                painter.drawText(QPoint(textLeft + static_cast<int>(i) * charWidth, baseline),
+                                 QString(shown.at(i)));
+            }
         }
         if (hasFocus() && index == current) {
-            option.state |= QStyle::State_HasFocus;
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = rect.intersected(viewport()->rect());
+            focus.backgroundColor =
+                palette().color(group, selected ? QPalette::Highlight : QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
-        if (hasFocus()) {
-            option.state |= QStyle::State_Active;
-        }
-        itemDelegate()->paint(&painter, option, index);
     }
 }
 

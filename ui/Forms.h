@@ -4,10 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QBasicTimer>
 #include <QByteArray>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -107,17 +107,23 @@ private:
     void GrowToText();
 };
 
-// A one-line edit box. It takes only characters that Windows-1250 can hold: typing another
-// does nothing, and a paste drops them. A pasted line break ends what is taken of the paste.
-// A change that would make the text longer than MaxLength is refused whole, and OnTooLong is
-// told the length that it would have had.
-class TEdit : public QLineEdit {
+// A one-line edit box, drawn and edited by itself so that a text of megabytes costs no
+// more to show, move through or change than a short one: only the visible characters are
+// laid out, in the box's fixed-pitch font. It takes only characters that Windows-1250 can
+// hold (typing another does nothing, a paste drops them), keeps of an inserted text what
+// comes before its first line break, and refuses whole a change that would make the text
+// longer than MaxLength, telling OnTooLong the length it would have had. Editing is what a
+// person expects of such a box: the keyboard's usual moves, selection with Shift and the
+// mouse, double-click for a word, cut, copy and paste, undo and redo, a context menu, input
+// methods, and Tab selecting everything on the way in.
+class TEdit : public QWidget {
 public:
     static constexpr int MaxLength = 1 << 22;
     TEdit(TForm* owner, int tabOrder);
     std::function<void(std::size_t length)> OnTooLong;
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFontRequest& request);
+    // The text as Windows-1250 bytes, and setting it (the cursor goes to its end).
     std::string Text() const;
     void SetText(std::string_view text);
     // The hint shown while the pointer rests on the box; lines are separated by CR LF.
@@ -127,8 +133,71 @@ public:
     void SetShowHint(bool show);
     void SetParentShowHint(bool parent);
 
+    // The text as shown, the cursor, the selection (from the anchor to the cursor), and
+    // editing as a person does it.
+    const QString& text() const { return Content; }
+    int cursorPosition() const { return Cursor; }
+    void setCursorPosition(int position);
+    bool hasSelectedText() const { return Anchor != Cursor; }
+    QString selectedText() const;
+    void selectAll();
+    // Replaces the selection by `text` as typed or pasted, by the rules above.
+    void insert(const QString& text);
+    void copy() const;
+    void cut();
+    void paste();
+    void undo();
+    void redo();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    struct TStep {
+        int Position = 0;
+        QString Removed;
+        QString Inserted;
+        int CursorBefore = 0;
+        int AnchorBefore = 0;
+    };
+    // Replaces `length` characters at `position` by `text`, as one step that undo reverts;
+    // typing one character after another makes one step.
+    void Replace(int position, int length, const QString& text, bool typing);
+    void Apply(const TStep& step, bool forward);
+    void MoveCursor(int position, bool select);
+    void RemoveSelection();
+    int SelectionStart() const { return std::min(Anchor, Cursor); }
+    int SelectionLength() const { return std::abs(Anchor - Cursor); }
+    QRect TextArea() const;
+    int CharWidth() const;
+    int VisibleChars() const;
+    int IndexAt(int x) const;
+    void KeepCursorVisible();
+    void RestartBlink();
+    void OfferSelection() const;
     void UpdateToolTip();
+
+    QString Content;
+    int Cursor = 0;
+    int Anchor = 0;
+    int FirstShown = 0;
+    bool Dragging = false;
+    bool CursorShown = true;
+    QBasicTimer Blink;
+    std::vector<TStep> UndoSteps;
+    std::vector<TStep> RedoSteps;
     std::string HintText;
     bool ShowHint = false;
     bool ParentShowHint = true;
@@ -289,4 +358,7 @@ private:
     int VisibleRows() const;
     int ContentWidth() const;
     int RowHeight = 14;
+    // Room left of the text, as an item view leaves it.
+    static constexpr int TextMargin = 3;
+    TUtf8Encoder Encoder;
 };
