@@ -30,6 +30,8 @@ constexpr std::size_t BlockBits = 14;
 // A node is tabulated when its inputs take at most this many values, and not more than the
 // table has rows.
 constexpr std::uint64_t TabulationLimit = std::uint64_t{1} << 16;
+// Evaluations, counted in characters, that bounding the rows may take.
+constexpr std::uint64_t BoundingWork = std::uint64_t{1} << 26;
 // What all tabulated nodes together may keep (look-up entries and result texts); past it the
 // remaining nodes are evaluated as text, so planning stays bounded in memory.
 constexpr std::uint64_t TabulationBytes = std::uint64_t{16} << 20;
@@ -71,8 +73,11 @@ public:
     // Abandoned and makes no rows.
     TPlan(std::string_view expression, std::string_view variables, const std::atomic<bool>* cancel);
     bool Abandoned() const { return PlanAbandoned; }
-    // The longest result text that any row can have.
-    std::size_t LongestResult() const;
+    // The longest result text that any row can have. With `tryInputs`, each ';'-separated
+    // part of the text (outside parentheses) whose inputs take few values is evaluated for
+    // every one of them, which makes the bound exact for that part; otherwise a part counts
+    // as long as the text it evaluates.
+    std::size_t LongestResult(bool tryInputs) const;
     // Rows per block are 2^bits, at most 2^BlockBits and no more than the variables give.
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Variables.size(), bits); }
     std::size_t LowBits() const { return BlockBitCount; }
@@ -87,6 +92,8 @@ private:
     std::string_view RowResult(TScratch& scratch) const;
     void BuildNodes(std::uint64_t rows);
     bool Tabulate(TNode& node);
+    std::size_t LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
+                              std::uint64_t& work) const;
     void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const;
     void AppendPieces(const std::vector<TPiece>& pieces, const TScratch& scratch,
                       std::string& text) const;
@@ -164,22 +171,126 @@ TPlan::TPlan(std::string_view expression, std::string_view variables,
     }
 }
 
-std::size_t TPlan::LongestResult() const {
+std::size_t TPlan::LongestResult(bool tryInputs) const {
     // Evaluation never lengthens a text, so a row's result is at most as long as the text
     // it evaluates.
-    if (Direct) {
-        return Expression.size();
-    }
-    if (Nodes.back().Tabulated) {
+    if (!Nodes.empty() && Nodes.back().Tabulated) {
         return Nodes.back().LongestResult;
     }
-    std::size_t length = 0;
-    for (const TPiece& piece : RootPieces) {
-        length += piece.Kind == TPiece::Static ? piece.Length
-                  : piece.Kind == TPiece::Slot ? 1
-                                               : Nodes[piece.Offset].LongestResult;
+    const bool parenthesesVary = SlotOf['('] != None || SlotOf[')'] != None;
+    if (Direct && (!tryInputs || parenthesesVary)) {
+        return Expression.size();
     }
-    return length;
+    std::string directChars;
+    std::vector<TPiece> directPieces;
+    const std::vector<TPiece>* pieces = &RootPieces;
+    const std::string* chars = &StaticChars;
+    if (Direct) {
+        directChars = Expression;
+        for (std::size_t i = 0; i < Expression.size(); ++i) {
+            auto slot = SlotOf[static_cast<unsigned char>(Expression[i])];
+            auto at = static_cast<std::uint32_t>(i);
+            if (slot != None) {
+                directPieces.push_back({TPiece::Slot, static_cast<std::uint32_t>(slot), 0});
+            } else if (!directPieces.empty() && directPieces.back().Kind == TPiece::Static) {
+                ++directPieces.back().Length;
+            } else {
+                directPieces.push_back({TPiece::Static, at, 1});
+            }
+        }
+        pieces = &directPieces;
+        chars = &directChars;
+    }
+    std::uint64_t work = tryInputs ? BoundingWork : 0;
+    // A ';' outside parentheses parts the text: no rule reaches across it, and the groups on
+    // either side are resolved on their own, so the parts' results stand side by side.
+    std::size_t longest = 0;
+    std::size_t separators = 0;
+    int depth = 0;
+    std::vector<TPiece> part;
+    for (const TPiece& piece : *pieces) {
+        if (piece.Kind != TPiece::Static) {
+            part.push_back(piece);
+            continue;
+        }
+        std::uint32_t start = piece.Offset;
+        const std::uint32_t end = piece.Offset + piece.Length;
+        for (std::uint32_t i = piece.Offset; i < end; ++i) {
+            char c = (*chars)[i];
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')' && depth > 0) {
+                --depth;
+            } else if (c == ';' && depth == 0) {
+                if (i > start) {
+                    part.push_back({TPiece::Static, start, i - start});
+                }
+                longest += LongestOfPart(part, *chars, work);
+                part.clear();
+                ++separators;
+                start = i + 1;
+            }
+        }
+        if (end > start) {
+            part.push_back({TPiece::Static, start, end - start});
+        }
+    }
+    return longest + LongestOfPart(part, *chars, work) + separators;
+}
+
+std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
+                                 std::uint64_t& work) const {
+    std::size_t length = 0;
+    std::vector<std::uint32_t> slots;
+    std::uint64_t keys = 1;
+    for (const TPiece& piece : part) {
+        switch (piece.Kind) {
+        case TPiece::Static:
+            length += piece.Length;
+            break;
+        case TPiece::Slot:
+            ++length;
+            if (std::find(slots.begin(), slots.end(), piece.Offset) == slots.end()) {
+                slots.push_back(piece.Offset);
+                keys = std::min(keys * 2, TabulationLimit + 1);
+            }
+            break;
+        case TPiece::Node:
+            length += Nodes[piece.Offset].LongestResult;
+            keys = std::min(keys * std::max<std::uint64_t>(Nodes[piece.Offset].Domain.size(), 1),
+                            TabulationLimit + 1);
+            break;
+        }
+    }
+    if (keys > TabulationLimit || keys * std::max<std::size_t>(length, 1) > work) {
+        return length;
+    }
+    work -= keys * std::max<std::size_t>(length, 1);
+    std::size_t longest = 0;
+    std::string text;
+    std::vector<std::size_t> groups;
+    for (std::uint64_t key = 0; key < keys; ++key) {
+        if (Cancelled()) {
+            return length;
+        }
+        text.clear();
+        std::uint64_t rest = key >> slots.size();
+        for (const TPiece& piece : part) {
+            if (piece.Kind == TPiece::Static) {
+                text.append(chars, piece.Offset, piece.Length);
+            } else if (piece.Kind == TPiece::Slot) {
+                auto bit = static_cast<std::size_t>(
+                    std::find(slots.begin(), slots.end(), piece.Offset) - slots.begin());
+                text += (key >> bit & 1) != 0 ? '1' : '0';
+            } else {
+                const TNode& node = Nodes[piece.Offset];
+                text += node.Domain[rest % node.Domain.size()];
+                rest /= node.Domain.size();
+            }
+        }
+        longest = std::max(longest, EvaluateInPlace(text.data(), text.size(), groups));
+    }
+    return longest;
 }
 
 std::uint64_t TPlan::BlockCount() const {
@@ -499,9 +610,8 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch,
             // Rows of one table are mostly of one length: the first row sizes the block. No
             // row is longer than rowBytes, which bounds the block.
             std::size_t most = rowBytes * static_cast<std::size_t>(rows);
-            bytes.resize(std::min(
-                most, std::max(used + length, inner == 0 ? length * rows + length * rows / 16
-                                                         : bytes.size() * 2)));
+            std::size_t wanted = inner == 0 ? length * rows + length * rows / 16 : bytes.size() * 2;
+            bytes.resize(std::max(used + length, std::min(most, wanted)));
         }
         char* row = bytes.data() + used;
         std::memcpy(row, prefix.data(), prefix.size());
@@ -567,6 +677,11 @@ std::string PowerOfTwoText(std::size_t n) {
 
 std::uint64_t RowByteBound(std::string_view expression, std::string_view variables) {
     return std::uint64_t{variables.size()} + RowSeparator.size() + expression.size() + 1;
+}
+
+std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view variables) {
+    const TPlan plan(expression, variables, nullptr);
+    return std::uint64_t{variables.size()} + RowSeparator.size() + plan.LongestResult(true) + 1;
 }
 
 namespace {
@@ -727,8 +842,8 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
             summary.End = TTableEnd::Cancelled;
             return summary;
         }
-        const std::uint64_t rowBytes =
-            std::uint64_t{variables.size()} + RowSeparator.size() + plan.LongestResult() + 1;
+        const std::uint64_t rowBytes = std::uint64_t{variables.size()} + RowSeparator.size() +
+                                       plan.LongestResult(options.ByteLimit != 0) + 1;
         // One row alone must leave a block's 32-bit offsets room.
         bool tooLarge = rowBytes >= (std::uint64_t{1} << 31);
         if (options.ByteLimit != 0) {

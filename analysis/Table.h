@@ -62,6 +62,11 @@ std::string PowerOfTwoText(std::size_t n);
 // the expression.
 std::uint64_t RowByteBound(std::string_view expression, std::string_view variables);
 
+// The most bytes that one row can take as the table's plan bounds it, which is what a table
+// with a ByteLimit is judged by: exact for every ';'-separated part (outside parentheses)
+// whose inputs take at most 2^16 values, where the plan can afford to try them all.
+std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view variables);
+
 // Makes the rows "<combination> || <result>" of the expression over the variable list, from
 // the all-'0' combination to the all-'1' one, the first variable changing fastest (one row
 // with an empty combination when the list is empty). The variable list and the expression

@@ -1,11 +1,15 @@
-// Whole-window figures for a big table: time until the last row is in the list, memory
-// growth against the table's text, how late key presses are handled during the run, and
-// how long scrolling to the last row takes. Prints one line per figure.
+// Whole-window figures, on the real window with its event loop: a big table (time until the
+// last row is in the list, memory growth against the table's text, scrolling to the last
+// row), copying it, and stopping costly runs by Esc, by a new run and by closing the window.
+// A key press is posted from another thread every 20 ms throughout, as a keyboard would, and
+// the worst delay until the window handles one is printed for each case.
 #include "UMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,106 +34,246 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGE_SIZE)) / 1e6;
 }
 
-// Measures the delay between a key press, posted from another thread every 20 ms as a
-// keyboard would, and its handling by the widget.
+double Milliseconds(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Measures the delay between a key press, posted from another thread every 20 ms, and its
+// handling by the window.
 class TKeyProbe : public QObject {
 public:
-    QElapsedTimer Clock;
-    std::atomic<qint64> PostedAt{-1};
-    std::vector<double> Delays;
+    explicit TKeyProbe(QApplication& application) {
+        application.installEventFilter(this);
+        Clock.start();
+        Keyboard = std::thread([this] {
+            while (Typing) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                QWidget* target = Target.load();
+                if (target != nullptr && PostedAt.load() < 0) {
+                    PostedAt = Clock.nsecsElapsed();
+                    QApplication::postEvent(
+                        target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier));
+                }
+            }
+        });
+    }
+    ~TKeyProbe() override {
+        Typing = false;
+        Keyboard.join();
+    }
+    void Aim(QWidget* target) {
+        Target = target;
+        PostedAt = -1;
+    }
+    // Starts a new case; returns the worst delay of the last one, counting a press still
+    // waiting, and how many presses it had.
+    std::pair<double, std::size_t> Take() {
+        double worst = Worst;
+        std::size_t count = Count;
+        qint64 waiting = PostedAt.load();
+        if (waiting >= 0) {
+            worst = std::max(worst, static_cast<double>(Clock.nsecsElapsed() - waiting) / 1e6);
+        }
+        Worst = 0;
+        Count = 0;
+        return {worst, count};
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F13) {
-            Delays.push_back(static_cast<double>(Clock.nsecsElapsed() - PostedAt.load()) / 1e6);
+            if (PostedAt.load() >= 0) {
+                Worst = std::max(Worst,
+                                 static_cast<double>(Clock.nsecsElapsed() - PostedAt.load()) / 1e6);
+                ++Count;
+            }
             PostedAt = -1;
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QElapsedTimer Clock;
+    std::atomic<qint64> PostedAt{-1};
+    std::atomic<QWidget*> Target{nullptr};
+    std::atomic<bool> Typing{true};
+    double Worst = 0;
+    std::size_t Count = 0;
+    std::thread Keyboard;
 };
+
+void Wait(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+template <typename TCondition> bool WaitFor(TCondition done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
+
+void PrintKeys(const char* what, std::pair<double, std::size_t> keys) {
+    std::printf("  key press handled within %6.1f ms worst over %zu presses (target <= 100 ms): "
+                "%s\n",
+                keys.first, keys.second, what);
+}
+
+// 20 variables, some 30 KB: costly rows, and plenty to plan.
+std::string CostlyExpression() {
+    const std::string piece = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t;";
+    std::string expression;
+    while (expression.size() < 30000) {
+        expression += piece;
+    }
+    return expression + "a";
+}
+
+std::unique_ptr<TForm1> NewWindow(TKeyProbe& probe) {
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    QApplication::processEvents();
+    probe.Aim(form->Edit2);
+    return form;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     InstallFontFallbacks();
-    std::string expression =
+    const std::string expression24 =
         argc > 1 ? argv[1] : "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x";
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    QApplication::processEvents();
+    TKeyProbe probe(application);
+    std::unique_ptr<TForm1> form = NewWindow(probe);
 
-    TKeyProbe probe;
-    form.Edit2->installEventFilter(&probe);
-    probe.Clock.start();
-    std::atomic<bool> typing{true};
-    std::thread keyboard([&] {
-        while (typing) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (probe.PostedAt.load() < 0) {
-                probe.PostedAt = probe.Clock.nsecsElapsed();
-                QApplication::postEvent(
-                    form.Edit2, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier));
-            }
-        }
-    });
-
+    std::printf("24 variables, 2^24 rows:\n");
     double before = ResidentMegabytes();
     double peak = before;
     QTimer memory;
     memory.setInterval(50);
     QObject::connect(&memory, &QTimer::timeout,
                      [&] { peak = std::max(peak, ResidentMegabytes()); });
-
-    form.Edit1->SetText(expression);
+    form->Edit1->SetText(expression24);
+    probe.Take();
     QElapsedTimer run;
     run.start();
     memory.start();
-    form.Button1->click();
-    while (form.IsRunning()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
-    typing = false;
-    keyboard.join();
-    QApplication::processEvents();
-    memory.stop();
+    form->Button1->click();
+    WaitFor([&] { return !form->IsRunning(); }, 600000);
+    double seconds = Milliseconds(run) / 1e3;
+    PrintKeys("during the run", probe.Take());
     peak = std::max(peak, ResidentMegabytes());
 
-    std::size_t rows = form.ListBox1->Items.Count();
-    // Each row's text with its line end, from a sample of rows.
+    std::size_t rows = form->ListBox1->Items.Count();
     std::size_t step = std::max<std::size_t>(1, rows / 1000);
     std::size_t sampled = 0, sampledBytes = 0;
     for (std::size_t i = 0; i < rows; i += step, ++sampled) {
-        sampledBytes += form.ListBox1->Items.Line(i).size() + 1;
+        sampledBytes += form->ListBox1->Items.Line(i).size() + 1;
     }
     double textMegabytes = sampled == 0
                                ? 0
                                : static_cast<double>(sampledBytes) / static_cast<double>(sampled) *
                                      static_cast<double>(rows) / 1e6;
-    std::sort(probe.Delays.begin(), probe.Delays.end());
-    double worst = probe.Delays.empty() ? 0 : probe.Delays.back();
-    double median = probe.Delays.empty() ? 0 : probe.Delays[probe.Delays.size() / 2];
+    std::printf("  rows in the list          %zu\n", rows);
+    std::printf("  run until last row        %.2f s (target <= 3 s on 2 cores)\n", seconds);
+    std::printf(
+        "  memory growth             %.0f MB for %.0f MB of text = %.2f x (target <= 1.5)\n",
+        peak - before, textMegabytes, (peak - before) / textMegabytes);
 
     QElapsedTimer scroll;
     scroll.start();
-    form.ListBox1->scrollToBottom();
-    form.ListBox1->viewport()->repaint();
+    form->ListBox1->scrollToBottom();
+    form->ListBox1->viewport()->repaint();
     QApplication::processEvents();
-    double scrollMs = static_cast<double>(scroll.nsecsElapsed()) / 1e6;
-    bool atEnd = form.ListBox1->verticalScrollBar()->value() ==
-                 form.ListBox1->verticalScrollBar()->maximum();
+    std::printf("  scroll to the last row    %.1f ms\n", Milliseconds(scroll));
 
-    std::printf("rows in the list          %zu\n", rows);
-    std::printf("run until last row        %.2f s (target <= 3 s on 2 cores)\n", seconds);
-    std::printf("table text                %.0f MB\n", textMegabytes);
-    std::printf("memory growth             %.0f MB = %.2f x the text (target <= 1.5)\n",
-                peak - before, (peak - before) / textMegabytes);
-    std::printf("key press handled after   median %.1f ms, worst %.1f ms over %zu presses (target "
-                "<= 100 ms)\n",
-                median, worst, probe.Delays.size());
-    std::printf("scroll to the last row    %.1f ms%s\n", scrollMs,
-                atEnd ? "" : " (not at the end!)");
+    // Copy all: Ctrl+A, Ctrl+C in the list.
+    form->ListBox1->setFocus();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(form->ListBox1, &selectAll);
+    double copyBefore = ResidentMegabytes();
+    double copyPeak = copyBefore;
+    QObject::disconnect(&memory, nullptr, nullptr, nullptr);
+    QObject::connect(&memory, &QTimer::timeout,
+                     [&] { copyPeak = std::max(copyPeak, ResidentMegabytes()); });
+    probe.Take();
+    QElapsedTimer copy;
+    copy.start();
+    QKeyEvent copyKey(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(form->ListBox1, &copyKey);
+    double handled = Milliseconds(copy);
+    WaitFor([&] { return !form->IsCopying(); }, 600000);
+    double copied = Milliseconds(copy) / 1e3;
+    memory.stop();
+    copyPeak = std::max(copyPeak, ResidentMegabytes());
+    PrintKeys("during the copy", probe.Take());
+    std::size_t clipboardBytes =
+        static_cast<std::size_t>(QApplication::clipboard()->mimeData()->data("text/plain").size());
+    std::printf("  copy: key handled in %.1f ms, text ready after %.2f s, %zu bytes, memory "
+                "+%.0f MB (peak +%.0f MB)\n",
+                handled, copied, clipboardBytes, ResidentMegabytes() - copyBefore,
+                copyPeak - copyBefore);
+    form.reset();
+    QApplication::clipboard()->clear();
+
+    const std::string costly = CostlyExpression();
+    std::printf("20 variables, %zu bytes:\n", costly.size());
+    for (int delay : {50, 300, 1500}) {
+        form = NewWindow(probe);
+        form->Edit1->SetText(costly);
+        probe.Take();
+        form->Button1->click();
+        Wait(delay);
+        bool running = form->IsRunning();
+        QElapsedTimer cancel;
+        cancel.start();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form->Edit1, &escape);
+        QApplication::processEvents();
+        double cancelled = Milliseconds(cancel);
+        std::printf("  Esc after %4d ms%s: stopped in %.1f ms (target <= 50 ms), %zu rows kept\n",
+                    delay, running ? "" : " (run had ended!)", cancelled,
+                    form->ListBox1->Items.Count() - 1);
+        PrintKeys("start and Esc", probe.Take());
+    }
+    for (int delay : {50, 1000}) {
+        form = NewWindow(probe);
+        form->Edit1->SetText(costly);
+        form->Button1->click();
+        Wait(delay);
+        form->Edit1->SetText("ab+c");
+        probe.Take();
+        QElapsedTimer again;
+        again.start();
+        form->Button1->click();
+        QApplication::processEvents();
+        std::printf("  new run after %4d ms: old one stopped and the new one shown in %.1f ms, "
+                    "%zu rows (8 expected)\n",
+                    delay, Milliseconds(again), form->ListBox1->Items.Count());
+        PrintKeys("new run", probe.Take());
+    }
+    for (int delay : {50, 1000}) {
+        form = NewWindow(probe);
+        form->Edit1->SetText(costly);
+        form->Button1->click();
+        Wait(delay);
+        probe.Aim(nullptr);
+        QElapsedTimer close;
+        close.start();
+        form->close();
+        form.reset();
+        Form1 = nullptr;
+        std::printf("  window closed after %4d ms of the run: gone in %.1f ms (the program ends "
+                    "with it; target <= 1000 ms)\n",
+                    delay, Milliseconds(close));
+    }
     return 0;
 }

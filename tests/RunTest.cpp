@@ -111,6 +111,24 @@ TEST(RunAnalysis, SmallTables) {
     }
 }
 
+TEST(RunAnalysis, ATableRefusedOrStoppedEndsWithALineThatSaysSo) {
+    TFakeControls controls;
+    controls.Expression = "abcdefghijk";
+    TTableOptions options;
+    options.RowLimit = 1024;
+    TRunResult result = RunAnalysis(controls, options);
+    EXPECT_EQ(result.StartCode, 0);
+    EXPECT_EQ(result.Table.End, TTableEnd::TooLarge);
+    // "Za dużo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."
+    EXPECT_EQ(controls.Lines,
+              TLines{"Za du\xBFo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."});
+    EXPECT_EQ(TableEndLine({TTableEnd::Cancelled, 7}, 3), "Analiza przerwana po 7 z 8 wierszy.");
+    EXPECT_EQ(TableEndLine({TTableEnd::OutOfMemory, 7}, 3),
+              "Zabrak\xB3o pami\xEA"
+              "ci: tabela przerwana po 7 z 8 wierszy.");
+    EXPECT_EQ(TableEndLine({TTableEnd::Complete, 8}, 3), "");
+}
+
 TEST(RunAnalysis, LastRowOfCaseSensitiveVariables) {
     TFakeControls controls;
     controls.Expression = "Ab";

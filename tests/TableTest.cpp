@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -42,6 +44,12 @@ void ExpectSameRows(const std::string& expression, const std::string& variables,
     std::vector<std::string> expected = RowsByRules(expression, variables);
     std::vector<std::string> got = RowsOfTable(expression, variables, threads);
     ASSERT_EQ(got.size(), expected.size()) << expression << " / " << variables;
+    const std::uint64_t bound = PlannedRowByteBound(expression, variables);
+    std::size_t longest = 0;
+    for (const std::string& row : expected) {
+        longest = std::max(longest, row.size() + 1);
+    }
+    EXPECT_LE(longest, bound) << "the plan's bound on the rows of " << expression;
     for (std::size_t i = 0; i < got.size(); ++i) {
         ASSERT_EQ(got[i], expected[i])
             << "row " << i << " of \"" << expression << "\" over \"" << variables << "\"";
@@ -138,6 +146,98 @@ TEST(ProduceTable, NoBlockAfterCancel) {
     EXPECT_GE(seen, 50000u);
     // No block is handed over after the one during which the flag was set.
     EXPECT_LT(seen, 50000u + 16384u);
+}
+
+TEST(ProduceTable, RefusesByWhatEveryRowCanGrowToNotByTheFirstRow) {
+    // Rows with a = 0 are one digit; with a = 1 they keep most of the text.
+    std::string negations;
+    for (int i = 0; i < 300; ++i) {
+        negations += "~~a";
+    }
+    // The same variables, but groups that always reduce to one digit.
+    std::string groups;
+    for (int i = 0; i < 100; ++i) {
+        groups += "(a+b+c)";
+    }
+    struct TCase {
+        std::string Expression;
+        TTableEnd End;
+    } const cases[] = {
+        {negations + "bcdefghijklmnop", TTableEnd::TooLarge},
+        {groups + "defghijklmnop", TTableEnd::Complete},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression.substr(0, 12));
+        TTableOptions options;
+        options.ByteLimit = 10 << 20;
+        std::uint64_t rows = 0;
+        TTableSummary summary = ProduceTable(c.Expression, ExtractVariables(c.Expression), options,
+                                             [&](TRowBlock&& block) { rows += block.Count(); });
+        EXPECT_EQ(summary.End, c.End);
+        EXPECT_EQ(summary.Rows, rows);
+        EXPECT_EQ(rows, c.End == TTableEnd::Complete ? 65536u : 0u);
+    }
+    // Exact where every part's inputs could be tried: 16 digits, " || ", "0;1;" and a newline.
+    std::string sideBySide;
+    for (int i = 0; i < 8; ++i) {
+        sideBySide += "(a+b)^c~d>efghijklmnop;";
+    }
+    EXPECT_EQ(PlannedRowByteBound(sideBySide, ExtractVariables(sideBySide)), 16u + 4 + 16 + 1);
+    TTableOptions options;
+    options.RowLimit = 1000;
+    EXPECT_EQ(ProduceTable("abcdefghij", "abcdefghij", options, [](TRowBlock&&) {}).End,
+              TTableEnd::TooLarge);
+}
+
+TEST(ProduceTable, LongRowsComeInBlocksThatKeepToThePendingBytes) {
+    // Rows of some 10 KB over 20 variables on many threads: 2^14-row blocks would be 160 MB.
+    const std::string letters = "abcdefghijklmnopqrst";
+    const std::string expression = letters + std::string(10000, ' ');
+    std::atomic<bool> cancel{false};
+    TTableOptions options;
+    options.Threads = 8;
+    options.Cancel = &cancel;
+    options.PendingBytes = 1 << 20;
+    std::string combination = FirstCombination(letters);
+    std::uint64_t rows = 0;
+    TTableSummary summary = ProduceTable(expression, letters, options, [&](TRowBlock&& block) {
+        EXPECT_GE(block.Count(), 1u);
+        EXPECT_LE(block.Bytes.size(), options.PendingBytes);
+        for (std::size_t i = 0; i < block.Count() && rows < 300; ++i, ++rows) {
+            ASSERT_EQ(block.Line(i), combination + " || " +
+                                         EvaluateExpressionByRules(
+                                             SubstituteValues(expression, letters, combination)));
+            NextCombination(combination);
+        }
+        if (rows >= 300) {
+            cancel = true;
+        }
+    });
+    EXPECT_EQ(summary.End, TTableEnd::Cancelled);
+    EXPECT_GE(summary.Rows, 300u);
+}
+
+TEST(ProduceTable, CancelDuringPlanningMakesNoRows) {
+    // Many groups of 16 variables: tabulating them takes seconds.
+    const std::string group = "(a+b^c(d+e)f>g~h(i=j)k+l(m^n)o*p+" + std::string(200, 'q') + ")";
+    std::string expression;
+    for (int i = 0; i < 64; ++i) {
+        expression += group;
+    }
+    std::atomic<bool> cancel{false};
+    TTableOptions options;
+    options.Cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    std::uint64_t rows = 0;
+    TTableSummary summary = ProduceTable(expression, "abcdefghijklmnop", options,
+                                         [&](TRowBlock&& block) { rows += block.Count(); });
+    canceller.join();
+    EXPECT_EQ(summary.End, TTableEnd::Cancelled);
+    EXPECT_EQ(rows, 0u);
+    EXPECT_EQ(summary.Rows, 0u);
 }
 
 TEST(ProduceTable, RowCountsAndTheirText) {

@@ -3,6 +3,7 @@
 #include "UMain.h"
 
 #include "Encoding.h"
+#include "Evaluator.h"
 #include "Expression.h"
 #include "RuleEvaluator.h"
 
@@ -30,7 +31,6 @@ protected:
         Window->show();
         QApplication::setActiveWindow(Window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        Window->Edit1->setFocus();
         QApplication::processEvents();
     }
     void TearDown() override {
@@ -167,6 +167,14 @@ TEST_F(WindowTest, HintListsTheOperatorsOnSevenLines) {
     EXPECT_TRUE(Window->Edit2->toolTip().isEmpty());
 }
 
+TEST_F(WindowTest, TypingAtOnceGoesIntoTheExpressionField) {
+    // Nothing was clicked or focused: keys go wherever the window put the focus.
+    QTest::keyClicks(QApplication::focusWidget(), "ab+c");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Window->Edit1->text(), "ab+c");
+    EXPECT_EQ(Lines(), AbPlusC);
+}
+
 TEST_F(WindowTest, TabWalksTheControlsInTabOrder) {
     const std::vector<QWidget*> chain{Window->Edit1, Window->Button1,  Window->CheckBox1,
                                       Window->Edit2, Window->ListBox1, Window->Edit1};
@@ -263,6 +271,130 @@ TEST_F(WindowTest, CharactersOutsideWindows1250AreRefused) {
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
     EXPECT_EQ(Window->Edit1->text(), "ac*dę+b");
     EXPECT_EQ(Window->Edit1->cursorPosition(), 5);
+}
+
+TEST_F(WindowTest, PastedTextIsKeptWholeUpToItsFirstLineBreak) {
+    // No rule rewrites it, so the row shows whatever of it the run saw.
+    std::string big = "1+0" + std::string(999994, ' ') + "0*1";
+    ASSERT_EQ(big.size(), 1000000u);
+    QApplication::clipboard()->setText(QString::fromStdString(big));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    EXPECT_EQ(Window->Edit1->Text(), big);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Lines(), TLines{" || 1" + std::string(999994, ' ') + "0"});
+
+    struct TCase {
+        QString Before;
+        int Cursor;
+        QString Pasted;
+        QString After;
+        int CursorAfter;
+    } const cases[] = {
+        {"xy", 1, "a+b\nc", "xa+by", 4},
+        {"xy", 2, "\r\nq", "xy", 2},
+        {"", 0, "c\r\nd", "c", 1},
+        {"ab", 1, "ą→\rz", "aąb", 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Pasted.toStdString());
+        Window->Edit1->SetText(Windows1250FromQString(c.Before));
+        Window->Edit1->setCursorPosition(c.Cursor);
+        QApplication::clipboard()->setText(c.Pasted);
+        QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+        EXPECT_EQ(Window->Edit1->text(), c.After);
+        EXPECT_EQ(Window->Edit1->cursorPosition(), c.CursorAfter);
+    }
+}
+
+TEST_F(WindowTest, APasteBeyondTheFieldsLengthIsRefusedWhole) {
+    TypeInto(Window->Edit1, "a+b");
+    QApplication::clipboard()->setText(QString(TEdit::MaxLength, QLatin1Char('1')));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    EXPECT_EQ(Window->Edit1->text(), "a+b");
+    EXPECT_EQ(Lines(), TLines{Windows1250FromUtf8("Wklejony tekst ma 4194307 znaków; pole mieści "
+                                                  "najwyżej 4194304. Pole pozostało bez zmian.")
+                                  .Text});
+    // Up to the length is taken.
+    QApplication::clipboard()->setText(QString(TEdit::MaxLength - 3, QLatin1Char('1')));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    EXPECT_EQ(Window->Edit1->text().size(), TEdit::MaxLength);
+}
+
+TEST_F(WindowTest, EditingKeysDoWhatAPersonExpects) {
+    struct TCase {
+        const char* Name;
+        QString Before;
+        int Cursor;
+        std::vector<QKeySequence> Keys;
+        QString After;
+        int CursorAfter;
+    } const cases[] = {
+        {"backspace", "ab+cd", 5, {QKeySequence(Qt::Key_Backspace)}, "ab+c", 4},
+        {"delete", "ab+cd", 0, {QKeySequence(Qt::Key_Delete)}, "b+cd", 0},
+        {"word left", "ab+cd", 5, {QKeySequence("Ctrl+Left"), Qt::Key_Backspace}, "abcd", 2},
+        {"word right", "ab+cd", 0, {QKeySequence("Ctrl+Right"), QKeySequence("x")}, "ab+xcd", 4},
+        {"select to start", "ab+cd", 5, {QKeySequence("Shift+Home"), QKeySequence("x")}, "x", 1},
+        {"select a character",
+         "ab+cd",
+         1,
+         {QKeySequence("Shift+Right"), QKeySequence("*")},
+         "a*+cd",
+         2},
+        {"left ends a selection",
+         "ab+cd",
+         5,
+         {QKeySequence("Shift+Left"), Qt::Key_Left},
+         "ab+cd",
+         4},
+        {"typing is one undo step",
+         "ab+cd",
+         2,
+         {QKeySequence("x"), QKeySequence("y"), QKeySequence::Undo},
+         "ab+cd",
+         2},
+        {"redo",
+         "ab+cd",
+         2,
+         {QKeySequence("x"), QKeySequence::Undo, QKeySequence::Redo},
+         "abx+cd",
+         3},
+        {"undo a delete", "ab+cd", 5, {Qt::Key_Backspace, QKeySequence::Undo}, "ab+cd", 5},
+        {"cut all", "ab+cd", 0, {QKeySequence::SelectAll, QKeySequence::Cut}, "", 0},
+        {"enter types nothing", "ab", 2, {Qt::Key_Return}, "ab", 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->Edit1->SetText(Windows1250FromQString(c.Before));
+        Window->Edit1->setCursorPosition(c.Cursor);
+        for (const QKeySequence& keys : c.Keys) {
+            QTest::keySequence(Window->Edit1, keys);
+        }
+        EXPECT_EQ(Window->Edit1->text(), c.After);
+        EXPECT_EQ(Window->Edit1->cursorPosition(), c.CursorAfter);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "ab+cd") << "what \"cut all\" took";
+
+    // A double click takes the word under the pointer; the menu speaks Polish.
+    Window->Edit1->SetText("ab+cde");
+    const int charWidth = Window->Edit1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QTest::mouseDClick(Window->Edit1, Qt::LeftButton, {}, QPoint(5 + 4 * charWidth, 11));
+    EXPECT_EQ(Window->Edit1->selectedText(), "cde");
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                offered << action->text();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                Window->Edit1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Window->Edit1, &menuEvent);
+    EXPECT_EQ(offered, (QStringList{"&Cofnij", "&Ponów", "Wy&tnij", "&Kopiuj", "&Wklej", "&Usuń",
+                                    "Zaznacz &wszystko"}));
 }
 
 TEST_F(WindowTest, SelectedRowsAreCopied) {
@@ -388,11 +520,17 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     EXPECT_FALSE(Window->IsRunning());
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
     std::size_t count = Window->ListBox1->Items.Count();
-    ASSERT_GE(count, 1u);
+    ASSERT_GE(count, 2u) << "rows made before Esc are kept";
     EXPECT_EQ(Window->ListBox1->Items.Line(count - 1),
               Cp1250(("Analiza przerwana po " + std::to_string(count - 1) + " z 67108864 wierszy.")
                          .c_str()));
     EXPECT_EQ(Window->ListBox1->Items.Line(0), "00000000000000000000000000 || 0");
+    // The rows kept are the first ones of the table, in order.
+    std::string combination(26, '0');
+    for (std::size_t i = 0; i < 26; ++i) {
+        combination[i] = ((count - 2) >> i & 1) != 0 ? '1' : '0';
+    }
+    EXPECT_EQ(Window->ListBox1->Items.Line(count - 2), combination + " || 0");
     // Nothing of the stopped run arrives later.
     QApplication::processEvents();
     EXPECT_EQ(Window->ListBox1->Items.Count(), count);
@@ -407,6 +545,79 @@ TEST_F(WindowTest, ANewRunCancelsTheOldOneFirst) {
     EXPECT_FALSE(Window->IsRunning());
     QApplication::processEvents();
     EXPECT_EQ(Lines(), AbPlusC);
+}
+
+TEST_F(WindowTest, ABigCopyIsMadeOffTheWindowThreadAndEscStopsIt) {
+    Window->Edit1->SetText("abcdefghijklmnopqrst");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
+    ASSERT_EQ(Window->ListBox1->Items.Count(), std::size_t{1} << 20);
+    TListBox* list = Window->ListBox1;
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_TRUE(Window->IsCopying()) << "the key press is handled before the text is made";
+    QElapsedTimer clock;
+    clock.start();
+    while (Window->IsCopying() && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(Window->IsCopying());
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_EQ(text.size(), (qsizetype{1} << 20) * 26 - 1);
+    EXPECT_TRUE(text.startsWith("00000000000000000000 || 0\n10000000000000000000 || 0\n"));
+    EXPECT_TRUE(text.endsWith("\n01111111111111111111 || 0\n11111111111111111111 || 1"));
+
+    // Esc stops a copy: the clipboard keeps what it had, and the list stays as it was.
+    QApplication::clipboard()->setText("untouched");
+    QTest::keySequence(list, QKeySequence::Copy);
+    ASSERT_TRUE(Window->IsCopying());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(Window->IsCopying());
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::clipboard()->text(), "untouched");
+    EXPECT_EQ(Window->ListBox1->Items.Count(), std::size_t{1} << 20);
+}
+
+TEST_F(WindowTest, ACostlyRunIsMadeOffTheWindowThreadWhateverItsRowCount) {
+    // 4096 rows, few enough to have been made at once, but each evaluates some 30 KB.
+    const std::string piece = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l;";
+    std::string expression;
+    while (expression.size() < 30000) {
+        expression += piece;
+    }
+    expression += "a";
+    QApplication::clipboard()->setText(QString::fromStdString(expression));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(Window->IsRunning());
+    ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
+    ASSERT_EQ(Window->ListBox1->Items.Count(), 4096u);
+    const std::string variables = "abcdefghijkl";
+    for (std::size_t row : {std::size_t{0}, std::size_t{1234}, std::size_t{4095}}) {
+        std::string combination;
+        for (std::size_t i = 0; i < variables.size(); ++i) {
+            combination += (row >> i & 1) != 0 ? '1' : '0';
+        }
+        EXPECT_EQ(Window->ListBox1->Items.Line(row),
+                  combination + " || " +
+                      EvaluateExpression(SubstituteValues(expression, variables, combination)));
+    }
+}
+
+TEST_F(WindowTest, TheSizeBoundCountsWhatEveryRowCanGrowTo) {
+    // The all-zero row is one digit, but every row with a = 1 keeps some 22 KB: 2^22 such rows
+    // are far more than half of any machine this runs on.
+    std::string expression;
+    for (int i = 0; i < 10900; ++i) {
+        expression += "~~a";
+    }
+    expression += "bcdefghijklmnopqrstuv";
+    Window->Edit1->SetText(expression);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
+    EXPECT_EQ(Lines(),
+              TLines{Cp1250("Za dużo zmiennych dla tabeli: 22 zmiennych to 4194304 wierszy.")});
 }
 
 TEST_F(WindowTest, TooManyVariablesForTheList) {
@@ -458,6 +669,30 @@ TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     EXPECT_EQ(items.Count(), 0u);
     items.Add("again");
     EXPECT_EQ(items.Line(0), "again");
+}
+
+TEST(ListItems, ClipboardTextOfASnapshot) {
+    TListItems items(nullptr);
+    for (const char* line : {"a",
+                             "\xB3\xF3"
+                             "d\xBC",
+                             "skipped", "d", "e"}) {
+        items.Add(line);
+    }
+    TListSnapshot snapshot = items.Snapshot();
+    // The snapshot outlives what the list does afterwards.
+    items.Clear();
+    items.Add("new");
+    const std::vector<TLineRange> ranges{{0, 1}, {3, 4}};
+    TClipboardText text = MakeClipboardText(snapshot, ranges, 1000, nullptr, nullptr);
+    EXPECT_FALSE(text.Refused);
+    EXPECT_EQ(text.Lines, 4u);
+    EXPECT_EQ(text.Utf8.toStdString(), "a\nłódĽ\nd\ne");
+    // That is 13 bytes of UTF-8.
+    EXPECT_FALSE(MakeClipboardText(snapshot, ranges, 13, nullptr, nullptr).Refused);
+    TClipboardText refused = MakeClipboardText(snapshot, ranges, 12, nullptr, nullptr);
+    EXPECT_TRUE(refused.Refused);
+    EXPECT_TRUE(refused.Utf8.isEmpty());
 }
 
 int main(int argc, char** argv) {
