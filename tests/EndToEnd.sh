@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Drives the real window program under Xvfb as a person would: click into the expression
-# field, type, press Enter, click into the list, select all, copy, and read the clipboard.
+# Drives the real window program under Xvfb with a window manager, as a person would: types
+# into the window as soon as it shows (no click first: the program must have put the focus in
+# the expression field), presses Enter, clicks into the list, selects all, copies and reads
+# the clipboard; then starts a long run and closes the window with Alt+F4, and checks that
+# the program has ended.
 # Usage: EndToEnd.sh PATH-TO-ANALIZATOR
 set -euo pipefail
 program=$1
@@ -9,22 +12,30 @@ if [[ -z ${DISPLAY_READY:-} ]]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+openbox >/dev/null 2>&1 &
+manager=$!
+# As on a desktop, the window manager runs before the program starts.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 "$program" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+trap 'kill $pid $manager 2>/dev/null || true' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "Analizator wyrażeń logicznych" | head -1)
-sleep 0.5
-# A person tries again when the first try comes too early: a loaded machine may be slow to
-# take the typing, to show the rows or to hand over the clipboard.
+# A person starts typing once the window is there and active.
+for _ in $(seq 100); do
+    [[ $(xdotool getactivewindow 2>/dev/null || true) == "$window" ]] && break
+    sleep 0.1
+done
+xdotool type --delay 20 'ab+c'
+xdotool key Return
+# A loaded machine may be slow to show the rows or to hand over the clipboard: copy again.
 expected=$'000 || 0\n100 || 0\n010 || 0\n110 || 1\n001 || 1\n101 || 1\n011 || 1\n111 || 1'
 got=""
 for attempt in 1 2 3 4 5; do
-    # Edit1 spans x 72..529, y 12..34 of the client area; the list starts at y 96.
-    xdotool mousemove --window "$window" 200 22 click 1
-    xdotool key ctrl+a
-    xdotool type --delay 20 'ab+c'
-    xdotool key Return
     sleep 0.3
+    # The list starts at y 96 of the client area.
     xdotool mousemove --window "$window" 100 120 click 1
     xdotool key ctrl+a ctrl+c
     sleep 0.2
@@ -33,8 +44,30 @@ for attempt in 1 2 3 4 5; do
     sleep $attempt
 done
 if [[ $got != "$expected" ]]; then
-    echo "clipboard held:"
+    echo "typed at once, then copied; the clipboard held:"
     printf '%s\n' "$got"
     exit 1
 fi
-echo "end-to-end: the eight rows of ab+c reached the clipboard (try $attempt)"
+echo "end-to-end: typed at once, the eight rows of ab+c reached the clipboard (try $attempt)"
+
+# 2^26 rows take far longer than this test: close the window while they are being made.
+xdotool mousemove --window "$window" 200 22 click 1
+xdotool key ctrl+a
+xdotool type --delay 5 'abcdefghijklmnopqrstuvwxyz'
+xdotool key Return
+sleep 1
+if ! kill -0 $pid 2>/dev/null; then
+    echo "the program ended before the window was closed"
+    exit 1
+fi
+xdotool key alt+F4
+start=$(date +%s%N)
+for _ in $(seq 200); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+done
+if kill -0 $pid 2>/dev/null; then
+    echo "the program still runs 10 s after its window was closed during a run"
+    exit 1
+fi
+echo "end-to-end: closed during a run, the program ended after $((($(date +%s%N) - start) / 1000000)) ms"
