@@ -94,6 +94,8 @@ private:
     bool Tabulate(TNode& node);
     std::size_t LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
                               std::uint64_t& work) const;
+    // Whether the part's text reduces to one digit whatever its inputs, as its shape shows.
+    bool OneDigitAlways(const std::vector<TPiece>& part, const std::string& chars) const;
     void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const;
     void AppendPieces(const std::vector<TPiece>& pieces, const TScratch& scratch,
                       std::string& text) const;
@@ -178,7 +180,7 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
         return Nodes.back().LongestResult;
     }
     const bool parenthesesVary = SlotOf['('] != None || SlotOf[')'] != None;
-    if (Direct && (!tryInputs || parenthesesVary)) {
+    if (Direct && parenthesesVary) {
         return Expression.size();
     }
     std::string directChars;
@@ -238,8 +240,77 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
     return longest + LongestOfPart(part, *chars, work) + separators;
 }
 
+bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& chars) const {
+    // Operands with at most one '~' each, side by side or between binary operators, groups
+    // of the same inside: the two negation passes fold every '~', juxtaposition every run of
+    // digits, and each later stage has a rule for every digit-operator-digit of its operator,
+    // so it leaves none and keeps this shape. What remains is one digit.
+    bool afterOperand = false;
+    bool tilde = false;
+    std::size_t open = 0;
+    auto operand = [&] {
+        afterOperand = true;
+        tilde = false;
+    };
+    auto see = [&](char c) {
+        if (c == '0' || c == '1') {
+            operand();
+        } else if (c == '~') {
+            if (tilde) {
+                return false;
+            }
+            tilde = true;
+            afterOperand = false;
+        } else if (c == '(') {
+            ++open;
+            afterOperand = false;
+            tilde = false;
+        } else if (c == ')') {
+            if (!afterOperand || open == 0) {
+                return false;
+            }
+            --open;
+            operand();
+        } else if (c == '*' || c == '+' || c == '^' || c == '>' || c == '=') {
+            if (!afterOperand) {
+                return false;
+            }
+            afterOperand = false;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    for (const TPiece& piece : part) {
+        if (piece.Kind == TPiece::Static) {
+            for (std::uint32_t i = 0; i < piece.Length; ++i) {
+                if (!see(chars[piece.Offset + i])) {
+                    return false;
+                }
+            }
+        } else if (piece.Kind == TPiece::Slot) {
+            operand();
+        } else {
+            const TNode& node = Nodes[piece.Offset];
+            if (!std::all_of(node.Domain.begin(), node.Domain.end(), [](const std::string& result) {
+                    return result == "0" || result == "1";
+                })) {
+                return false;
+            }
+            operand();
+        }
+    }
+    return afterOperand && open == 0;
+}
+
 std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
                                  std::uint64_t& work) const {
+    if (part.empty()) {
+        return 0;
+    }
+    if (OneDigitAlways(part, chars)) {
+        return 1;
+    }
     std::size_t length = 0;
     std::vector<std::uint32_t> slots;
     std::uint64_t keys = 1;

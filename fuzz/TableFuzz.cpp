@@ -34,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string combination = FirstCombination(variables);
     TTableOptions options;
     options.Threads = 1;
+    const std::uint64_t rowBound = PlannedRowByteBound(expression, variables);
     std::uint64_t given = 0;
     TTableSummary summary = ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
         given += rows.Count();
         for (std::size_t i = 0; i < rows.Count(); ++i) {
             std::string expected = MakeRowText(combination, expression, variables);
-            if (rows.Line(i) != expected) {
+            if (rows.Line(i) != expected || rows.Line(i).size() + 1 > rowBound) {
                 std::fprintf(stderr, "difference in row %zu\n", i);
                 std::abort();
             }

@@ -183,6 +183,12 @@ TEST(ProduceTable, RefusesByWhatEveryRowCanGrowToNotByTheFirstRow) {
         sideBySide += "(a+b)^c~d>efghijklmnop;";
     }
     EXPECT_EQ(PlannedRowByteBound(sideBySide, ExtractVariables(sideBySide)), 16u + 4 + 16 + 1);
+    // Exact by its shape, however many inputs: operands, single negations, groups, operators.
+    const std::string shaped = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x";
+    EXPECT_EQ(PlannedRowByteBound(shaped, ExtractVariables(shaped)), 24u + 4 + 1 + 1);
+    // Not by its shape, but its groups and letters take few enough values to be tried:
+    // some rows keep "~0".
+    EXPECT_EQ(PlannedRowByteBound("~~" + shaped, ExtractVariables(shaped)), 24u + 4 + 2 + 1);
     TTableOptions options;
     options.RowLimit = 1000;
     EXPECT_EQ(ProduceTable("abcdefghij", "abcdefghij", options, [](TRowBlock&&) {}).End,

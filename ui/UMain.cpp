@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <new>
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -279,7 +280,20 @@ void TForm1::ShowArrivedRows() {
     if (Arrived.empty()) {
         return;
     }
-    ListBox1->Items.AddBlocks(std::move(Arrived));
+    try {
+        ListBox1->Items.AddBlocks(std::move(Arrived));
+    } catch (const std::bad_alloc&) {
+        // The rows shown stay; the run ends here and says why.
+        Arrived.clear();
+        if (Producer) {
+            Producer->Stop();
+        }
+        TTableSummary summary;
+        summary.End = TTableEnd::OutOfMemory;
+        summary.Rows = ListBox1->Items.Count();
+        AddLine(TableEndLine(summary, VariableCount));
+        return;
+    }
     Arrived.clear();
     if (!CopyActive) {
         ProgressBar1->setValue(static_cast<int>(ListBox1->Items.Count()));
