@@ -30,8 +30,11 @@ constexpr std::size_t BlockBits = 14;
 // A node is tabulated when its inputs take at most this many values, and not more than the
 // table has rows.
 constexpr std::uint64_t TabulationLimit = std::uint64_t{1} << 16;
-// Evaluations, counted in characters, that bounding the rows may take.
-constexpr std::uint64_t BoundingWork = std::uint64_t{1} << 26;
+// Evaluations, counted in characters, that bounding the rows may take: some tens of
+// milliseconds.
+constexpr std::uint64_t BoundingWork = std::uint64_t{1} << 23;
+// What one evaluation costs besides its characters, counted as characters.
+constexpr std::uint64_t EvaluationOverhead = 32;
 // What all tabulated nodes together may keep (look-up entries and result texts); past it the
 // remaining nodes are evaluated as text, so planning stays bounded in memory.
 constexpr std::uint64_t TabulationBytes = std::uint64_t{16} << 20;
@@ -333,10 +336,10 @@ std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::str
             break;
         }
     }
-    if (keys > TabulationLimit || keys * std::max<std::size_t>(length, 1) > work) {
+    if (keys > TabulationLimit || keys * (length + EvaluationOverhead) > work) {
         return length;
     }
-    work -= keys * std::max<std::size_t>(length, 1);
+    work -= keys * (length + EvaluationOverhead);
     std::size_t longest = 0;
     std::string text;
     std::vector<std::size_t> groups;
