@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -25,8 +26,10 @@
 
 namespace {
 
-// A block holds at most 2^14 rows, fewer when its rows could outgrow the pending-bytes bound.
+// A block holds at most 2^14 rows, fewer when its rows could outgrow the pending-bytes bound
+// or would take more than this many characters of work to make.
 constexpr std::size_t BlockBits = 14;
+constexpr std::uint64_t BlockWork = std::uint64_t{1} << 22;
 // A node is tabulated when its inputs take at most this many values, and not more than the
 // table has rows.
 constexpr std::uint64_t TabulationLimit = std::uint64_t{1} << 16;
@@ -81,6 +84,8 @@ public:
     // every one of them, which makes the bound exact for that part; otherwise a part counts
     // as long as the text it evaluates.
     std::size_t LongestResult(bool tryInputs) const;
+    // What making one row costs, in characters handled.
+    std::uint64_t RowCost() const;
     // Rows per block are 2^bits, at most 2^BlockBits and no more than the variables give.
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Variables.size(), bits); }
     std::size_t LowBits() const { return BlockBitCount; }
@@ -304,6 +309,19 @@ bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& c
         }
     }
     return afterOperand && open == 0;
+}
+
+std::uint64_t TPlan::RowCost() const {
+    if (Direct) {
+        return Expression.size() + Patches.size();
+    }
+    std::uint64_t cost = Nodes.size();
+    for (const TPiece& piece : RootPieces) {
+        cost += piece.Kind == TPiece::Static ? piece.Length
+                : piece.Kind == TPiece::Slot ? 1
+                                             : Nodes[piece.Offset].LongestResult;
+    }
+    return cost;
 }
 
 std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
@@ -780,6 +798,10 @@ struct TWorkers {
     }
 };
 
+bool MakeRowsInParallel(TPlan& plan, unsigned threads, std::size_t blockBytes,
+                        const TTableOptions& options, const std::function<void(TRowBlock&&)>& hand,
+                        TTableSummary& summary);
+
 // Makes the rows of a plan on the threads that the pending-bytes bound allows, counting in
 // `summary` the rows handed over.
 void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
@@ -797,8 +819,12 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
     while (threads > 1 && rowBytes * blocksAlive(threads) > budget) {
         --threads;
     }
+    // Blocks are small enough in bytes for the bound, and in work for the first rows to
+    // come soon.
+    const std::uint64_t rowCost = std::max<std::uint64_t>(plan.RowCost(), 1);
     std::size_t bits = BlockBits;
-    while (bits > 0 && (rowBytes << bits) * blocksAlive(threads) > budget) {
+    while (bits > 0 &&
+           ((rowBytes << bits) * blocksAlive(threads) > budget || (rowCost << bits) > BlockWork)) {
         --bits;
     }
     plan.SetBlockBits(bits);
@@ -813,56 +839,72 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
     };
     const auto blockBytes = static_cast<std::size_t>(rowBytes);
 
-    if (threads <= 1) {
-        TScratch scratch;
-        for (std::uint64_t b = 0; b < blocks; ++b) {
-            TRowBlock block;
-            if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
-                break;
-            }
-            hand(std::move(block));
-            if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
-                break;
-            }
-        }
-        summary.End = cancelled() ? TTableEnd::Cancelled : TTableEnd::Complete;
+    if (threads > 1 && MakeRowsInParallel(plan, threads, blockBytes, options, hand, summary)) {
         return;
     }
+    TScratch scratch;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+        TRowBlock block;
+        if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
+            break;
+        }
+        hand(std::move(block));
+        if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
+            break;
+        }
+    }
+    summary.End = cancelled() ? TTableEnd::Cancelled : TTableEnd::Complete;
+}
 
+// The rows made by `threads` workers, each block handed over in order on the calling thread.
+// False, with nothing handed over, when the threads cannot be had.
+bool MakeRowsInParallel(TPlan& plan, unsigned threads, std::size_t blockBytes,
+                        const TTableOptions& options, const std::function<void(TRowBlock&&)>& hand,
+                        TTableSummary& summary) {
+    auto cancelled = [&] {
+        return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
+    };
+    const std::uint64_t blocks = plan.BlockCount();
     std::vector<TLane> lanes(threads);
     std::atomic<bool> stop{false};
     std::atomic<bool> outOfMemory{false};
     TWorkers workers{lanes, stop, {}};
     workers.Threads.reserve(threads);
-    for (unsigned w = 0; w < threads; ++w) {
-        workers.Threads.emplace_back([&, w] {
-            TLane& lane = lanes[w];
-            try {
-                TScratch scratch;
-                for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
-                     b += threads) {
-                    TRowBlock block;
-                    if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
-                        break;
+    try {
+        for (unsigned w = 0; w < threads; ++w) {
+            workers.Threads.emplace_back([&, w] {
+                TLane& lane = lanes[w];
+                try {
+                    TScratch scratch;
+                    for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
+                         b += threads) {
+                        TRowBlock block;
+                        if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
+                            break;
+                        }
+                        std::unique_lock lock(lane.Mutex);
+                        lane.Changed.wait(lock, [&] {
+                            return lane.Ready.size() < LaneDepth ||
+                                   stop.load(std::memory_order_relaxed);
+                        });
+                        lane.Ready.push_back(std::move(block));
+                        lane.Changed.notify_all();
+                        if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
+                            break;
+                        }
                     }
-                    std::unique_lock lock(lane.Mutex);
-                    lane.Changed.wait(lock, [&] {
-                        return lane.Ready.size() < LaneDepth ||
-                               stop.load(std::memory_order_relaxed);
-                    });
-                    lane.Ready.push_back(std::move(block));
-                    lane.Changed.notify_all();
-                    if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
-                        break;
-                    }
+                } catch (const std::bad_alloc&) {
+                    outOfMemory = true;
                 }
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;
-            }
-            std::lock_guard lock(lane.Mutex);
-            lane.Finished = true;
-            lane.Changed.notify_all();
-        });
+                std::lock_guard lock(lane.Mutex);
+                lane.Finished = true;
+                lane.Changed.notify_all();
+            });
+        }
+    } catch (const std::system_error&) {
+        // The system gives no more threads; nothing was handed over yet, and the calling
+        // thread makes the table alone.
+        return false;
     }
     bool complete = true;
     for (std::uint64_t b = 0; b < blocks; ++b) {
@@ -896,6 +938,7 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
                   : cancelled() ? TTableEnd::Cancelled
                   : complete    ? TTableEnd::Complete
                                 : TTableEnd::Cancelled;
+    return true;
 }
 
 } // namespace

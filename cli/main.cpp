@@ -246,7 +246,19 @@ bool RefuseLineBreak(std::string_view text, std::string_view what) {
 
 } // namespace
 
+int RunCommandLine(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    try {
+        return RunCommandLine(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Before the table or around it: the table itself reports its own.
+        std::cerr << "analizator-cli: zabrakło pamięci\n";
+        return 4;
+    }
+}
+
+int RunCommandLine(int argc, char** argv) {
 #if !defined(_WIN32)
     // A reader that goes away ends the program quietly, whatever the caller set up.
     std::signal(SIGPIPE, SIG_DFL);
@@ -259,7 +271,11 @@ int main(int argc, char** argv) {
         std::string_view argument = arguments[i];
         if (!optionsEnded && argument == "--help") {
             std::cout << Usage;
-            return std::cout.flush() ? 0 : 3;
+            if (!std::cout.flush()) {
+                std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście\n";
+                return 3;
+            }
+            return 0;
         }
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;

@@ -2,82 +2,280 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
+using std::chrono::seconds;
+
 struct TProcessResult {
     std::string Out;
     std::string Err;
+    // The exit code, or 128 + the signal that ended the process.
     int Status = -1;
+    // The signal that ended the process, 0 when it exited.
+    int Signal = 0;
+    // Killed for outliving the bound given to Collect.
+    bool TimedOut = false;
+    long PeakKilobytes = 0;
 };
 
-TProcessResult RunCli(std::vector<std::string> arguments, const std::string& input = "") {
-    arguments.insert(arguments.begin(), ANALIZATOR_CLI);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+struct TSpawnOptions {
+    // All of standard input.
+    std::string Input;
+    // Standard output goes here instead of to a pipe.
+    int Stdout = -1;
+    // "NAME=value" replaces the inherited NAME, a bare "NAME" removes it.
+    std::vector<std::string> Environment;
+    // Runs in the child just before exec; returns 0 or the errno that stops the start.
+    std::function<int()> Prepare;
+};
 
-    int in[2], out[2], err[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-        posix_spawn_file_actions_addclose(&actions, fd);
+// A started analizator-cli; Out and Err are the read ends of its pipes, -1 when not pipes.
+struct TChild {
+    pid_t Pid = -1;
+    int Out = -1;
+    int Err = -1;
+    // Why Prepare or exec failed in the child; the child has then already been reaped.
+    int PrepareError = 0;
+    int ExecError = 0;
+};
+
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
+    auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        bool changed = std::any_of(changes.begin(), changes.end(),
+                                   [&](const std::string& c) { return name(c) == name(*entry); });
+        if (!changed) {
+            environment.emplace_back(*entry);
+        }
     }
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos) {
+            environment.push_back(change);
+        }
+    }
+    return environment;
+}
+
+bool CloseOnExecPipe(int fds[2]) {
+    return pipe(fds) == 0 && fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 &&
+           fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+TChild Spawn(std::vector<std::string> arguments, const TSpawnOptions& options = {}) {
+    arguments.insert(arguments.begin(), ANALIZATOR_CLI);
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<std::string> environment = ChildEnvironment(options.Environment);
+    std::vector<char*> envp = Pointers(environment);
+
+    // A file rather than a pipe, so that no input size can block the writer.
+    TChild child;
+    FILE* input = std::tmpfile();
+    if (input == nullptr) {
+        child.ExecError = errno;
+        return child;
+    }
+    EXPECT_EQ(std::fwrite(options.Input.data(), 1, options.Input.size(), input),
+              options.Input.size());
+    std::fflush(input);
+    std::rewind(input);
+    // Close-on-exec, so that no other child holds a copy and keeps a pipe from breaking.
+    int out[2] = {-1, -1}, err[2], report[2];
+    if (options.Stdout < 0) {
+        EXPECT_TRUE(CloseOnExecPipe(out));
+    }
+    EXPECT_TRUE(CloseOnExecPipe(err));
+    EXPECT_TRUE(CloseOnExecPipe(report));
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fileno(input), 0);
+        dup2(options.Stdout >= 0 ? options.Stdout : out[1], 1);
+        dup2(err[1], 2);
+        int errors[2] = {options.Prepare ? options.Prepare() : 0, 0};
+        if (errors[0] == 0) {
+            execve(argv[0], argv.data(), envp.data());
+            errors[1] = errno;
+        }
+        (void)!write(report[1], errors, sizeof errors);
+        _exit(127);
+    }
+    int forkError = errno;
+    std::fclose(input);
     close(out[1]);
     close(err[1]);
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(in[1]);
+    close(report[1]);
+    if (pid < 0) {
+        close(out[0]);
+        close(err[0]);
+        close(report[0]);
+        child.ExecError = forkError;
+        return child;
+    }
 
+    int errors[2] = {0, 0};
+    ssize_t n = 0;
+    while ((n = read(report[0], errors, sizeof errors)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (n == static_cast<ssize_t>(sizeof errors)) {
+        waitpid(pid, nullptr, 0);
+        close(out[0]);
+        close(err[0]);
+        child.PrepareError = errors[0];
+        child.ExecError = errors[1];
+        return child;
+    }
+    child.Pid = pid;
+    child.Out = out[0];
+    child.Err = err[0];
+    return child;
+}
+
+// Reads standard output and error to their end and reaps the child; past `bound` it kills it.
+TProcessResult Collect(TChild& child, seconds bound = seconds(60)) {
     TProcessResult result;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    if (child.Pid <= 0) {
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    pollfd fds[2] = {{child.Out, POLLIN, 0}, {child.Err, POLLIN, 0}};
     std::string* sinks[2] = {&result.Out, &result.Err};
-    int open = 2;
-    while (open > 0) {
-        poll(fds, 2, -1);
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0 && !result.TimedOut) {
+            result.TimedOut = true;
+            kill(child.Pid, SIGKILL);
+        }
+        poll(fds, 2, result.TimedOut ? -1 : static_cast<int>(std::max<long long>(left, 1)));
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
-                char buffer[4096];
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                char buffer[65536];
                 ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
                 if (n <= 0) {
                     close(fds[i].fd);
                     fds[i].fd = -1;
-                    --open;
                 } else {
                     sinks[i]->append(buffer, static_cast<std::size_t>(n));
                 }
             }
         }
     }
+    child.Out = -1;
+    child.Err = -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(child.Pid, &status, 0, &usage);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+#if defined(__APPLE__)
+    result.PeakKilobytes = usage.ru_maxrss / 1024;
+#else
+    result.PeakKilobytes = usage.ru_maxrss;
+#endif
     return result;
+}
+
+TProcessResult RunCli(std::vector<std::string> arguments, const std::string& input = "") {
+    TSpawnOptions options;
+    options.Input = input;
+    TChild child = Spawn(std::move(arguments), options);
+    EXPECT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+    TProcessResult result = Collect(child);
+    EXPECT_FALSE(result.TimedOut) << "still running after a minute";
+    return result;
+}
+
+// Hands each piece read from `fd` to `more` until it returns false, the data ends or `bound`
+// passes; true when `more` asked to stop.
+bool ReadWhile(int fd, seconds bound, const std::function<bool(std::string_view)>& more) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        pollfd pfd{fd, POLLIN, 0};
+        if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0) {
+            return false;
+        }
+        char buffer[65536];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        if (!more(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+            return true;
+        }
+    }
+}
+
+// The first line with its '\n', or what came before the data ended or `bound` passed.
+std::string ReadFirstLine(int fd, seconds bound) {
+    std::string text;
+    ReadWhile(fd, bound, [&](std::string_view piece) {
+        text.append(piece);
+        return text.find('\n') == std::string::npos;
+    });
+    return text.substr(0, text.find('\n') + 1);
 }
 
 const std::string AbPlusCTable = "000 || 0\n100 || 0\n010 || 0\n110 || 1\n"
                                  "001 || 1\n101 || 1\n011 || 1\n111 || 1\n";
+
+const std::string FiftyTwoLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// 2^30 rows, tens of gigabytes: only a run that stops early ends within seconds.
+const std::string ThirtyVariables = FiftyTwoLetters.substr(0, 30);
+
+int IgnoreSigpipe() {
+    return signal(SIGPIPE, SIG_IGN) == SIG_ERR ? errno : 0;
+}
+
+int BlockSigpipe() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    return sigprocmask(SIG_BLOCK, &set, nullptr) == 0 ? 0 : errno;
+}
 
 } // namespace
 
@@ -187,4 +385,252 @@ TEST(Cli, InterruptEndsAnEndlessTableAtOnce) {
     }
     EXPECT_TRUE(ended) << "not ended within a second of SIGINT";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+}
+
+TEST(Cli, ClosedReaderEndsTheProgramQuietlyBySigpipe) {
+    const std::pair<const char*, std::function<int()>> callers[] = {
+        {"SIGPIPE default", {}},
+        {"SIGPIPE ignored", IgnoreSigpipe},
+        {"SIGPIPE blocked", BlockSigpipe},
+        {"SIGPIPE ignored and blocked",
+         [] {
+             int error = IgnoreSigpipe();
+             return error != 0 ? error : BlockSigpipe();
+         }},
+    };
+    for (const auto& [caller, prepare] : callers) {
+        SCOPED_TRACE(caller);
+        TSpawnOptions options;
+        options.Prepare = prepare;
+        TChild child = Spawn({ThirtyVariables}, options);
+        ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+        EXPECT_EQ(ReadFirstLine(child.Out, seconds(20)), std::string(30, '0') + " || 0\n");
+        close(child.Out);
+        child.Out = -1;
+        TProcessResult result = Collect(child, seconds(5));
+        EXPECT_FALSE(result.TimedOut) << "still running 5 s after its reader went away";
+        EXPECT_EQ(result.Signal, SIGPIPE) << "status " << result.Status;
+        EXPECT_EQ(result.Err, "");
+    }
+}
+
+TEST(Cli, FailedWriteEndsWithStatusThreeAndTheCause) {
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) {
+        GTEST_SKIP() << "no /dev/full here: " << std::strerror(errno);
+    }
+    const std::vector<std::string> cases[] = {
+        {"ab+c"},
+        // Rows with Polish letters take the converting path to the output.
+        {"ą+a"},
+        {ThirtyVariables},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[0]);
+        TSpawnOptions options;
+        options.Stdout = full;
+        TChild child = Spawn(arguments, options);
+        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+        TProcessResult result = Collect(child, seconds(5));
+        EXPECT_FALSE(result.TimedOut) << "went on making rows after the write failed";
+        EXPECT_EQ(result.Status, 3);
+        EXPECT_EQ(result.Err, "analizator-cli: błąd zapisu na standardowe wyjście: brak miejsca "
+                              "na urządzeniu\n");
+    }
+    close(full);
+}
+
+TEST(Cli, RefusesALineBreakInTheExpressionOrTheVariables) {
+    const std::string expression =
+        "analizator-cli: wyrażenie zawiera znak końca wiersza na pozycji ";
+    const std::string variables =
+        "analizator-cli: lista zmiennych zawiera znak końca wiersza na pozycji ";
+    const std::string tail = "; musi być jednym wierszem\n";
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Input;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {{"a\nb"}, "", expression + "2" + tail},
+        {{"ab\r\n"}, "", expression + "3" + tail},
+        // Positions count characters: "ą" and "ł" are two bytes each.
+        {{"ąłb\rc"}, "", expression + "4" + tail},
+        // Only a line's final '\r' belongs to its end.
+        {{"-"}, "a\rb\n", expression + "2" + tail},
+        {{"--vars", "a\nb", "a*b"}, "", variables + "2" + tail},
+        {{"--vars=żx\r", "x"}, "", variables + "3" + tail},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        const TCase& c = cases[i];
+        TProcessResult result = RunCli(c.Arguments, c.Input);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, c.Err);
+        EXPECT_EQ(result.Status, 2);
+    }
+}
+
+TEST(Cli, LongRowsKeepMemoryBoundedInBytes) {
+    // Rows of 10 KB: pending rows bounded by their count rather than their bytes grow to
+    // gigabytes within seconds.
+    const std::string spaces(10000, ' ');
+    TChild child = Spawn({FiftyTwoLetters + spaces});
+    ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+    EXPECT_EQ(ReadFirstLine(child.Out, seconds(20)),
+              std::string(52, '0') + " || 0" + spaces + "\n");
+    // A reader slower than the workers, so that they run ahead as far as they may.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::size_t wanted = std::size_t{200} << 20;
+    std::size_t read = 0;
+    bool enough = ReadWhile(child.Out, seconds(60), [&](std::string_view piece) {
+        read += piece.size();
+        return read < wanted;
+    });
+    EXPECT_TRUE(enough) << "output ended or stalled after " << read << " bytes";
+    kill(child.Pid, SIGKILL);
+    TProcessResult result = Collect(child, seconds(5));
+    EXPECT_EQ(result.Err, "");
+    EXPECT_LT(result.PeakKilobytes, 512 * 1024) << "peak resident memory in KiB";
+}
+
+TEST(Cli, FirstRowOfAMegabyteExpressionComesPromptly) {
+    std::string repeated;
+    for (int i = 0; i < 20000; ++i) {
+        repeated += FiftyTwoLetters;
+    }
+    const std::string spaces(1000000, ' ');
+    const std::pair<std::string, std::string> cases[] = {
+        {FiftyTwoLetters + spaces, "0" + spaces},
+        {repeated, "0"},
+    };
+    for (const auto& [expression, result] : cases) {
+        SCOPED_TRACE(expression.substr(0, 60));
+        // Through standard input: one argument can hold at most 128 KiB.
+        TSpawnOptions options;
+        options.Input = expression + "\n";
+        TChild child = Spawn({"-"}, options);
+        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+        EXPECT_EQ(ReadFirstLine(child.Out, seconds(20)),
+                  std::string(52, '0') + " || " + result + "\n");
+        close(child.Out);
+        child.Out = -1;
+        EXPECT_EQ(Collect(child, seconds(5)).Err, "");
+    }
+}
+
+TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
+    // Room to start but not to hold rows of a megabyte. One malloc arena and small thread
+    // stacks leave the address space to the data.
+    const auto limit = [] {
+        rlimit stack{256 << 10, 256 << 10};
+        rlimit space{20 << 20, 20 << 20};
+        return setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_AS, &space) == 0 ? 0
+                                                                                         : errno;
+    };
+    TSpawnOptions options;
+    options.Environment = {"MALLOC_ARENA_MAX=1"};
+    options.Prepare = limit;
+    TChild control = Spawn({"ab+c"}, options);
+    ASSERT_EQ(control.PrepareError, 0) << std::strerror(control.PrepareError);
+    TProcessResult small = Collect(control);
+    if (small.Status != 0 || small.Out != AbPlusCTable) {
+        GTEST_SKIP() << "this build cannot run a small table within 20 MiB: status " << small.Status
+                     << ", " << small.Err;
+    }
+
+    const std::string spaces(1000000, ' ');
+    options.Input = FiftyTwoLetters + spaces + "\n";
+    TChild child = Spawn({"-"}, options);
+    TProcessResult result = Collect(child, seconds(20));
+    EXPECT_FALSE(result.TimedOut);
+    EXPECT_EQ(result.Status, 4);
+    const std::string head = "Zabrakło pamięci: tabela przerwana po ";
+    const std::string tail = " z 4503599627370496 wierszy.\n";
+    ASSERT_TRUE(result.Err.starts_with(head) && result.Err.ends_with(tail)) << result.Err;
+    const std::string count =
+        result.Err.substr(head.size(), result.Err.size() - head.size() - tail.size());
+    ASSERT_FALSE(count.empty());
+    ASSERT_TRUE(std::all_of(count.begin(), count.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    })) << count;
+    // The rows written are exactly the ones the line counts, each whole.
+    const std::size_t rows = std::stoul(count);
+    const std::size_t rowSize = 52 + 5 + spaces.size() + 1;
+    ASSERT_EQ(result.Out.size(), rows * rowSize);
+    for (std::size_t row = 0; row < rows; ++row) {
+        std::string combination(52, '0');
+        for (std::size_t bit = 0; bit < 52; ++bit) {
+            combination[bit] = (row >> bit & 1) != 0 ? '1' : '0';
+        }
+        EXPECT_EQ(result.Out.substr(row * rowSize, rowSize), combination + " || 0" + spaces + "\n")
+            << "row " << row;
+    }
+}
+
+#if defined(__linux__)
+namespace {
+
+// The directory this process loads the Windows-1250 converter from, when it is a module file.
+std::optional<std::string> ConverterDirectory() {
+    iconv_t probe = iconv_open("WINDOWS-1250", "UTF-8");
+    if (probe == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> directory;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; !directory && std::getline(maps, line);) {
+        std::size_t path = line.find('/');
+        if (path != std::string::npos && line.ends_with("/CP1250.so")) {
+            directory = line.substr(path, line.rfind('/') - path);
+        }
+    }
+    iconv_close(probe);
+    return directory;
+}
+
+} // namespace
+#endif
+
+TEST(Cli, MissingConverterIsReportedWithStatusTwo) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "hiding the converter takes a Linux mount namespace";
+#else
+    std::optional<std::string> directory = ConverterDirectory();
+    if (!directory) {
+        GTEST_SKIP() << "the Windows-1250 converter is not a module file that a mount can hide";
+    }
+    char made[] = "/tmp/analizator-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr) << std::strerror(errno);
+    const std::string empty = made;
+    // In a mount namespace of the child's own, private so that nothing reaches the system.
+    const auto hide = [&] {
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return errno;
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(empty.c_str(), directory->c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return errno;
+        }
+        return 0;
+    };
+    for (const std::string expression : {"a+b", "ą+a"}) {
+        SCOPED_TRACE(expression);
+        TSpawnOptions options;
+        options.Environment = {"GCONV_PATH"};
+        options.Prepare = hide;
+        TChild child = Spawn({expression}, options);
+        if (child.PrepareError != 0) {
+            rmdir(made);
+            GTEST_SKIP() << "cannot hide " << *directory << ": "
+                         << std::strerror(child.PrepareError);
+        }
+        TProcessResult result = Collect(child);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "analizator-cli: Brak konwertera między UTF-8 a Windows-1250.\n");
+        EXPECT_EQ(result.Status, 2);
+    }
+    rmdir(made);
+#endif
 }

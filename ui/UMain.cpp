@@ -177,7 +177,16 @@ void TForm1::F1Create() {
 }
 
 void TForm1::OnAnalyze() {
-    Analyze();
+    try {
+        Analyze();
+    } catch (const std::bad_alloc&) {
+        // Reading the fields or starting the table: the table's own shortage ends it itself.
+        StopRun();
+        TTableSummary summary;
+        summary.End = TTableEnd::OutOfMemory;
+        summary.Rows = ListBox1->Items.Count();
+        AddLine(TableEndLine(summary, VariableCount));
+    }
 }
 
 void TForm1::Analyze() {
