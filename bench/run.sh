@@ -3,7 +3,9 @@
 #   1. the evaluator on one core (Google Benchmark, against the literal rules);
 #   2. analizator-cli, whole process, the 24-variable table to /dev/null on 2 cores
 #      (against the same on 1 core, and the literal rules' rate from step 1);
-#   3. the window with the 24-variable table, on 2 cores (against the same on 1 core).
+#   3. the window with the 24-variable table, on 2 cores (against the same on 1 core), copying
+#      it, and stopping costly runs by Esc, a new run and closing;
+#   4. bench/latency.sh: the real window driven from outside, and the command line's memory.
 # Needs the build (scripts/build.sh), GNU time (package "time") and, for the window under a
 # real X server, xvfb-run.
 set -euo pipefail
@@ -46,4 +48,13 @@ QT_QPA_PLATFORM=offscreen $one "$build/bench/window_bench" 2>/dev/null
 if command -v xvfb-run >/dev/null; then
     echo "-- 2 cores, X server (Xvfb)"
     XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a $two "$build/bench/window_bench" 2>/dev/null
+fi
+
+echo
+echo "== 4. the real window under a window manager, driven from outside (worst answer to the"
+echo "==    window manager's ping, target 100 ms), and the command line's peak memory"
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null && /usr/bin/python3 -c 'import Xlib' 2>/dev/null; then
+    BUILD_DIR=$build bench/latency.sh
+else
+    echo "  skipped: needs xvfb, openbox, xdotool, xclip and python3-xlib"
 fi
