@@ -42,7 +42,7 @@ std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount
     return {};
 }
 
-void TRunControls::AddLines(const TRowBlock& rows) {
+void TRunControls::AddLines(TRowBlock&& rows) {
     for (std::size_t i = 0; i < rows.Count(); ++i) {
         AddLine(rows.Line(i));
     }
@@ -85,20 +85,43 @@ TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options) {
         return result;
     }
     result.Table = ProduceTable(job.Expression, job.Variables, options,
-                                [&](TRowBlock&& rows) { controls.AddLines(rows); });
-    if (std::string line = TableEndLine(result.Table, job.Variables.size()); !line.empty()) {
+                                [&](TRowBlock&& rows) { controls.AddLines(std::move(rows)); });
+    FinishTable(controls, result.Table, job.Variables.size());
+    return result;
+}
+
+void FinishTable(TRunControls& controls, const TTableSummary& summary, std::size_t variableCount) {
+    if (std::string line = TableEndLine(summary, variableCount); !line.empty()) {
         controls.AddLine(line);
     }
-    return result;
+}
+
+std::unique_ptr<TBackgroundTable> StartAnalysis(TRunControls& controls,
+                                                const TTableOptions& options, long double quickCost,
+                                                std::function<void(TRowBlock&&)> deliver,
+                                                std::function<void(const TTableSummary&)> finish) {
+    TTableJob job;
+    if (StartRun(controls, job) != StartTable) {
+        return nullptr;
+    }
+    if (TableCost(job, options) <= quickCost) {
+        TTableSummary summary =
+            ProduceTable(job.Expression, job.Variables, options,
+                         [&](TRowBlock&& rows) { controls.AddLines(std::move(rows)); });
+        FinishTable(controls, summary, job.Variables.size());
+        return nullptr;
+    }
+    return std::make_unique<TBackgroundTable>(std::move(job), options, std::move(deliver),
+                                              std::move(finish));
 }
 
 TBackgroundTable::TBackgroundTable(TTableJob job, TTableOptions options,
                                    std::function<void(TRowBlock&&)> deliver,
-                                   std::function<void(const TTableSummary&)> finish) {
+                                   std::function<void(const TTableSummary&)> finish)
+    : Job(std::move(job)) {
     options.Cancel = &CancelFlag;
-    Thread = std::thread([this, job = std::move(job), options, deliver = std::move(deliver),
-                          finish = std::move(finish)] {
-        TTableSummary summary = ProduceTable(job.Expression, job.Variables, options, deliver);
+    Thread = std::thread([this, options, deliver = std::move(deliver), finish = std::move(finish)] {
+        TTableSummary summary = ProduceTable(Job.Expression, Job.Variables, options, deliver);
         try {
             finish(summary);
         } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,8 +27,9 @@ public:
     virtual void ClearLines() = 0;
     // Appends one line at the end of the result list (ListBox1.Items.Add).
     virtual void AddLine(std::string_view line) = 0;
-    // Appends the lines of a block of table rows in order; by default one AddLine each.
-    virtual void AddLines(const TRowBlock& rows);
+    // Appends the lines of a block of table rows in order, taking the block; by default one
+    // AddLine each.
+    virtual void AddLines(TRowBlock&& rows);
 };
 
 // What StartRun found, besides the check codes 1 and 2 of CheckExpression.
@@ -73,8 +75,12 @@ struct TRunResult {
 
 // Performs one whole run on the calling thread: StartRun, then one row per combination from
 // all '0' to all '1' (first variable fastest; one row when there are no variables), made on
-// all cores and added in order, then the table's end line if it stopped short.
+// all cores and added in order with AddLines, then FinishTable.
 TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options = {});
+
+// Adds, after a table's rows, the line that says why it stopped short (TableEndLine), if it
+// did.
+void FinishTable(TRunControls& controls, const TTableSummary& summary, std::size_t variableCount);
 
 // A table made on a thread of its own. `deliver` gets the blocks in order and `finish` the
 // summary once, both on that thread; Stop, or the destructor, cancels the table and waits
@@ -87,8 +93,21 @@ public:
     TBackgroundTable& operator=(const TBackgroundTable&) = delete;
     ~TBackgroundTable();
     void Stop();
+    // The table's variable list.
+    const std::string& Variables() const { return Job.Variables; }
 
 private:
+    TTableJob Job;
     std::atomic<bool> CancelFlag{false};
     std::thread Thread;
 };
+
+// One run as a window makes it, never holding its thread long: StartRun; then a table whose
+// TableCost is at most `quickCost` is made at once and ended as RunAnalysis does, and nullptr
+// is returned; a costlier one is started on a TBackgroundTable, returned, whose blocks and
+// summary go to `deliver` and `finish` on its thread. The caller carries them over to its own
+// thread, hands each block to AddLines and the summary to FinishTable.
+std::unique_ptr<TBackgroundTable> StartAnalysis(TRunControls& controls,
+                                                const TTableOptions& options, long double quickCost,
+                                                std::function<void(TRowBlock&&)> deliver,
+                                                std::function<void(const TTableSummary&)> finish);

@@ -155,7 +155,7 @@ public:
         }
         std::cerr << Utf8FromWindows1250(line) << '\n';
     }
-    void AddLines(const TRowBlock& rows) override {
+    void AddLines(TRowBlock&& rows) override {
         // Rows of plain ASCII are already UTF-8, their '\n' included.
         bool ascii = std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -127,6 +132,64 @@ TEST(RunAnalysis, ATableRefusedOrStoppedEndsWithALineThatSaysSo) {
               "Zabrak\xB3o pami\xEA"
               "ci: tabela przerwana po 7 z 8 wierszy.");
     EXPECT_EQ(TableEndLine({TTableEnd::Complete, 8}, 3), "");
+}
+
+TEST(StartAnalysis, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
+    struct TCase {
+        std::string Expression;
+        long double QuickCost;
+        bool Background;
+    } const cases[] = {
+        {"ab+c", 1 << 22, false},
+        {"(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k);(a)", 1000, true},
+        {"(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k);(a)", 1e12, false},
+        {"(a+b", 0, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        TFakeControls expected;
+        expected.Expression = c.Expression;
+        RunAnalysis(expected);
+
+        // The window's way: blocks carried over from the table's thread, then handed to
+        // AddLines and the summary to FinishTable on the controls' own thread.
+        TFakeControls controls;
+        controls.Expression = c.Expression;
+        std::mutex mutex;
+        std::vector<TRowBlock> carried;
+        std::optional<TTableSummary> finished;
+        const std::thread::id caller = std::this_thread::get_id();
+        std::unique_ptr<TBackgroundTable> table = StartAnalysis(
+            controls, {}, c.QuickCost,
+            [&](TRowBlock&& rows) {
+                EXPECT_NE(std::this_thread::get_id(), caller);
+                std::lock_guard lock(mutex);
+                carried.push_back(std::move(rows));
+            },
+            [&](const TTableSummary& summary) {
+                std::lock_guard lock(mutex);
+                finished = summary;
+            });
+        EXPECT_EQ(table != nullptr, c.Background);
+        if (table) {
+            EXPECT_EQ(table->Variables(), "abcdefghijk");
+            auto done = [&] {
+                std::lock_guard lock(mutex);
+                return finished.has_value();
+            };
+            for (int waited = 0; waited < 60000 && !done(); waited += 5) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            table->Stop();
+            ASSERT_TRUE(finished.has_value());
+            EXPECT_EQ(finished->End, TTableEnd::Complete);
+            for (TRowBlock& rows : carried) {
+                controls.AddLines(std::move(rows));
+            }
+            FinishTable(controls, *finished, table->Variables().size());
+        }
+        EXPECT_EQ(controls.Lines, expected.Lines);
+    }
 }
 
 TEST(RunAnalysis, LastRowOfCaseSensitiveVariables) {

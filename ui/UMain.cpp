@@ -191,29 +191,9 @@ void TForm1::OnAnalyze() {
 
 void TForm1::Analyze() {
     StopRun();
-    TTableJob job;
-    if (StartRun(*this, job) != StartTable) {
-        return;
-    }
-    const TTableOptions options = WindowTableOptions();
-    VariableCount = job.Variables.size();
-    RowsTotal = TableRowCount(VariableCount);
-    if (TableCost(job, options) <= QuickTableCost) {
-        TTableSummary summary =
-            ProduceTable(job.Expression, job.Variables, options,
-                         [this](TRowBlock&& rows) { ListBox1->Items.AddBlock(std::move(rows)); });
-        if (std::string line = TableEndLine(summary, VariableCount); !line.empty()) {
-            AddLine(line);
-        }
-        return;
-    }
-    const std::uint64_t run = ++RunNumber;
-    RunActive = true;
-    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(RowsTotal, INT_MAX)));
-    ProgressBar1->setValue(0);
-    ShowProgressSoon(run);
-    Producer = std::make_unique<TBackgroundTable>(
-        std::move(job), options,
+    const std::uint64_t run = RunNumber + 1;
+    Producer = StartAnalysis(
+        *this, WindowTableOptions(), QuickTableCost,
         [this, run](TRowBlock&& rows) {
             QMetaObject::invokeMethod(
                 this,
@@ -226,6 +206,16 @@ void TForm1::Analyze() {
             QMetaObject::invokeMethod(
                 this, [this, run, summary] { FinishRun(run, summary); }, Qt::QueuedConnection);
         });
+    if (!Producer) {
+        return;
+    }
+    RunNumber = run;
+    RunActive = true;
+    VariableCount = Producer->Variables().size();
+    RowsTotal = TableRowCount(VariableCount);
+    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(RowsTotal, INT_MAX)));
+    ProgressBar1->setValue(0);
+    ShowProgressSoon(run);
 }
 
 void TForm1::ShowProgressSoon(std::uint64_t run) {
@@ -290,7 +280,9 @@ void TForm1::ShowArrivedRows() {
         return;
     }
     try {
-        ListBox1->Items.AddBlocks(std::move(Arrived));
+        for (TRowBlock& rows : Arrived) {
+            AddLines(std::move(rows));
+        }
     } catch (const std::bad_alloc&) {
         // The rows shown stay; the run ends here and says why.
         Arrived.clear();
@@ -316,9 +308,7 @@ void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
     ShowArrivedRows();
     StopRun();
     if (summary.End != TTableEnd::Cancelled) {
-        if (std::string line = TableEndLine(summary, VariableCount); !line.empty()) {
-            AddLine(line);
-        }
+        FinishTable(*this, summary, VariableCount);
     }
 }
 
@@ -418,4 +408,8 @@ void TForm1::ClearLines() {
 
 void TForm1::AddLine(std::string_view line) {
     ListBox1->Items.Add(line);
+}
+
+void TForm1::AddLines(TRowBlock&& rows) {
+    ListBox1->Items.AddBlock(std::move(rows));
 }

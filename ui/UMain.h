@@ -61,6 +61,7 @@ private:
     void WriteVariables(const std::string& variables) override;
     void ClearLines() override;
     void AddLine(std::string_view line) override;
+    void AddLines(TRowBlock&& rows) override;
 
     std::unique_ptr<TBackgroundTable> Producer;
     // Rows of a run that was stopped may still be on their way; they carry its number.
