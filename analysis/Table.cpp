@@ -2,7 +2,12 @@
 // of the expression that is a variable, the digit it ends as; the parenthesised groups then
 // become nodes, and a node whose inputs (its own variables, the results of the groups inside
 // it) take few enough values gets its results tabulated in advance, so that most rows cost a
-// few table look-ups. What cannot be tabulated is evaluated as text.
+// few table look-ups. What cannot be tabulated is evaluated as text. The plan also bounds
+// what a row can grow to, for the size bound and for block sizes: ';'-separated parts reduce
+// on their own, and a part whose shape always leaves one digit, or whose inputs take few
+// enough values to be tried, is bounded exactly. Blocks hold as many rows as keep both the
+// bytes waiting to be handed over and the work of one block small, and every wait and every
+// row looks at the cancel flag.
 #include "Table.h"
 
 #include "Evaluator.h"

@@ -235,13 +235,15 @@ int main(int argc, char** argv) {
         bool running = form->IsRunning();
         QElapsedTimer cancel;
         cancel.start();
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(form->Edit1, &escape);
+        // What Esc calls; a key sent to a window that the system has not made active would
+        // not reach its shortcut.
+        form->OnCancel();
         QApplication::processEvents();
         double cancelled = Milliseconds(cancel);
+        std::size_t lines = form->ListBox1->Items.Count();
         std::printf("  Esc after %4d ms%s: stopped in %.1f ms (target <= 50 ms), %zu rows kept\n",
                     delay, running ? "" : " (run had ended!)", cancelled,
-                    form->ListBox1->Items.Count() - 1);
+                    lines > 0 ? lines - 1 : 0);
         PrintKeys("start and Esc", probe.Take());
     }
     for (int delay : {50, 1000}) {

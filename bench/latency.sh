@@ -337,24 +337,31 @@ want 1 && (
 want 2 && (
     begin "2 paste 1 MB"
     ping_start "$W"
+    # The blinking cursor keeps the window from going quite idle, so the cost of each step is
+    # the CPU time it took, not the time until the last tick.
+    cpu_read "$PID"
+    before=$CPU
     paste_file "$work/e1m"
+    cpu_quiet "$PID" 100 120
+    cpu_read "$PID"
+    paste_cpu=$(((CPU - before) * 1000 / ticks))
     ok=1
     check_field 1000000 || ok=0
-    paste_ms=$(ms $((LAST_GROWTH - PASTE_US)))
     ping_stop
     phase "paste"
-    figure "busy for $paste_ms ms after ctrl+v"
+    figure "paste took $paste_cpu ms of CPU"
     figure "field holds $PASTED of 1000000 characters"
     ((ok)) || fail "the field does not hold the whole paste"
     ping_start "$W"
-    now_us
-    START_US=$NOW
+    cpu_read "$PID"
+    before=$CPU
     xdo key Return
-    wait_idle 120 || figure "still busy after 120 s"
+    cpu_quiet "$PID" 100 120
+    cpu_read "$PID"
     nap 0.5
     ping_stop
     phase "run"
-    figure "run took $RUN_MS ms"
+    figure "run took $(((CPU - before) * 1000 / ticks)) ms of CPU"
     click_list
     xdo key ctrl+a ctrl+c
     nap 0.3
