@@ -818,8 +818,9 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
     unsigned threads = options.Threads != 0 ? options.Threads : UsableCores();
     // Blocks that can exist at once: each worker's waiting ones and the one it makes, and
     // the one being handed over.
-    auto blocksAlive = [](unsigned t) -> std::uint64_t {
-        return t <= 1 ? 1 : std::uint64_t{t} * (LaneDepth + 1) + 1;
+    auto blocksAlive = [&](unsigned t) -> std::uint64_t {
+        return (t <= 1 ? 1 : std::uint64_t{t} * (LaneDepth + 1) + 1) *
+               std::max<std::uint64_t>(options.ReshapeGrowth, 1);
     };
     while (threads > 1 && rowBytes * blocksAlive(threads) > budget) {
         --threads;
@@ -852,6 +853,9 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
         TRowBlock block;
         if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
             break;
+        }
+        if (options.Reshape) {
+            options.Reshape(block);
         }
         hand(std::move(block));
         if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
@@ -886,6 +890,9 @@ bool MakeRowsInParallel(TPlan& plan, unsigned threads, std::size_t blockBytes,
                         TRowBlock block;
                         if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
                             break;
+                        }
+                        if (options.Reshape) {
+                            options.Reshape(block);
                         }
                         std::unique_lock lock(lane.Mutex);
                         lane.Changed.wait(lock, [&] {

@@ -40,6 +40,12 @@ struct TTableOptions {
     // than RowLimit, is refused before its first row. 0 means no bound.
     std::uint64_t ByteLimit = 0;
     std::uint64_t RowLimit = 0;
+    // Rewrites a block's bytes on the worker that made it, before it is handed over (the
+    // command line formats its rows there); its lines' offsets are then no longer read. A
+    // rewritten block may be up to ReshapeGrowth times its size, which the pending-bytes
+    // bound counts.
+    std::function<void(TRowBlock&)> Reshape;
+    std::uint64_t ReshapeGrowth = 1;
 };
 
 // How the making of a table ended.

@@ -1,5 +1,7 @@
 // analizator-cli: the truth-table run over a console, for scripts.
 #include "Encoding.h"
+#include "Format.h"
+#include "Output.h"
 #include "Run.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -33,15 +36,22 @@ namespace {
 constexpr std::size_t PendingBytes = std::size_t{16} << 20;
 
 constexpr std::string_view Usage =
-    "Użycie: analizator-cli [--vars LISTA] WYRAŻENIE\n"
+    "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK] WYRAŻENIE\n"
     "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
     "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
     "\n"
-    "  WYRAŻENIE     wyrażenie do analizy; \"-\" czyta je ze standardowego wejścia\n"
-    "                (jeden wiersz)\n"
-    "  --vars LISTA  zmienne wpisane ręcznie, po jednym znaku na zmienną; bez tej opcji\n"
-    "                zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
-    "  --help        wyświetla ten opis\n"
+    "  WYRAŻENIE        wyrażenie do analizy; \"-\" czyta je ze standardowego wejścia\n"
+    "                   (jeden wiersz)\n"
+    "  --vars LISTA     zmienne wpisane ręcznie, po jednym znaku na zmienną; bez tej opcji\n"
+    "                   zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
+    "  --format FORMAT  text (wiersze jak w oknie, domyślnie), csv, tsv, markdown, latex\n"
+    "                   lub json: tabela z wierszem nagłówka, kolumna na każdą zmienną\n"
+    "                   i na każde wyrażenie rozdzielone \";\"\n"
+    "  --output PLIK, -o PLIK\n"
+    "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
+    "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
+    "                   zmian\n"
+    "  --help           wyświetla ten opis\n"
     "\n"
     "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
     "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
@@ -49,103 +59,23 @@ constexpr std::string_view Usage =
     "Windows-1250 lub znak końca wiersza w wyrażeniu, 3 błąd zapisu, 4 brak pamięci.\n"
     "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
 
-// Writes everything or says why not; on a broken pipe the process ends as the Unix
-// convention has it, by SIGPIPE, also when the caller ignored or blocked that signal.
-class TOutput {
-public:
-    // False once a write has failed; `Reason` then names the failure in Polish.
-    bool Write(std::string_view bytes) {
-        while (!Failed && !bytes.empty()) {
-#if defined(_WIN32)
-            std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-            if (written == 0) {
-                Fail(errno);
-            }
-#else
-            ssize_t result = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (result < 0 && errno == EINTR) {
-                continue;
-            }
-            if (result < 0 && errno == EPIPE) {
-                EndByBrokenPipe();
-            }
-            if (result <= 0) {
-                Fail(result < 0 ? errno : ENOSPC);
-                break;
-            }
-            auto written = static_cast<std::size_t>(result);
-#endif
-            bytes.remove_prefix(written);
-        }
-        return !Failed;
-    }
-    bool Flush() {
-#if defined(_WIN32)
-        if (!Failed && std::fflush(stdout) != 0) {
-            Fail(errno);
-        }
-#endif
-        return !Failed;
-    }
-    bool HasFailed() const {
-        return Failed;
-    }
-    const std::string& FailureReason() const {
-        return Reason;
-    }
-
-private:
-    [[noreturn]] static void EndByBrokenPipe() {
-#if defined(_WIN32)
-        std::_Exit(3);
-#else
-        std::signal(SIGPIPE, SIG_DFL);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGPIPE);
-        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-        raise(SIGPIPE);
-        std::_Exit(128 + SIGPIPE);
-#endif
-    }
-    void Fail(int error) {
-        Failed = true;
-        Reason = DescribeWriteError(error);
-    }
-    static std::string DescribeWriteError(int error) {
-        switch (error) {
-        case ENOSPC:
-            return "brak miejsca na urządzeniu";
-#if defined(EDQUOT)
-        case EDQUOT:
-            return "przekroczony przydział miejsca na dysku";
-#endif
-        case EFBIG:
-            return "plik przekroczył największy dozwolony rozmiar";
-        case EIO:
-            return "błąd wejścia-wyjścia urządzenia";
-        case EBADF:
-            return "standardowe wyjście jest zamknięte";
-        default:
-            return "błąd systemu nr " + std::to_string(error) + " (" + std::strerror(error) + ")";
-        }
-    }
-    bool Failed = false;
-    std::string Reason;
-};
-
-// The console as the run's controls: table rows go to standard output as they come, through
-// one buffer, never the whole table at once; any other line (an error line, a table cut
-// short) goes to standard error.
+// The console as the run's controls: the table goes to the output as it is made, in the
+// format asked for, never whole at once; any other line (an error line, a table cut short)
+// goes to standard error.
 class TConsoleControls final : public TRunControls {
 public:
-    TConsoleControls(std::string expression, std::optional<std::string> variables)
+    TConsoleControls(std::string expression, std::optional<std::string> variables,
+                     TTableFormat format, TOutput& output)
         : Expression(std::move(expression)), TypedByHand(variables.has_value()),
-          Variables(variables.value_or(std::string())) {}
+          Variables(variables.value_or(std::string())), Format(format), Output(output) {}
 
     std::string ReadExpression() override { return Expression; }
     bool ReadVariablesTypedByHand() override { return TypedByHand; }
-    std::string ReadVariables() override { return Variables; }
+    std::string ReadVariables() override {
+        // The run reads the list once it is final, before any row is made.
+        Writer.emplace(Format, Variables, Expression);
+        return Variables;
+    }
     void WriteVariables(const std::string& variables) override { Variables = variables; }
     void ClearLines() override {}
     void AddLine(std::string_view line) override {
@@ -156,25 +86,44 @@ public:
         std::cerr << Utf8FromWindows1250(line) << '\n';
     }
     void AddLines(TRowBlock&& rows) override {
-        // Rows of plain ASCII are already UTF-8, their '\n' included.
-        bool ascii = std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
-            Write(rows.Bytes);
+        if (!Begun) {
+            Begun = true;
+            Buffer.clear();
+            Writer->Begin(Buffer);
+            Write(Buffer);
+        }
+        Write(rows.Bytes);
+    }
+    // Turns a block of the table's lines into the format, on the worker that made it.
+    void Reshape(TRowBlock& rows) const {
+        // Rows of plain ASCII are already the text format's UTF-8, their '\n' included.
+        if (Format == TTableFormat::Text &&
+            std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             return;
         }
-        Buffer.clear();
-        Encoder.Append(Buffer, rows.Bytes);
-        Write(Buffer);
+        std::string formatted;
+        formatted.reserve(rows.Bytes.size() * 2);
+        Writer->Rows(rows, formatted);
+        rows.Bytes = std::move(formatted);
     }
-    bool Flush() { return Output.Flush(); }
+    // How many times a block can grow in Reshape.
+    std::uint64_t Growth() const { return Writer ? Writer->Growth() : 1; }
+    // Writes what follows the table's last row; false once any write has failed.
+    bool Finish() {
+        if (Begun) {
+            Buffer.clear();
+            Writer->End(Buffer);
+            Write(Buffer);
+        }
+        return !WriteFailed;
+    }
     // Set once a write has failed; the run stops making rows.
     const std::atomic<bool>& Stopped() const { return WriteFailed; }
-    const std::string& FailureReason() const { return Output.FailureReason(); }
 
 private:
     void Write(std::string_view bytes) {
-        if (!Output.Write(bytes)) {
+        if (!WriteFailed && !Output.Write(bytes)) {
             WriteFailed = true;
         }
     }
@@ -182,11 +131,41 @@ private:
     std::string Expression;
     bool TypedByHand;
     std::string Variables;
-    TUtf8Encoder Encoder;
+    TTableFormat Format;
+    TOutput& Output;
+    std::optional<TTableWriter> Writer;
+    bool Begun = false;
     std::string Buffer;
-    TOutput Output;
     std::atomic<bool> WriteFailed{false};
 };
+
+#if !defined(_WIN32)
+// From here on a signal that ends the program (Ctrl+C and its kin) first removes the
+// temporary file, then ends the program as that signal would have: one thread waits for them
+// while every other has them blocked.
+void RemoveOnInterrupt(const std::string& path) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&set, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set, path] {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) {
+            return;
+        }
+        unlink(path.c_str());
+        std::signal(signal, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        raise(signal);
+        std::_Exit(128 + signal);
+    }).detach();
+}
+#endif
 
 int UsageError(std::string_view message) {
     std::cerr << "analizator-cli: " << message << "\n\n" << Usage;
@@ -266,7 +245,25 @@ int RunCommandLine(int argc, char** argv) {
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::optional<std::string> variablesUtf8;
     std::optional<std::string> expressionUtf8;
+    std::optional<std::string> outputPath;
+    TTableFormat format = TTableFormat::Text;
     bool optionsEnded = false;
+    // An option's value: the next argument, or what follows "=".
+    auto value = [&](std::size_t& i, std::string_view name) -> std::optional<std::string> {
+        std::string_view argument = arguments[i];
+        if (argument.size() > name.size() && argument[name.size()] == '=') {
+            return std::string(argument.substr(name.size() + 1));
+        }
+        if (i + 1 >= arguments.size()) {
+            return std::nullopt;
+        }
+        return arguments[++i];
+    };
+    auto named = [&](std::string_view argument, std::string_view name) {
+        return !optionsEnded &&
+               (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                                     argument[name.size()] == '='));
+    };
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
         if (!optionsEnded && argument == "--help") {
@@ -279,13 +276,26 @@ int RunCommandLine(int argc, char** argv) {
         }
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && argument == "--vars") {
-            if (i + 1 >= arguments.size()) {
+        } else if (named(argument, "--vars")) {
+            variablesUtf8 = value(i, "--vars");
+            if (!variablesUtf8) {
                 return UsageError("opcja --vars wymaga listy zmiennych");
             }
-            variablesUtf8 = arguments[++i];
-        } else if (!optionsEnded && argument.starts_with("--vars=")) {
-            variablesUtf8 = std::string(argument.substr(std::strlen("--vars=")));
+        } else if (named(argument, "--format")) {
+            std::optional<std::string> name = value(i, "--format");
+            if (!name) {
+                return UsageError("opcja --format wymaga nazwy formatu");
+            }
+            if (!ParseTableFormat(*name, format)) {
+                return UsageError("nieznany format „" + *name +
+                                  "”; dostępne: text, csv, tsv, markdown, latex, json");
+            }
+        } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
+            outputPath = value(i, argument == "-o" ? "-o" : "--output");
+            if (!outputPath || outputPath->empty()) {
+                return UsageError("opcja " + std::string(argument.substr(0, argument.find('='))) +
+                                  " wymaga nazwy pliku");
+            }
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             return UsageError("nieznana opcja " + std::string(argument));
         } else if (expressionUtf8) {
@@ -326,24 +336,47 @@ int RunCommandLine(int argc, char** argv) {
         }
     }
 
-    TConsoleControls console(std::move(*expression), std::move(variables));
+    TOutput output;
+    auto writeFailure = [&] {
+        if (outputPath) {
+            std::cerr << "analizator-cli: nie można zapisać pliku „" << *outputPath
+                      << "”: " << output.FailureReason() << '\n';
+        } else {
+            std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście: "
+                      << output.FailureReason() << '\n';
+        }
+        return 3;
+    };
+    if (outputPath) {
+        if (!output.OpenFile(*outputPath)) {
+            return writeFailure();
+        }
+#if !defined(_WIN32)
+        RemoveOnInterrupt(output.TemporaryPath());
+#endif
+    }
+    TConsoleControls console(std::move(*expression), std::move(variables), format, output);
     TTableOptions options;
     options.Cancel = &console.Stopped();
     options.PendingBytes = PendingBytes;
+    options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
+    options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
     TRunResult result = RunAnalysis(console, options);
+    // A faulty expression is no table: no file is made for it.
     if (result.StartCode == 1 || result.StartCode == 2) {
+        output.Discard();
         return 1;
     }
     if (result.StartCode == StartNoConverter) {
+        output.Discard();
         return 2;
     }
-    if (!console.Flush()) {
-        std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście: "
-                  << console.FailureReason() << '\n';
-        return 3;
-    }
     if (result.Table.End == TTableEnd::OutOfMemory) {
+        output.Discard();
         return 4;
+    }
+    if (!console.Finish() || !output.Commit()) {
+        return writeFailure();
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // each combination with the literal rules. The input is a variable list (up to its first
 // '\n', at most 7 characters) and an expression.
 #include "Expression.h"
+#include "Format.h"
 #include "RuleEvaluator.h"
 #include "Table.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,8 +38,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Threads = 1;
     const std::uint64_t rowBound = PlannedRowByteBound(expression, variables);
     std::uint64_t given = 0;
+    std::vector<TTableWriter> writers;
+    for (TTableFormat format : {TTableFormat::Csv, TTableFormat::Tsv, TTableFormat::Markdown,
+                                TTableFormat::Latex, TTableFormat::Json}) {
+        writers.emplace_back(format, variables, expression);
+    }
     TTableSummary summary = ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
         given += rows.Count();
+        // Every format writes every row within what it allows for one (the sanitizers see
+        // a write past the end).
+        for (const TTableWriter& writer : writers) {
+            std::string out;
+            writer.Rows(rows, out);
+            for (std::size_t i = 0; i < rows.Count(); ++i) {
+                std::string row;
+                writer.Row(rows.Line(i), row);
+                if (row.size() > rows.Line(i).size() * writer.Growth() + 64) {
+                    std::fprintf(stderr, "row %zu grew past the writer's bound\n", i);
+                    std::abort();
+                }
+            }
+        }
         for (std::size_t i = 0; i < rows.Count(); ++i) {
             std::string expected = MakeRowText(combination, expression, variables);
             if (rows.Line(i) != expected || rows.Line(i).size() + 1 > rowBound) {

@@ -525,7 +525,7 @@ TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
     // stacks leave the address space to the data.
     const auto limit = [] {
         rlimit stack{256 << 10, 256 << 10};
-        rlimit space{20 << 20, 20 << 20};
+        rlimit space{14 << 20, 14 << 20};
         return setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_AS, &space) == 0 ? 0
                                                                                          : errno;
     };
@@ -536,7 +536,7 @@ TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
     ASSERT_EQ(control.PrepareError, 0) << std::strerror(control.PrepareError);
     TProcessResult small = Collect(control);
     if (small.Status != 0 || small.Out != AbPlusCTable) {
-        GTEST_SKIP() << "this build cannot run a small table within 20 MiB: status " << small.Status
+        GTEST_SKIP() << "this build cannot run a small table within 14 MiB: status " << small.Status
                      << ", " << small.Err;
     }
 

@@ -1,0 +1,76 @@
+// A truth table written out in one of several formats, streamed block by block, as UTF-8:
+// the table's own lines, or a table with a header row for spreadsheets, notes, reports and
+// scripts.
+#pragma once
+
+#include "Encoding.h"
+#include "Table.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TTableFormat { Text, Csv, Tsv, Markdown, Latex, Json };
+
+// The format of a name: "text", "csv", "tsv", "markdown", "latex" or "json"; false for any
+// other name.
+bool ParseTableFormat(std::string_view name, TTableFormat& format);
+
+// The format's name, as ParseTableFormat takes it.
+std::string_view TableFormatName(TTableFormat format);
+
+// The file name extension of the format, without the dot: "txt", "csv", "tsv", "md", "tex",
+// "json".
+std::string_view TableFormatExtension(TTableFormat format);
+
+// Writes the rows of one table. `Text` is the table's lines as the window shows them, each
+// followed by '\n', and nothing else. Every other format has a header row and one column per
+// variable (headed by the variable's own character, in list order) and one per
+// ';'-separated part of the expression (headed by that part's text); a row's cells are its
+// combination's digits and its result split at ';', or, when the result has another number
+// of parts than the expression (the marker "?", say), the whole result in every expression
+// column. Cells are escaped as the format needs:
+// - csv: RFC 4180, comma-separated, lines ended by CR LF, a cell in double quotes (its
+//   quotes doubled) when it holds a comma, a quote, a CR or a LF;
+// - tsv: tab-separated, lines ended by LF; a tab, CR, LF or backslash in a cell is written
+//   as \t, \r, \n or \\;
+// - markdown: a pipe table; '|' and '\' in a cell are escaped by a backslash;
+// - latex: a tabular, the variables' columns set off from the expressions' by a rule; the
+//   LaTeX specials (# $ % & ~ _ ^ \ { } < > |) are written as commands;
+// - json: one object {"variables": [...], "expressions": [...], "rows": [[...], ...]} of
+//   strings, one array per row, cells as in the other formats.
+// Texts come in as Windows-1250 bytes (the table's own) and go out as UTF-8.
+class TTableWriter {
+public:
+    // The table of `expression` over `variables` (the variable list as the run used it).
+    TTableWriter(TTableFormat format, std::string_view variables, std::string_view expression);
+    // Appends what comes before the first row.
+    void Begin(std::string& out) const;
+    // Appends the rows of a block of the table's lines, in order. A writer may be used from
+    // several threads at once, for different blocks.
+    void Rows(const TRowBlock& rows, std::string& out) const;
+    // Appends one row, a line of the table.
+    void Row(std::string_view line, std::string& out) const;
+    // Appends what comes after the last row.
+    void End(std::string& out) const;
+    // The most bytes that Row can write for one byte of a line, whatever the line.
+    std::uint64_t Growth() const;
+
+private:
+    // Whether the text needs neither conversion nor escaping in this format.
+    bool Plain(std::string_view text) const;
+    void Cell(std::string_view text, std::string& out) const;
+    void Cells(const std::vector<std::string>& cells, std::string& out) const;
+
+    TTableFormat Format;
+    std::string Variables;
+    std::vector<std::string> Expressions;
+    TUtf8Encoder Encoder;
+    std::string_view Open, Separator, Close;
+    // Around every cell: JSON's quotes.
+    std::string_view Quote;
+    std::array<bool, 128> Special{};
+};
