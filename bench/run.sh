@@ -38,6 +38,19 @@ if [[ -n $literal ]]; then
     printf '  %-34s %6.1f s (2^24 rows at %s rows/s, extrapolated)\n' "literal rules, one core (baseline)" \
         "$(echo "16777216 / $literal" | bc -l)" "$literal"
 fi
+echo "-- formats, 2 cores, against text in the same run (target: csv <= 1.5 x text)"
+for format in text csv tsv markdown latex json; do
+    measure "--format $format" $two "$build/cli/analizator-cli" --format "$format"
+done
+echo "-- to a real file with --output (written beside it, flushed, renamed), 2 cores"
+target=$(mktemp -d)
+/usr/bin/time -f "%e %M" -o /tmp/cli_time.txt $two "$build/cli/analizator-cli" -o "$target/table.txt" "$expression24"
+read -r seconds kilobytes </tmp/cli_time.txt
+printf '  %-34s %6.2f s wall, peak %5.1f MB, %s bytes\n' "text into a file" "$seconds" \
+    "$(echo "$kilobytes / 1024" | bc -l)" "$(stat -c %s "$target/table.txt")"
+/usr/bin/time -f "%e" -o /tmp/cli_time.txt cp "$target/table.txt" "$target/copy.txt"
+printf '  %-34s %6.2f s wall\n' "cp of the same file (baseline)" "$(cat /tmp/cli_time.txt)"
+rm -rf "$target"
 
 echo
 echo "== 3. window, 2^24 rows (targets: <= 3 s, growth <= 1.5x text, key <= 100 ms)"
