@@ -113,12 +113,25 @@ bool TOutput::OpenFile(const std::string& path) {
         if (S_ISLNK(info.st_mode)) {
             // The link stays; the file it names is replaced.
             std::vector<char> resolved(PATH_MAX + 1);
-            if (realpath(path.c_str(), resolved.data()) == nullptr) {
+            if (realpath(path.c_str(), resolved.data()) != nullptr) {
+                place = resolved.data();
+            } else if (errno == ENOENT) {
+                // A link to a file still to be made: make the file it names, as a shell's
+                // redirection would.
+                ssize_t length = readlink(path.c_str(), resolved.data(), PATH_MAX);
+                if (length < 0) {
+                    return Fail(errno);
+                }
+                std::string named(resolved.data(), static_cast<std::size_t>(length));
+                std::size_t slash = path.rfind('/');
+                place = named.starts_with('/') || slash == std::string::npos
+                            ? named
+                            : path.substr(0, slash + 1) + named;
+            } else {
                 return Fail(errno);
             }
-            place = resolved.data();
             if (stat(place.c_str(), &info) != 0) {
-                return Fail(errno);
+                info.st_mode = S_IFREG;
             }
         }
         if (!S_ISREG(info.st_mode)) {

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +67,12 @@ constexpr std::string_view Usage =
 // goes to standard error.
 class TConsoleControls final : public TRunControls {
 public:
+    // `open`, if given, prepares the output before the first row goes to it.
     TConsoleControls(std::string expression, std::optional<std::string> variables,
-                     TTableFormat format, TOutput& output)
+                     TTableFormat format, TOutput& output, std::function<bool()> open)
         : Expression(std::move(expression)), TypedByHand(variables.has_value()),
-          Variables(variables.value_or(std::string())), Format(format), Output(output) {}
+          Variables(variables.value_or(std::string())), Format(format), Output(output),
+          Open(std::move(open)) {}
 
     std::string ReadExpression() override { return Expression; }
     bool ReadVariablesTypedByHand() override { return TypedByHand; }
@@ -88,6 +93,10 @@ public:
     void AddLines(TRowBlock&& rows) override {
         if (!Begun) {
             Begun = true;
+            if (Open && !Open()) {
+                WriteFailed = true;
+                return;
+            }
             Buffer.clear();
             Writer->Begin(Buffer);
             Write(Buffer);
@@ -133,6 +142,7 @@ private:
     std::string Variables;
     TTableFormat Format;
     TOutput& Output;
+    std::function<bool()> Open;
     std::optional<TTableWriter> Writer;
     bool Begun = false;
     std::string Buffer;
@@ -140,22 +150,38 @@ private:
 };
 
 #if !defined(_WIN32)
-// From here on a signal that ends the program (Ctrl+C and its kin) first removes the
-// temporary file, then ends the program as that signal would have: one thread waits for them
-// while every other has them blocked.
-void RemoveOnInterrupt(const std::string& path) {
+// The temporary file that an interrupt removes, shared with the thread that waits for one.
+struct TInterruptCleanup {
+    std::mutex Mutex;
+    std::string Path;
+};
+
+// From here on a signal that ends the program (Ctrl+C and its kin, those the caller did not
+// set to be ignored) first removes the cleanup's file, then ends the program as that signal
+// would have: one thread waits for them while every other has them blocked. Call before any
+// other thread starts.
+std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
+    auto cleanup = std::make_shared<TInterruptCleanup>();
     sigset_t set;
     sigemptyset(&set);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        sigaddset(&set, signal);
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+            sigaddset(&set, signal);
+        }
     }
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, path] {
+    std::thread([set, cleanup] {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) {
             return;
         }
-        unlink(path.c_str());
+        {
+            std::lock_guard lock(cleanup->Mutex);
+            if (!cleanup->Path.empty()) {
+                unlink(cleanup->Path.c_str());
+            }
+        }
         std::signal(signal, SIG_DFL);
         sigset_t one;
         sigemptyset(&one);
@@ -164,6 +190,7 @@ void RemoveOnInterrupt(const std::string& path) {
         raise(signal);
         std::_Exit(128 + signal);
     }).detach();
+    return cleanup;
 }
 #endif
 
@@ -347,15 +374,25 @@ int RunCommandLine(int argc, char** argv) {
         }
         return 3;
     };
+#if !defined(_WIN32)
+    std::shared_ptr<TInterruptCleanup> cleanup;
     if (outputPath) {
+        cleanup = RemoveOnInterrupt();
+    }
+#endif
+    // The file is opened when the first rows come: a faulty expression makes none.
+    auto openOutput = [&]() -> bool {
         if (!output.OpenFile(*outputPath)) {
-            return writeFailure();
+            return false;
         }
 #if !defined(_WIN32)
-        RemoveOnInterrupt(output.TemporaryPath());
+        std::lock_guard lock(cleanup->Mutex);
+        cleanup->Path = output.TemporaryPath();
 #endif
-    }
-    TConsoleControls console(std::move(*expression), std::move(variables), format, output);
+        return true;
+    };
+    TConsoleControls console(std::move(*expression), std::move(variables), format, output,
+                             outputPath ? std::function<bool()>(openOutput) : nullptr);
     TTableOptions options;
     options.Cancel = &console.Stopped();
     options.PendingBytes = PendingBytes;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +19,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -633,4 +640,337 @@ TEST(Cli, MissingConverterIsReportedWithStatusTwo) {
     }
     rmdir(made);
 #endif
+}
+
+namespace {
+
+// A fresh directory under /tmp, removed with all it holds.
+class TTempDirectory {
+public:
+    TTempDirectory() {
+        char made[] = "/tmp/analizator-cli-test-XXXXXX";
+        EXPECT_NE(mkdtemp(made), nullptr) << std::strerror(errno);
+        Path = made;
+    }
+    ~TTempDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+    TTempDirectory(const TTempDirectory&) = delete;
+    TTempDirectory& operator=(const TTempDirectory&) = delete;
+
+    std::string operator/(std::string_view name) const { return Path + "/" + std::string(name); }
+
+    std::string Path;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+// Every entry of a directory tree with what it holds: a file's bytes, a link's target, a
+// directory's mark; equal snapshots mean nothing was added, removed or changed.
+std::map<std::string, std::string> Snapshot(const std::string& directory) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        std::string name = entry.path().lexically_relative(directory).string();
+        if (entry.is_symlink()) {
+            entries[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            entries[name] = "<directory>";
+        } else if (entry.is_regular_file()) {
+            entries[name] = ReadFile(entry.path().string());
+        } else {
+            entries[name] = "<special>";
+        }
+    }
+    return entries;
+}
+
+std::set<std::string> Names(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string WriteFailure(const std::string& path, const std::string& cause) {
+    return "analizator-cli: nie można zapisać pliku „" + path + "”: " + cause + "\n";
+}
+
+// The table as standard output gets it; the reference for what a file must hold.
+std::string StandardOutput(const std::vector<std::string>& arguments) {
+    TProcessResult result = RunCli(arguments);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_FALSE(result.Out.empty());
+    return result.Out;
+}
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              std::initializer_list<std::string> more) {
+    arguments.insert(arguments.end(), more);
+    return arguments;
+}
+
+} // namespace
+
+TEST(CliOutput, FileHoldsExactlyWhatStandardOutputGets) {
+    mode_t mask = umask(0);
+    umask(mask);
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Name;
+    } const cases[] = {
+        {{"ab+c"}, "table.txt"},
+        // Polish letters take the converting path.
+        {{"ą+a;b"}, "ą.txt"},
+        {{"--format", "csv", "a ,\"|&ą;b^%#_{}\\<>"}, "table.csv"},
+        {{"--format=tsv", "x~$ ł\tż;y"}, "table.tsv"},
+        {{"--format", "markdown", "--vars", "*a", "a*b"}, "table.md"},
+        {{"--format", "latex", "a?b;a"}, "table.tex"},
+        {{"--format", "json", "abcd+e"}, "table.json"},
+        // Many blocks, formatted on several workers, must reach the file in order.
+        {{"--format", "json", "abcdefghijklmnop+q"}, "big.json"},
+        {{"abcdefghijklmnop+q;a^q"}, "big.txt"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string expected = StandardOutput(c.Arguments);
+        TTempDirectory directory;
+        const std::string target = directory / c.Name;
+        TProcessResult result = RunCli(With(c.Arguments, {"-o", target}));
+        EXPECT_EQ(result.Status, 0);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "");
+        EXPECT_TRUE(ReadFile(target) == expected) << "the file differs from standard output";
+        EXPECT_EQ(Names(directory.Path), std::set<std::string>{c.Name});
+        // As any new file, not the temporary file's private mode.
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    }
+}
+
+TEST(CliOutput, ReplacesAnExistingFile) {
+    const std::vector<std::string> arguments{"--format", "csv", "ab+c;a^b"};
+    const std::string expected = StandardOutput(arguments);
+    for (const char* option : {"--output", "--output=", "-o"}) {
+        SCOPED_TRACE(option);
+        TTempDirectory directory;
+        const std::string target = directory / "table.csv";
+        // Longer than the table: what the old file held beyond it must not remain.
+        WriteFile(target, std::string(100000, 'x'));
+        std::vector<std::string> call = arguments;
+        if (std::string_view(option).ends_with('=')) {
+            call.push_back(option + target);
+        } else {
+            call.insert(call.end(), {option, target});
+        }
+        TProcessResult result = RunCli(call);
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        EXPECT_EQ(Snapshot(directory.Path),
+                  (std::map<std::string, std::string>{{"table.csv", expected}}));
+    }
+}
+
+TEST(CliOutput, ThroughASymbolicLinkReplacesTheFileItNames) {
+    const std::vector<std::string> arguments{"--format", "markdown", "a+b"};
+    const std::string expected = StandardOutput(arguments);
+    TTempDirectory directory;
+    std::filesystem::create_directory(directory / "real");
+    WriteFile(directory / "real/table.md", "stary plik\n");
+    // Relative to the link's own directory, which is not the test's working directory.
+    std::filesystem::create_symlink("real/table.md", directory / "link.md");
+    TProcessResult result = RunCli(With(arguments, {"-o", directory / "link.md"}));
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(Snapshot(directory.Path), (std::map<std::string, std::string>{
+                                            {"link.md", "-> real/table.md"},
+                                            {"real", "<directory>"},
+                                            {"real/table.md", expected},
+                                        }));
+}
+
+TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
+    const std::string usage = "\n\nUżycie: analizator-cli";
+    // Writes past a few KiB fail with EFBIG instead of ending the process.
+    const auto smallFiles = [] {
+        rlimit size{4096, 4096};
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0) {
+            return errno;
+        }
+        return 0;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        // Relative to the test's directory unless it starts with '/'.
+        std::string Target;
+        int Status;
+        // The whole of standard error, or for a usage error its first line.
+        std::string Err;
+        std::function<int()> Prepare = {};
+    };
+    const TCase cases[] = {
+        {"missing directory", {"ab+c"}, "missing/table.csv", 3, "nie ma takiego katalogu"},
+        {"a directory", {"ab+c"}, "sub", 3, "to jest katalog"},
+        // Put in place of a pipe, a table would never reach its reader.
+        {"a named pipe", {"ab+c"}, "fifo", 3, "to nie jest zwykły plik"},
+        {"a device", {"ab+c"}, "/dev/full", 3, "to nie jest zwykły plik"},
+        {"failed write",
+         {"--format", "csv", "abcdefghijklmn"},
+         "table.csv",
+         3,
+         "plik przekroczył największy dozwolony rozmiar",
+         smallFiles},
+        {"faulty expression, existing target",
+         {"(a+b"},
+         "table.csv",
+         1,
+         "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n"},
+        {"faulty expression, new target",
+         {"--format", "json", "a**b"},
+         "new.json",
+         1,
+         "Dwa operatory obok siebie!\n"},
+        {"unknown format",
+         {"--format", "xml", "a"},
+         "table.csv",
+         2,
+         "analizator-cli: nieznany format „xml”; dostępne: text, csv, tsv, markdown, latex, "
+         "json\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDirectory directory;
+        WriteFile(directory / "table.csv", "stary plik\n");
+        std::filesystem::create_directory(directory / "sub");
+        ASSERT_EQ(mkfifo((directory / "fifo").c_str(), 0666), 0) << std::strerror(errno);
+        const std::map<std::string, std::string> before = Snapshot(directory.Path);
+        const std::string target = c.Target.starts_with('/') ? c.Target : directory / c.Target;
+        TSpawnOptions options;
+        options.Prepare = c.Prepare;
+        TChild child = Spawn(With(c.Arguments, {"-o", target}), options);
+        ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+        TProcessResult result = Collect(child);
+        EXPECT_EQ(result.Status, c.Status);
+        EXPECT_EQ(result.Out, "");
+        if (c.Status == 3) {
+            EXPECT_EQ(result.Err, WriteFailure(target, c.Err));
+        } else if (c.Status == 2) {
+            EXPECT_EQ(result.Err.substr(0, c.Err.size()), c.Err);
+            EXPECT_TRUE(result.Err.substr(c.Err.size() - 1).starts_with(usage)) << result.Err;
+        } else {
+            EXPECT_EQ(result.Err, c.Err);
+        }
+        EXPECT_EQ(Snapshot(directory.Path), before);
+        if (c.Target.starts_with('/')) {
+            for (const std::string& name : Names("/dev")) {
+                EXPECT_FALSE(name.starts_with(".full.")) << "left behind: /dev/" << name;
+            }
+        }
+    }
+}
+
+TEST(CliOutput, OutOfMemoryLeavesNoFile) {
+    // As in the out-of-memory test above: room to start, none for rows of a megabyte.
+    const auto limit = [] {
+        rlimit stack{256 << 10, 256 << 10};
+        rlimit space{14 << 20, 14 << 20};
+        return setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_AS, &space) == 0 ? 0
+                                                                                         : errno;
+    };
+    TTempDirectory directory;
+    const std::string target = directory / "table.txt";
+    WriteFile(target, "stary plik\n");
+    const std::map<std::string, std::string> before = Snapshot(directory.Path);
+    TSpawnOptions options;
+    options.Environment = {"MALLOC_ARENA_MAX=1"};
+    options.Prepare = limit;
+    TChild control = Spawn({"-o", directory / "small.txt", "ab+c"}, options);
+    ASSERT_EQ(control.PrepareError, 0) << std::strerror(control.PrepareError);
+    TProcessResult small = Collect(control);
+    if (small.Status != 0 || ReadFile(directory / "small.txt") != AbPlusCTable) {
+        GTEST_SKIP() << "this build cannot write a small table within 14 MiB: status "
+                     << small.Status << ", " << small.Err;
+    }
+    std::filesystem::remove(directory / "small.txt");
+
+    options.Input = FiftyTwoLetters + std::string(1000000, ' ') + "\n";
+    TChild child = Spawn({"-o", target, "-"}, options);
+    TProcessResult result = Collect(child, seconds(20));
+    EXPECT_FALSE(result.TimedOut);
+    EXPECT_EQ(result.Status, 4);
+    EXPECT_TRUE(result.Err.starts_with("Zabrakło pamięci: tabela przerwana po ")) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(Snapshot(directory.Path), before);
+}
+
+TEST(CliOutput, SignalDuringTheWriteRemovesTheTemporaryFile) {
+    // Whatever the caller left ignored, and no core file from SIGQUIT.
+    const auto defaults = [] {
+        rlimit core{0, 0};
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            if (std::signal(signal, SIG_DFL) == SIG_ERR) {
+                return errno;
+            }
+        }
+        return setrlimit(RLIMIT_CORE, &core) == 0 ? 0 : errno;
+    };
+    struct TCase {
+        int Signal;
+        const char* Format;
+        bool Existing;
+    } const cases[] = {
+        {SIGINT, "text", true},
+        {SIGTERM, "csv", false},
+        {SIGHUP, "json", true},
+        {SIGQUIT, "latex", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(strsignal(c.Signal));
+        TTempDirectory directory;
+        const std::string name = std::string("table.") + c.Format;
+        if (c.Existing) {
+            WriteFile(directory / name, "stary plik\n");
+        }
+        const std::map<std::string, std::string> before = Snapshot(directory.Path);
+        TSpawnOptions options;
+        options.Prepare = defaults;
+        TChild child =
+            Spawn({"--format", c.Format, "-o", directory / name, ThirtyVariables}, options);
+        ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+        // The temporary file, once rows are going into it.
+        std::string temporary;
+        const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+        while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& entry : Names(directory.Path)) {
+                std::error_code error;
+                if (entry.starts_with("." + name + ".") && entry.size() == name.size() + 8 &&
+                    std::filesystem::file_size(directory / entry, error) >= (1u << 20)) {
+                    temporary = entry;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(temporary.empty()) << "no .table.XXXXXX file grew within 20 s";
+        kill(child.Pid, c.Signal);
+        TProcessResult result = Collect(child, seconds(5));
+        EXPECT_FALSE(result.TimedOut) << "still running 5 s after the signal";
+        EXPECT_EQ(result.Signal, c.Signal) << "status " << result.Status;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "");
+        EXPECT_EQ(Snapshot(directory.Path), before);
+    }
 }

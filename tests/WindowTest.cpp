@@ -5,18 +5,27 @@
 #include "Encoding.h"
 #include "Evaluator.h"
 #include "Expression.h"
+#include "Format.h"
 #include "RuleEvaluator.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include <memory>
 #include <vector>
@@ -32,6 +41,11 @@ protected:
         QApplication::setActiveWindow(Window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         QApplication::processEvents();
+        // A real file dialog would wait for a person.
+        Window->AskFileName = [](const QString&, QString&) {
+            ADD_FAILURE() << "a file dialog was opened";
+            return QString();
+        };
     }
     void TearDown() override {
         Form1 = nullptr;
@@ -59,10 +73,108 @@ protected:
         }
     }
 
+    struct TMenuSeen {
+        QStringList Entries;
+        QStringList Enabled;
+    };
+
+    // Opens the list's context menu as a right click does and, from inside it, notes its
+    // entries, then walks down to `entry` with the keyboard and takes it with Return; a
+    // disabled entry cannot be reached, and then the menu is closed.
+    TMenuSeen UseListMenu(const QString& entry) {
+        TMenuSeen seen;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    seen.Entries << action->text();
+                    if (action->isEnabled()) {
+                        seen.Enabled << action->text();
+                    }
+                }
+            }
+            for (qsizetype i = 0; i < menu->actions().size(); ++i) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                if (menu->activeAction() != nullptr && menu->activeAction()->text() == entry) {
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+        });
+        TListBox* list = Window->ListBox1;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                list->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list->viewport(), &event);
+        // Window systems give the activation back once a popup closes; the offscreen one
+        // does not, and without it Esc would reach no shortcut.
+        QApplication::setActiveWindow(Window.get());
+        return seen;
+    }
+
+    // Answers the file dialog with `name` and the filter at `filter` of those offered,
+    // noting what it was offered.
+    void AnswerFileDialog(const QString& name, int filter) {
+        Window->AskFileName = [this, name, filter](const QString& filters, QString& selected) {
+            ++Asked;
+            OfferedFilters = filters;
+            FirstFilter = selected;
+            selected = filters.split(QStringLiteral(";;")).value(filter);
+            return name;
+        };
+    }
+
+    bool WaitForSaveEnd(int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (Window->IsSaving() && clock.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return !Window->IsSaving();
+    }
+
     std::unique_ptr<TForm1> Window;
+    int Asked = 0;
+    QString OfferedFilters;
+    QString FirstFilter;
 };
 
 using TLines = std::vector<std::string>;
+
+const char* const SaveAsEntry = "Zapisz jako…";
+
+std::string ReadFile(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "(no file)";
+    }
+    return file.readAll().toStdString();
+}
+
+// Every file under a directory, hidden ones too, by its path from there.
+QStringList FilesIn(const QString& directory) {
+    QStringList files;
+    QDirIterator found(directory, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        files << QDir(directory).relativeFilePath(found.next());
+    }
+    files.sort();
+    return files;
+}
+
+// The table's own lines, each followed by '\n', as the Text format writes them.
+std::string TextOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+const TLines TwoResults{"000 || 0;0", "100 || 0;1", "010 || 0;1", "110 || 1;0",
+                        "001 || 1;0", "101 || 1;1", "011 || 1;1", "111 || 1;0"};
 
 const TLines AbPlusC{"000 || 0", "100 || 0", "010 || 0", "110 || 1",
                      "001 || 1", "101 || 1", "011 || 1", "111 || 1"};
@@ -424,28 +536,156 @@ TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(1, 0)).center());
 
-    auto chooseFromMenu = [&](int downs) {
-        QStringList offered;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            for (QAction* action : menu->actions()) {
-                offered << action->text();
-            }
-            for (int i = 0; i < downs; ++i) {
-                QTest::keyClick(menu, Qt::Key_Down);
-            }
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                list->viewport()->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(list->viewport(), &event);
-        return offered;
-    };
-    EXPECT_EQ(chooseFromMenu(1), (QStringList{"Kopiuj", "Kopiuj wszystko"}));
+    EXPECT_EQ(UseListMenu("Kopiuj").Entries,
+              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry}));
     EXPECT_EQ(QApplication::clipboard()->text(), "1 || ą");
-    chooseFromMenu(2);
+    UseListMenu("Kopiuj wszystko");
     EXPECT_EQ(QApplication::clipboard()->text(), "0 || ą*0\n1 || ą");
+}
+
+TEST_F(WindowTest, SaveAsIsOfferedOnlyForTheRowsOfATable) {
+    // The dialog is left without a name: nothing is saved.
+    AnswerFileDialog(QString(), 0);
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{}) << "an empty list";
+    TypeInto(Window->Edit1, "a**b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{"Kopiuj wszystko"}) << "an error line";
+    EXPECT_EQ(Asked, 0);
+    TypeInto(Window->Edit1, "a+b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, (QStringList{"Kopiuj wszystko", SaveAsEntry}));
+    EXPECT_EQ(Asked, 1);
+    EXPECT_FALSE(Window->IsSaving());
+    EXPECT_EQ(Lines(), (TLines{"00 || 0", "10 || 1", "01 || 1", "11 || 1"}));
+    // Emptied from outside the window's runs, the list holds no table any more.
+    Window->ListBox1->Items.Clear();
+    Window->ListBox1->Items.Add("0 || 1");
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{"Kopiuj wszystko"});
+    EXPECT_EQ(Asked, 1);
+}
+
+TEST_F(WindowTest, SaveAsWritesTheWholeTableAsCsv) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    // Neither a selected row nor a line after the table's rows changes what is saved.
+    TListBox* list = Window->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
+    QApplication::clipboard()->setText(QString(TEdit::MaxLength + 1, QLatin1Char('1')));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    ASSERT_EQ(Lines().size(), 9u) << "the refused paste says so in the list";
+
+    AnswerFileDialog(directory.filePath("tabela.csv"), 1);
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled,
+              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry}));
+    ASSERT_TRUE(WaitForSaveEnd(10000));
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(OfferedFilters, "Tekst (*.txt);;CSV (*.csv);;TSV (*.tsv);;Markdown (*.md);;"
+                              "LaTeX (*.tex);;JSON (*.json)");
+    EXPECT_EQ(FirstFilter, "Tekst (*.txt)");
+    EXPECT_EQ(ReadFile(directory.filePath("tabela.csv")), "a,b,c,ab+c,a^b\r\n"
+                                                          "0,0,0,0,0\r\n"
+                                                          "1,0,0,0,1\r\n"
+                                                          "0,1,0,0,1\r\n"
+                                                          "1,1,0,1,0\r\n"
+                                                          "0,0,1,1,0\r\n"
+                                                          "1,0,1,1,1\r\n"
+                                                          "0,1,1,1,1\r\n"
+                                                          "1,1,1,1,0\r\n");
+    EXPECT_EQ(FilesIn(directory.path()), QStringList{"tabela.csv"}) << "no temporary file left";
+    EXPECT_EQ(Lines().size(), 9u) << "a save that succeeds adds nothing to the list";
+}
+
+TEST_F(WindowTest, TheFormatFollowsATypedExtensionElseTheChosenFilter) {
+    struct TCase {
+        const char* Typed;
+        int Filter;
+        const char* Saved;
+        TTableFormat Format;
+    } const cases[] = {
+        {"tabela.json", 1, "tabela.json", TTableFormat::Json},
+        {"tabela.TeX", 0, "tabela.TeX", TTableFormat::Latex},
+        {"tabela", 3, "tabela.md", TTableFormat::Markdown},
+        {"tabela.", 2, "tabela.tsv", TTableFormat::Tsv},
+        {"tabela.dat", 5, "tabela.dat", TTableFormat::Json},
+        {"kropka.csv/tabela", 0, "kropka.csv/tabela.txt", TTableFormat::Text},
+    };
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    QString lastFilter = "Tekst (*.txt)";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        ASSERT_TRUE(QDir(directory.path()).mkpath("kropka.csv"));
+        AnswerFileDialog(directory.filePath(c.Typed), c.Filter);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        EXPECT_EQ(FirstFilter, lastFilter) << "the dialog starts on the filter chosen last";
+        lastFilter = OfferedFilters.split(";;").value(c.Filter);
+        const TTableWriter writer(c.Format, "abc", "ab+c;a^b");
+        std::string expected;
+        writer.Begin(expected);
+        for (const std::string& line : TwoResults) {
+            writer.Row(line, expected);
+        }
+        writer.End(expected);
+        EXPECT_EQ(FilesIn(directory.path()), QStringList{c.Saved});
+        EXPECT_EQ(ReadFile(directory.filePath(c.Saved)), expected);
+    }
+    EXPECT_EQ(Lines(), TwoResults);
+}
+
+TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString root = directory.path();
+    ASSERT_TRUE(QDir(root).mkpath("katalog.csv"));
+    ASSERT_TRUE(QDir(root).mkpath("zamkniety"));
+    struct TCase {
+        QString Target;
+        const char* Cause;
+        bool Possible;
+    } const cases[] = {
+        {root + "/brak łąki/tabela.csv", "nie ma takiego katalogu", true},
+        {root + "/katalog.csv", "pod tą nazwą jest katalog", true},
+#if !defined(_WIN32)
+        // Root may write anywhere, whatever the directory's permissions say.
+        {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
+#endif
+    };
+    ASSERT_TRUE(
+        QFile::setPermissions(root + "/zamkniety", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    TLines expected = TwoResults;
+    for (const TCase& c : cases) {
+        if (!c.Possible) {
+            continue;
+        }
+        SCOPED_TRACE(c.Cause);
+        AnswerFileDialog(c.Target, 1);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        expected.push_back(Windows1250FromUtf8("Nie można zapisać pliku „" +
+                                               QDir::toNativeSeparators(c.Target).toStdString() +
+                                               "”: " + c.Cause + ".")
+                               .Text);
+        EXPECT_EQ(Lines(), expected);
+        EXPECT_EQ(FilesIn(root), QStringList{});
+    }
+    // The lines that say so are no rows of the table.
+    AnswerFileDialog(root + "/tabela", 0);
+    UseListMenu(SaveAsEntry);
+    ASSERT_TRUE(WaitForSaveEnd(10000));
+    EXPECT_EQ(ReadFile(root + "/tabela.txt"), TextOf(TwoResults));
+    QFile::setPermissions(root + "/zamkniety",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 namespace {
@@ -465,6 +705,94 @@ std::string Cp1250(const char* utf8) {
 }
 
 } // namespace
+
+TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString root = directory.path();
+    Window->Edit1->SetText("abcdefghijklmnopqrst");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
+    const TLines table = Lines();
+    ASSERT_EQ(table.size(), std::size_t{1} << 20);
+
+    AnswerFileDialog(root + "/tabela.txt", 1);
+    UseListMenu(SaveAsEntry);
+    EXPECT_TRUE(Window->IsSaving()) << "the menu's handler returns before the file is written";
+    ASSERT_TRUE(WaitForSaveEnd(60000));
+    EXPECT_EQ(ReadFile(root + "/tabela.txt"), TextOf(table));
+
+    // Esc while a file is written: the file already there stays as it was.
+    {
+        QFile old(root + "/stary.csv");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    AnswerFileDialog(root + "/stary.csv", 1);
+    UseListMenu(SaveAsEntry);
+    ASSERT_TRUE(Window->IsSaving());
+    // One save at a time.
+    AnswerFileDialog(root + "/drugi.csv", 1);
+    UseListMenu(SaveAsEntry);
+    ASSERT_TRUE(Window->IsSaving());
+    ASSERT_EQ(Window->ListBox1->Items.Count(), table.size() + 1);
+    EXPECT_EQ(Window->ListBox1->Items.Line(table.size()),
+              Cp1250(("Zapis niemożliwy: trwa zapis pliku „" +
+                      QDir::toNativeSeparators(root + "/stary.csv").toStdString() + "”.")
+                         .c_str()));
+    QTest::keyClick(Window->ListBox1, Qt::Key_Escape);
+    EXPECT_FALSE(Window->IsSaving());
+    EXPECT_EQ(Window->ListBox1->Items.Count(), table.size() + 1) << "Esc on a save adds nothing";
+    EXPECT_EQ(ReadFile(root + "/stary.csv"), "old");
+    EXPECT_EQ(FilesIn(root), (QStringList{"stary.csv", "tabela.txt"}));
+
+    // Closing the window while a file is written.
+    AnswerFileDialog(root + "/nowy.json", 5);
+    UseListMenu(SaveAsEntry);
+    ASSERT_TRUE(Window->IsSaving());
+    Form1 = nullptr;
+    Window.reset();
+    EXPECT_EQ(FilesIn(root), (QStringList{"stary.csv", "tabela.txt"}));
+}
+
+TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(Window->IsRunning());
+    QElapsedTimer clock;
+    clock.start();
+    while (Window->ListBox1->Items.Count() == 0 && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    AnswerFileDialog(directory.filePath("tabela.txt"), 0);
+    EXPECT_TRUE(UseListMenu(SaveAsEntry).Enabled.contains(SaveAsEntry));
+    ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
+    EXPECT_EQ(Asked, 0) << "no file is asked for";
+    EXPECT_FALSE(Window->IsSaving());
+    const std::size_t refusal = Window->ListBox1->Items.Count() - 1;
+    EXPECT_EQ(Window->ListBox1->Items.Line(refusal),
+              Cp1250("Zapis niemożliwy: tabela jest jeszcze tworzona."));
+
+    // More rows may come after that line before Esc stops the run.
+    QTest::qWait(20);
+    QTest::keyClick(Window->Edit1, Qt::Key_Escape);
+    ASSERT_FALSE(Window->IsRunning());
+    TLines lines = Lines();
+    const std::size_t rows = lines.size() - 2;
+    EXPECT_EQ(
+        lines.back(),
+        Cp1250(("Analiza przerwana po " + std::to_string(rows) + " z 67108864 wierszy.").c_str()))
+        << "the line among the rows is not counted as one";
+    lines.pop_back();
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(refusal));
+
+    UseListMenu(SaveAsEntry);
+    ASSERT_TRUE(WaitForSaveEnd(60000));
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(ReadFile(directory.filePath("tabela.txt")), TextOf(lines));
+}
 
 TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
     const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t";

@@ -712,10 +712,15 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
     copy->setEnabled(selectionModel()->hasSelection());
     QAction* copyAll = menu.addAction(QStringLiteral("Kopiuj wszystko"));
     copyAll->setEnabled(Items.Count() > 0);
+    menu.addSeparator();
+    QAction* saveAs = menu.addAction(QStringLiteral("Zapisz jako…"));
+    saveAs->setEnabled(OnSaveAs && CanSaveAs && CanSaveAs());
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == copy) {
         Copy(SelectedRanges());
     } else if (chosen == copyAll) {
         Copy({{0, Items.Count() - 1}});
+    } else if (chosen == saveAs) {
+        OnSaveAs();
     }
 }

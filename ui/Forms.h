@@ -318,8 +318,8 @@ private:
 // placing, scrolling and painting cost the same for ten rows as for ten million (a general
 // list view lays all rows out again whenever rows are added). Rows can be selected (click,
 // Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
-// context menu offers "Kopiuj" and "Kopiuj wszystko". Copying goes through OnCopy, given the
-// lines to copy; without it the copy is made at once.
+// context menu offers "Kopiuj", "Kopiuj wszystko" and "Zapisz jako…". Copying goes through
+// OnCopy, given the lines to copy; without it the copy is made at once.
 class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
@@ -331,6 +331,10 @@ public:
     // The selected lines, as ranges in list order that neither overlap nor touch.
     std::vector<TLineRange> SelectedRanges() const;
     std::function<void(std::vector<TLineRange> ranges)> OnCopy;
+    // "Zapisz jako…" is enabled when CanSaveAs says so, and choosing it calls OnSaveAs; without
+    // both it stays disabled.
+    std::function<bool()> CanSaveAs;
+    std::function<void()> OnSaveAs;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

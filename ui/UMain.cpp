@@ -5,7 +5,9 @@
 #include "Expression.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QShortcut>
 #include <QTimer>
 
@@ -84,6 +86,10 @@ std::string Windows1250(std::string_view utf8) {
     return Windows1250FromUtf8(utf8).Text;
 }
 
+int ProgressValue(std::uint64_t value) {
+    return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+}
+
 const TFontRequest WindowFont{"MS Sans Serif", -11, TFontCharset::Default};
 const TFontRequest FixedFont{"Courier New", -11, TFontCharset::EastEurope};
 
@@ -140,11 +146,18 @@ TForm1::TForm1() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
 
-    CopyTimer = new QTimer(this);
-    CopyTimer->setInterval(UpdateInterval);
-    connect(CopyTimer, &QTimer::timeout, this,
-            [this] { ProgressBar1->setValue(static_cast<int>(CopyProgress.load())); });
+    ProgressTimer = new QTimer(this);
+    ProgressTimer->setInterval(UpdateInterval);
+    connect(ProgressTimer, &QTimer::timeout, this, [this] { UpdateProgress(); });
     ListBox1->OnCopy = [this](std::vector<TLineRange> ranges) { StartCopy(std::move(ranges)); };
+    ListBox1->CanSaveAs = [this] { return HoldsTable(); };
+    ListBox1->OnSaveAs = [this] { SaveAs(); };
+    AskFileName = [this](const QString& filters, QString& selectedFilter) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
+                                            filters, &selectedFilter);
+    };
+    // However the list is emptied, its lines are no rows of a table any more.
+    connect(&ListBox1->Items, &QAbstractItemModel::modelReset, this, [this] { TableRows.clear(); });
     auto refuse = [this](std::size_t length) {
         // "Wklejony tekst ma N znaków; pole mieści najwyżej M."
         AddLine(Windows1250("Wklejony tekst ma " + std::to_string(length) +
@@ -162,6 +175,8 @@ TForm1::TForm1() {
 
 TForm1::~TForm1() {
     StopCopy();
+    // An unfinished file is discarded, so none is left behind.
+    StopSave();
     // Closing: nothing of the run is shown any more, only stopped.
     Producer.reset();
 }
@@ -184,7 +199,7 @@ void TForm1::OnAnalyze() {
         StopRun();
         TTableSummary summary;
         summary.End = TTableEnd::OutOfMemory;
-        summary.Rows = ListBox1->Items.Count();
+        summary.Rows = TableRowsShown();
         AddLine(TableEndLine(summary, VariableCount));
     }
 }
@@ -213,22 +228,47 @@ void TForm1::Analyze() {
     RunActive = true;
     VariableCount = Producer->Variables().size();
     RowsTotal = TableRowCount(VariableCount);
-    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(RowsTotal, INT_MAX)));
-    ProgressBar1->setValue(0);
     ShowProgressSoon(run);
 }
 
 void TForm1::ShowProgressSoon(std::uint64_t run) {
     QTimer::singleShot(ProgressDelay, this, [this, run] {
         if (RunActive && run == RunNumber) {
-            ProgressBar1->show();
+            RunShown = true;
+            UpdateProgress();
         }
     });
+}
+
+void TForm1::UpdateProgress() {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    if (CopyActive) {
+        done = CopyProgress.load();
+        total = CopyLines;
+    } else if (SaveActive) {
+        done = SaveProgress.load();
+        total = SaveRows;
+    } else if (RunActive) {
+        done = TableRowsShown();
+        total = RowsTotal;
+    }
+    if (!(CopyActive && CopyShown) && !(SaveActive && SaveShown) && !(RunActive && RunShown)) {
+        ProgressBar1->hide();
+        return;
+    }
+    ProgressBar1->setRange(0, ProgressValue(total));
+    ProgressBar1->setValue(ProgressValue(std::min(done, total)));
+    ProgressBar1->show();
 }
 
 void TForm1::OnCancel() {
     if (CopyActive) {
         StopCopy();
+        return;
+    }
+    if (SaveActive) {
+        StopSave();
         return;
     }
     if (!RunActive) {
@@ -237,7 +277,7 @@ void TForm1::OnCancel() {
     StopRun();
     TTableSummary summary;
     summary.End = TTableEnd::Cancelled;
-    summary.Rows = ListBox1->Items.Count();
+    summary.Rows = TableRowsShown();
     AddLine(TableEndLine(summary, VariableCount));
 }
 
@@ -256,9 +296,8 @@ void TForm1::StopRun() {
     // Whatever of the stopped run might still come is dropped on arrival.
     ++RunNumber;
     RunActive = false;
-    if (!CopyActive) {
-        ProgressBar1->hide();
-    }
+    RunShown = false;
+    UpdateProgress();
 }
 
 void TForm1::ReceiveRows(std::uint64_t run, TRowBlock&& rows) {
@@ -291,14 +330,12 @@ void TForm1::ShowArrivedRows() {
         }
         TTableSummary summary;
         summary.End = TTableEnd::OutOfMemory;
-        summary.Rows = ListBox1->Items.Count();
+        summary.Rows = TableRowsShown();
         AddLine(TableEndLine(summary, VariableCount));
         return;
     }
     Arrived.clear();
-    if (!CopyActive) {
-        ProgressBar1->setValue(static_cast<int>(ListBox1->Items.Count()));
-    }
+    UpdateProgress();
 }
 
 void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
@@ -330,16 +367,18 @@ void TForm1::StartCopy(std::vector<TLineRange> ranges) {
         return;
     }
     CopyActive = true;
+    CopyShown = false;
     CopyCancel = false;
     CopyProgress = 0;
-    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(lines, INT_MAX)));
-    ProgressBar1->setValue(0);
+    CopyLines = lines;
     QTimer::singleShot(ProgressDelay, this, [this, copy] {
         if (CopyActive && copy == CopyNumber) {
-            ProgressBar1->show();
+            CopyShown = true;
+            UpdateProgress();
         }
     });
-    CopyTimer->start();
+    ProgressTimer->start();
+    UpdateProgress();
     Copier = std::thread([this, copy, memoryLimit, snapshot = std::move(snapshot),
                           ranges = std::move(ranges)] {
         TClipboardText text =
@@ -358,13 +397,11 @@ void TForm1::StopCopy() {
     }
     ++CopyNumber;
     CopyActive = false;
-    CopyTimer->stop();
-    if (RunActive) {
-        ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(RowsTotal, INT_MAX)));
-        ProgressBar1->setValue(static_cast<int>(ListBox1->Items.Count()));
-    } else {
-        ProgressBar1->hide();
+    CopyShown = false;
+    if (!SaveActive) {
+        ProgressTimer->stop();
     }
+    UpdateProgress();
 }
 
 void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
@@ -386,8 +423,120 @@ void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
     }
 }
 
+bool TForm1::HoldsTable() const {
+    return RunActive || !TableRows.empty();
+}
+
+void TForm1::SaveAs() {
+    if (RunActive) {
+        AddLine(Windows1250("Zapis niemożliwy: tabela jest jeszcze tworzona."));
+        return;
+    }
+    if (SaveActive) {
+        AddLine(Windows1250(
+            ("Zapis niemożliwy: trwa zapis pliku „" + QDir::toNativeSeparators(SaveName) + "”.")
+                .toStdString()));
+        return;
+    }
+    if (TableRows.empty()) {
+        return;
+    }
+    const QStringList filters = TableFileFilters();
+    QString filter = filters.contains(LastSaveFilter) ? LastSaveFilter : filters.front();
+    QString fileName = AskFileName(filters.join(QStringLiteral(";;")), filter);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const TTableFormat format = ChooseTableFileFormat(fileName, filter);
+    LastSaveName = fileName;
+    LastSaveFilter = filter;
+    StartSave(fileName, format);
+}
+
+void TForm1::StartSave(const QString& fileName, TTableFormat format) {
+    TListSnapshot snapshot = ListBox1->Items.Snapshot();
+    const std::uint64_t save = ++SaveNumber;
+    SaveActive = true;
+    SaveShown = false;
+    SaveCancel = false;
+    SaveProgress = 0;
+    SaveRows = TableRowsShown();
+    SaveName = fileName;
+    QTimer::singleShot(ProgressDelay, this, [this, save] {
+        if (SaveActive && save == SaveNumber) {
+            SaveShown = true;
+            UpdateProgress();
+        }
+    });
+    ProgressTimer->start();
+    UpdateProgress();
+    Saver = std::thread([this, save, fileName, format, snapshot = std::move(snapshot),
+                         rows = TableRows, expression = RunExpression, variables = RunVariables] {
+        TTableFileResult result;
+        try {
+            const TTableWriter writer(format, variables, expression);
+            result = WriteTableFile(fileName, writer, snapshot, rows, &SaveCancel, &SaveProgress);
+        } catch (const std::bad_alloc&) {
+            result.Failure = QStringLiteral("za mało pamięci");
+        }
+        QMetaObject::invokeMethod(
+            this, [this, save, result] { FinishSave(save, result); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::StopSave() {
+    if (Saver.joinable()) {
+        SaveCancel = true;
+        Saver.join();
+    }
+    ++SaveNumber;
+    SaveActive = false;
+    SaveShown = false;
+    if (!CopyActive) {
+        ProgressTimer->stop();
+    }
+    UpdateProgress();
+}
+
+void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
+    if (save != SaveNumber) {
+        return;
+    }
+    if (Saver.joinable()) {
+        // Its last act was to post this.
+        Saver.join();
+    }
+    const QString name = SaveName;
+    StopSave();
+    if (!result.Failure.isEmpty()) {
+        AddLine(Windows1250(("Nie można zapisać pliku „" + QDir::toNativeSeparators(name) +
+                             "”: " + result.Failure + ".")
+                                .toStdString()));
+    }
+}
+
+void TForm1::NoteTableRows(std::size_t first, std::size_t end) {
+    if (end <= first) {
+        return;
+    }
+    if (!TableRows.empty() && TableRows.back().Last + 1 == first) {
+        TableRows.back().Last = end - 1;
+    } else {
+        TableRows.push_back({first, end - 1});
+    }
+}
+
+std::uint64_t TForm1::TableRowsShown() const {
+    std::uint64_t rows = 0;
+    for (const TLineRange& range : TableRows) {
+        rows += range.Last - range.First + 1;
+    }
+    return rows;
+}
+
 std::string TForm1::ReadExpression() {
-    return Edit1->Text();
+    RunExpression = Edit1->Text();
+    return RunExpression;
 }
 
 bool TForm1::ReadVariablesTypedByHand() {
@@ -395,7 +544,8 @@ bool TForm1::ReadVariablesTypedByHand() {
 }
 
 std::string TForm1::ReadVariables() {
-    return Edit2->Text();
+    RunVariables = Edit2->Text();
+    return RunVariables;
 }
 
 void TForm1::WriteVariables(const std::string& variables) {
@@ -411,5 +561,7 @@ void TForm1::AddLine(std::string_view line) {
 }
 
 void TForm1::AddLines(TRowBlock&& rows) {
+    const std::size_t first = ListBox1->Items.Count();
     ListBox1->Items.AddBlock(std::move(rows));
+    NoteTableRows(first, ListBox1->Items.Count());
 }

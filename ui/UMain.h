@@ -4,13 +4,17 @@
 
 #include "Forms.h"
 #include "Run.h"
+#include "TableFile.h"
 
 #include <QProgressBar>
+#include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class TForm1 : public TForm, private TRunControls {
 public:
@@ -34,14 +38,34 @@ public:
     // it comes, with ProgressBar1 over the lower edge of the list after a moment; a run still
     // going is cancelled first.
     void Analyze();
-    // Esc: cancels a run still going (the rows made so far stay, followed by one line that
-    // says after how many of how many rows it stopped), or a copy being made.
+    // Esc: cancels a copy being made; else a save being written (no file is made, and a file
+    // already there stays as it was); else a run still going (the rows made so far stay,
+    // followed by one line that says after how many of how many rows it stopped).
     void OnCancel();
-    // Whether a table is still being made, or a copy of the list.
+    // Whether a table is still being made, a copy of the list, or a file being written.
     bool IsRunning() const { return RunActive; }
     bool IsCopying() const { return CopyActive; }
+    bool IsSaving() const { return SaveActive; }
 
-    // Shows rows done of all rows during a long run or copy.
+    // Whether the list holds rows of its last run's table, or that table is still being
+    // made; then the list's menu offers "Zapisz jako…".
+    bool HoldsTable() const;
+    // "Zapisz jako…": while the table is still being made, or another file is being written,
+    // adds one line that says so and does nothing else. Otherwise asks AskFileName for a
+    // file, takes its format from ChooseTableFileFormat, and returns at once, the file being
+    // written off the window's thread: every row of the last run's table that the list holds
+    // (of a stopped run the rows it kept), not the selection, and no line that is not a row,
+    // such as why a run stopped or a message that came among the rows. Nothing is added to
+    // the list once the file is written; a failure adds one line naming the file and the
+    // cause, and leaves no file. A new run lets the save go on; closing the window stops it,
+    // leaving no file.
+    void SaveAs();
+    // Asks where to save: offers `filters` (separated by ";;", as QFileDialog takes them),
+    // `selectedFilter` chosen at first, sets `selectedFilter` to the one chosen and returns
+    // the name; an empty name saves nothing. The file dialog unless replaced.
+    std::function<QString(const QString& filters, QString& selectedFilter)> AskFileName;
+
+    // Shows rows done of all rows during a long run, copy or save.
     QProgressBar* ProgressBar1;
 
 private:
@@ -54,6 +78,15 @@ private:
     void StartCopy(std::vector<TLineRange> ranges);
     void StopCopy();
     void FinishCopy(std::uint64_t copy, TClipboardText&& text);
+    void StartSave(const QString& fileName, TTableFormat format);
+    void StopSave();
+    void FinishSave(std::uint64_t save, const TTableFileResult& result);
+    // Shows on ProgressBar1 the copy, else the save, else the run, the one that Esc stops,
+    // once one of them has gone on for a moment; hides it when none is going.
+    void UpdateProgress();
+    // Records the list's lines from `first` up to `end` as rows of the table.
+    void NoteTableRows(std::size_t first, std::size_t end);
+    std::uint64_t TableRowsShown() const;
 
     std::string ReadExpression() override;
     bool ReadVariablesTypedByHand() override;
@@ -67,14 +100,34 @@ private:
     // Rows of a run that was stopped may still be on their way; they carry its number.
     std::uint64_t RunNumber = 0;
     bool RunActive = false;
+    bool RunShown = false;
     std::uint64_t RowsTotal = 0;
     std::size_t VariableCount = 0;
+    // The expression and variable list that the last run read, and the lines of the list
+    // that are rows of its table: other lines may come among them, such as a refused paste.
+    std::string RunExpression;
+    std::string RunVariables;
+    std::vector<TLineRange> TableRows;
     std::thread Copier;
     std::atomic<bool> CopyCancel{false};
     std::atomic<std::uint64_t> CopyProgress{0};
     std::uint64_t CopyNumber = 0;
+    std::uint64_t CopyLines = 0;
     bool CopyActive = false;
-    QTimer* CopyTimer;
+    bool CopyShown = false;
+    std::thread Saver;
+    std::atomic<bool> SaveCancel{false};
+    std::atomic<std::uint64_t> SaveProgress{0};
+    std::uint64_t SaveNumber = 0;
+    std::uint64_t SaveRows = 0;
+    bool SaveActive = false;
+    bool SaveShown = false;
+    QString SaveName;
+    // The dialog starts where the last save went, in its format.
+    QString LastSaveName;
+    QString LastSaveFilter;
+    // Updates ProgressBar1 while a copy or a save goes on.
+    QTimer* ProgressTimer;
     // Rows that arrived since the list was last updated.
     std::vector<TRowBlock> Arrived;
     bool UpdatePending = false;

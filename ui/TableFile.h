@@ -1,0 +1,43 @@
+// A table saved to a file: the file dialog's filters, the format that a chosen name asks for,
+// and the write itself, which makes the whole file or none.
+#pragma once
+
+#include "Format.h"
+#include "Forms.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The file dialog's name filters, Polish, one per format in the order of TTableFormat:
+// "Tekst (*.txt)", "CSV (*.csv)", "TSV (*.tsv)", "Markdown (*.md)", "LaTeX (*.tex)",
+// "JSON (*.json)".
+QStringList TableFileFilters();
+
+// The format to save `fileName` in when `filter` was chosen in the dialog: the format whose
+// extension the name ends in (in any letter case); else the filter's, and then a name
+// without an extension gains the filter's. A filter that is not one of TableFileFilters
+// counts as the first.
+TTableFormat ChooseTableFileFormat(QString& fileName, const QString& filter);
+
+struct TTableFileResult {
+    bool Written = false;
+    bool Cancelled = false;
+    // Why the file could not be written: a Polish phrase where the cause is known ("brak
+    // uprawnień", "brak miejsca na dysku", ...), else the system's text. Empty unless the
+    // write failed.
+    QString Failure;
+};
+
+// Writes the lines `rows` of a snapshot to `fileName` as `writer`'s table; may run on any
+// thread. The text goes to a temporary file beside the target, which replaces the target
+// only once it is complete, so that a failure or a cancel leaves no part of a file behind and
+// a file already there as it was. Looks at `cancel` every few thousand rows and counts the
+// rows written in `progress`; both may be null.
+TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& writer,
+                                const TListSnapshot& snapshot, const std::vector<TLineRange>& rows,
+                                const std::atomic<bool>* cancel,
+                                std::atomic<std::uint64_t>* progress);
