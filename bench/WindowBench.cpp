@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -221,8 +223,26 @@ int main(int argc, char** argv) {
                 "+%.0f MB (peak +%.0f MB)\n",
                 handled, copied, clipboardBytes, ResidentMegabytes() - copyBefore,
                 copyPeak - copyBefore);
-    form.reset();
     QApplication::clipboard()->clear();
+
+    // Save as CSV: the menu's handler, then the file written off the window's thread.
+    QTemporaryDir directory;
+    const QString fileName = directory.filePath(QStringLiteral("table.csv"));
+    form->AskFileName = [&](const QString&, QString& filter) {
+        filter = QStringLiteral("CSV (*.csv)");
+        return fileName;
+    };
+    probe.Take();
+    QElapsedTimer save;
+    save.start();
+    form->SaveAs();
+    handled = Milliseconds(save);
+    WaitFor([&] { return !form->IsSaving(); }, 600000);
+    double saved = Milliseconds(save) / 1e3;
+    PrintKeys("during the save", probe.Take());
+    std::printf("  save as csv: handled in %.1f ms, file complete after %.2f s, %lld bytes\n",
+                handled, saved, static_cast<long long>(QFileInfo(fileName).size()));
+    form.reset();
 
     const std::string costly = CostlyExpression();
     std::printf("20 variables, %zu bytes:\n", costly.size());
