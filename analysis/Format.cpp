@@ -63,6 +63,12 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
 
 } // namespace
 
+std::string JsonString(std::string_view utf8) {
+    std::string out;
+    AppendJsonString(utf8, out);
+    return out;
+}
+
 bool ParseTableFormat(std::string_view name, TTableFormat& format) {
     for (const TFormatName& known : FormatNames) {
         if (known.Name == name) {

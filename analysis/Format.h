@@ -26,6 +26,9 @@ std::string_view TableFormatName(TTableFormat format);
 // "json".
 std::string_view TableFormatExtension(TTableFormat format);
 
+// Returns the UTF-8 text as a JSON string, quotes included.
+std::string JsonString(std::string_view utf8);
+
 // Writes the rows of one table. `Text` is the table's lines as the window shows them, each
 // followed by '\n', and nothing else. Every other format has a header row and one column per
 // variable (headed by the variable's own character, in list order) and one per

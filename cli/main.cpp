@@ -1,10 +1,14 @@
 // analizator-cli: the truth-table run over a console, for scripts.
 #include "Encoding.h"
+#include "Evaluator.h"
+#include "Expression.h"
 #include "Format.h"
 #include "Output.h"
+#include "Road.h"
 #include "Run.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -39,7 +43,8 @@ namespace {
 constexpr std::size_t PendingBytes = std::size_t{16} << 20;
 
 constexpr std::string_view Usage =
-    "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK] WYRAŻENIE\n"
+    "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
+    "                       [--steps CYFRY] WYRAŻENIE\n"
     "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
     "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
     "\n"
@@ -54,6 +59,10 @@ constexpr std::string_view Usage =
     "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
     "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
     "                   zmian\n"
+    "  --steps CYFRY    zamiast tablicy wypisuje drogę jednego wiersza (CYFRY: jego\n"
+    "                   kombinacja, po cyfrze 0 lub 1 na zmienną): tekst po podstawieniu,\n"
+    "                   każde przepisanie w kolejności, w jakiej stosują je reguły, i na\n"
+    "                   końcu wiersz tablicy; z --format json jako jeden obiekt\n"
     "  --help           wyświetla ten opis\n"
     "\n"
     "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
@@ -252,6 +261,91 @@ bool RefuseLineBreak(std::string_view text, std::string_view what) {
 
 } // namespace
 
+// Writes the road of one row: the substituted text, a line per step, and the row as the
+// table shows it; or, as JSON, one object with the same. False once a write has failed.
+bool WriteRoad(const std::string& expression, const std::string& variables,
+               const std::string& digits, bool json, TOutput& output) {
+    static constexpr std::array<std::string_view, 9> StageNames{"",
+                                                                "negacja ~0",
+                                                                "negacja ~1",
+                                                                "koniunkcja przez zestawienie",
+                                                                "koniunkcja *",
+                                                                "alternatywa +",
+                                                                "alternatywa wykluczająca ^",
+                                                                "implikacja >",
+                                                                "równoważność ="};
+    const TUtf8Encoder encoder;
+    auto utf8 = [&](std::string_view text) {
+        std::string out;
+        encoder.Append(out, text);
+        return out;
+    };
+    const std::string substituted = SubstituteValues(expression, variables, digits);
+    const std::string result = EvaluateExpression(substituted);
+    const std::string row = digits + std::string(RowSeparator) + result;
+    std::string out = json
+                          ? "{\"row\":" + JsonString(utf8(row)) +
+                                ",\"substituted\":" + JsonString(utf8(substituted)) + ",\"steps\":["
+                          : utf8(substituted) + "\n";
+    bool first = true;
+    bool written = FollowRoad(substituted, [&](const TStep& step) {
+        const std::string position = std::to_string(step.Position);
+        if (json) {
+            out += first ? "\n" : ",\n";
+            switch (step.Kind) {
+            case TStepKind::Rule:
+                out += "{\"kind\":\"rule\",\"stage\":" + std::to_string(step.Stage) +
+                       ",\"pattern\":" + JsonString(step.Pattern) +
+                       ",\"replacement\":" + JsonString(step.Replacement) +
+                       ",\"position\":" + position;
+                break;
+            case TStepKind::Group:
+                out += "{\"kind\":\"group\",\"position\":" + position +
+                       ",\"length\":" + std::to_string(step.Length);
+                break;
+            case TStepKind::Marker:
+                out += "{\"kind\":\"marker\",\"position\":" + position +
+                       ",\"length\":" + std::to_string(step.Length);
+                break;
+            }
+            out += ",\"text\":" + JsonString(utf8(step.Text)) + "}";
+        } else {
+            switch (step.Kind) {
+            case TStepKind::Rule:
+                out += "etap " + std::to_string(step.Stage) + " (" +
+                       std::string(StageNames[static_cast<std::size_t>(step.Stage)]) + "), „" +
+                       std::string(step.Pattern) + "” → „" + std::string(step.Replacement) +
+                       "”, pozycja " + position + ": ";
+                break;
+            case TStepKind::Group:
+                out += "grupa w miejsce nawiasów, pozycja " + position + ": ";
+                break;
+            case TStepKind::Marker:
+                out += "znacznik ? w miejsce " + std::to_string(step.Length) + " znaków, pozycja " +
+                       position + ": ";
+                break;
+            }
+            out += utf8(step.Text) + "\n";
+        }
+        first = false;
+        // A long road goes out as it is made.
+        if (out.size() >= (std::size_t{1} << 20)) {
+            if (!output.Write(out)) {
+                return false;
+            }
+            out.clear();
+        }
+        return true;
+    });
+    if (!written) {
+        return false;
+    }
+    out += json
+               ? std::string(first ? "" : "\n") + "],\"result\":" + JsonString(utf8(result)) + "}\n"
+               : utf8(row) + "\n";
+    return output.Write(out);
+}
+
 int RunCommandLine(int argc, char** argv);
 
 int main(int argc, char** argv) {
@@ -273,6 +367,7 @@ int RunCommandLine(int argc, char** argv) {
     std::optional<std::string> variablesUtf8;
     std::optional<std::string> expressionUtf8;
     std::optional<std::string> outputPath;
+    std::optional<std::string> stepsDigits;
     TTableFormat format = TTableFormat::Text;
     bool optionsEnded = false;
     // An option's value: the next argument, or what follows "=".
@@ -316,6 +411,11 @@ int RunCommandLine(int argc, char** argv) {
             if (!ParseTableFormat(*name, format)) {
                 return UsageError("nieznany format „" + *name +
                                   "”; dostępne: text, csv, tsv, markdown, latex, json");
+            }
+        } else if (named(argument, "--steps")) {
+            stepsDigits = value(i, "--steps");
+            if (!stepsDigits) {
+                return UsageError("opcja --steps wymaga cyfr kombinacji");
             }
         } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
             outputPath = value(i, argument == "-o" ? "-o" : "--output");
@@ -363,6 +463,9 @@ int RunCommandLine(int argc, char** argv) {
         }
     }
 
+    if (stepsDigits && format != TTableFormat::Text && format != TTableFormat::Json) {
+        return UsageError("drogę wiersza (--steps) wypisuje się tekstem albo jako json");
+    }
     TOutput output;
     auto writeFailure = [&] {
         if (outputPath) {
@@ -374,6 +477,27 @@ int RunCommandLine(int argc, char** argv) {
         }
         return 3;
     };
+    if (stepsDigits) {
+        if (int checkCode = CheckExpression(*expression); checkCode != 0) {
+            std::cerr << Utf8FromWindows1250(CheckErrorLine(checkCode)) << '\n';
+            return 1;
+        }
+        const std::string list = variables ? *variables : ExtractVariables(*expression);
+        const bool digits = std::all_of(stepsDigits->begin(), stepsDigits->end(),
+                                        [](char c) { return c == '0' || c == '1'; });
+        if (!digits || stepsDigits->size() != list.size()) {
+            std::cerr << "analizator-cli: kombinacja „" << *stepsDigits
+                      << "” nie pasuje do zmiennych „" << Utf8FromWindows1250(list)
+                      << "”: potrzeba " << list.size() << " cyfr 0 lub 1, po jednej na zmienną\n";
+            return 2;
+        }
+        if ((outputPath && !output.OpenFile(*outputPath)) ||
+            !WriteRoad(*expression, list, *stepsDigits, format == TTableFormat::Json, output) ||
+            !output.Commit()) {
+            return writeFailure();
+        }
+        return 0;
+    }
 #if !defined(_WIN32)
     std::shared_ptr<TInterruptCleanup> cleanup;
     if (outputPath) {

@@ -974,3 +974,55 @@ TEST(CliOutput, SignalDuringTheWriteRemovesTheTemporaryFile) {
         EXPECT_EQ(Snapshot(directory.Path), before);
     }
 }
+
+TEST(Cli, StepsShowTheRoadOfOneRow) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Out;
+        std::string Err;
+        int Status;
+    } const cases[] = {
+        {{"--steps", "00", "~~a>b"},
+         "~~0>0\n"
+         "etap 1 (negacja ~0), „~0” → „1”, pozycja 1: ~1>0\n"
+         "etap 2 (negacja ~1), „~1” → „0”, pozycja 0: 0>0\n"
+         "etap 7 (implikacja >), „0>0” → „1”, pozycja 0: 1\n"
+         "00 || 1\n",
+         "",
+         0},
+        {{"--steps=10", "--format", "json", "(a?)+b"},
+         "{\"row\":\"10 || ?\",\"substituted\":\"(1?)+0\",\"steps\":[\n"
+         "{\"kind\":\"marker\",\"position\":1,\"length\":2,\"text\":\"(?)+0\"},\n"
+         "{\"kind\":\"group\",\"position\":0,\"length\":3,\"text\":\"?+0\"},\n"
+         "{\"kind\":\"marker\",\"position\":0,\"length\":3,\"text\":\"?\"}\n"
+         "],\"result\":\"?\"}\n",
+         "",
+         0},
+        // No rule applies: the road is the text alone, then the row.
+        {{"--steps", "1", "--vars", "a", "a * 0"}, "1 * 0\n1 || 1 * 0\n", "", 0},
+        {{"--steps", "0", "ab"},
+         "",
+         "analizator-cli: kombinacja „0” nie pasuje do zmiennych „ab”: potrzeba 2 cyfr 0 lub 1, "
+         "po jednej na zmienną\n",
+         2},
+        {{"--steps", "0x", "ab"},
+         "",
+         "analizator-cli: kombinacja „0x” nie pasuje do zmiennych „ab”: potrzeba 2 cyfr 0 lub 1, "
+         "po jednej na zmienną\n",
+         2},
+        {{"--steps", "00", "(a+b"},
+         "",
+         "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n",
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.back());
+        TProcessResult result = RunCli(c.Arguments);
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, c.Err);
+        EXPECT_EQ(result.Status, c.Status);
+    }
+    // The road's last line is the table's own row.
+    TProcessResult table = RunCli({"~~a>b"});
+    EXPECT_EQ(table.Out.substr(0, table.Out.find('\n') + 1), "00 || 1\n");
+}

@@ -1,10 +1,12 @@
 // The fast evaluator against the literal rules, on seeded random texts.
 #include "Evaluator.h"
+#include "Road.h"
 #include "RuleEvaluator.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -77,5 +79,50 @@ TEST(Differential, ChainsOfEveryOperatorUpToEightDigits) {
                 ASSERT_EQ(EvaluateExpression(doubled), EvaluateExpressionByRules(doubled));
             }
         }
+    }
+}
+
+TEST(Differential, TheRoadReplaysStepByStepAndEndsInTheResult) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = RandomText(random, i % 100 == 0 ? 200 : 24);
+        std::string before = text;
+        std::string failure;
+        FollowRoad(text, [&](const TStep& step) {
+            std::string replayed = before;
+            switch (step.Kind) {
+            case TStepKind::Rule:
+                if (before.compare(step.Position, step.Pattern.size(), step.Pattern) != 0) {
+                    failure = "the pattern is not where the step says";
+                }
+                replayed.replace(step.Position, step.Pattern.size(), step.Replacement);
+                break;
+            case TStepKind::Group: {
+                std::string_view inside =
+                    std::string_view(before).substr(step.Position + 1, step.Length - 2);
+                if (before[step.Position] != '(' ||
+                    before[step.Position + step.Length - 1] != ')' ||
+                    inside.find_first_of("()") != std::string_view::npos) {
+                    failure = "not a group without parentheses inside";
+                }
+                replayed.erase(step.Position + step.Length - 1, 1);
+                replayed.erase(step.Position, 1);
+                break;
+            }
+            case TStepKind::Marker:
+                if (before.substr(step.Position, step.Length).find('?') == std::string::npos) {
+                    failure = "a marker where there is no '?'";
+                }
+                replayed.replace(step.Position, step.Length, "?");
+                break;
+            }
+            if (failure.empty() && replayed != step.Text) {
+                failure = "the text after the step is not the rewrite of the one before";
+            }
+            before = step.Text;
+            return failure.empty();
+        });
+        ASSERT_TRUE(failure.empty()) << failure << " in the road of \"" << text << "\"";
+        ASSERT_EQ(before, EvaluateExpression(text)) << "the road of \"" << text << "\"";
     }
 }

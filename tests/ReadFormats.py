@@ -293,6 +293,37 @@ def check(program, variables, expression, fmt):
             raise Mismatch(f"row {number}: {got!r}, expected {wanted!r}")
 
 
+def check_road(program, expression, digits):
+    """The road of one row as JSON: every step's text follows from the one before, and the
+    row is the table's own line."""
+    raw = subprocess.run([program, "--steps", digits, "--format", "json", expression],
+                         capture_output=True, timeout=60)
+    if raw.returncode != 0:
+        raise Mismatch(f"--steps status {raw.returncode}: {raw.stderr!r}")
+    road = json.loads(raw.stdout.decode("utf-8"))
+    if set(road) != {"row", "substituted", "steps", "result"}:
+        raise Mismatch(f"road keys {sorted(road)}")
+    text = road["substituted"]
+    for step in road["steps"]:
+        at = step["position"]
+        if step["kind"] == "rule":
+            if text[at:at + len(step["pattern"])] != step["pattern"]:
+                raise Mismatch(f"pattern {step['pattern']!r} not at {at} in {text!r}")
+            text = text[:at] + step["replacement"] + text[at + len(step["pattern"]):]
+        elif step["kind"] == "group":
+            inside = text[at + 1:at + step["length"] - 1]
+            text = text[:at] + inside + text[at + step["length"]:]
+        else:
+            text = text[:at] + "?" + text[at + step["length"]:]
+        if text != step["text"]:
+            raise Mismatch(f"step {step!r} from {text!r}")
+    table = subprocess.run([program, expression], capture_output=True, timeout=60)
+    lines = table.stdout.decode("utf-8").splitlines()
+    row = next(line for line in lines if line.startswith(digits + " || "))
+    if road["row"] != row or road["result"] != text or row != digits + " || " + text:
+        raise Mismatch(f"road ends in {road['row']!r} / {text!r}, the table shows {row!r}")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: ReadFormats.py ANALIZATOR-CLI")
@@ -308,6 +339,15 @@ def main():
                 print(f"{passed} passed, 1 failed")
                 sys.exit(1)
             passed += 1
+    for expression, digits in [("~~a>b", "00"), ("(a?)+b;a", "10"), ("(a+b)(c^d)+~(e>f)", "101101"),
+                               ("(a))(b", "01"), ("ą ,\"|&;a^b", "11")]:
+        try:
+            check_road(program, expression, digits)
+        except (Mismatch, subprocess.TimeoutExpired, StopIteration) as error:
+            print(f"FAIL --steps {digits} {expression!r}: {error}", file=sys.stderr)
+            print(f"{passed} passed, 1 failed")
+            sys.exit(1)
+        passed += 1
     print(f"{passed} passed, 0 failed")
 
 
