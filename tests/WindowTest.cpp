@@ -7,6 +7,7 @@
 #include "Expression.h"
 #include "Format.h"
 #include "RuleEvaluator.h"
+#include "Steps.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include <unistd.h>
 #endif
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,14 +80,37 @@ protected:
         QStringList Enabled;
     };
 
-    // Opens the list's context menu as a right click does and, from inside it, notes its
-    // entries, then walks down to `entry` with the keyboard and takes it with Return; a
-    // disabled entry cannot be reached, and then the menu is closed.
-    TMenuSeen UseListMenu(const QString& entry) {
+    // Opens the list's context menu as a right click at `at` (in the list's viewport) does
+    // and, from inside it, notes its entries, then walks down to `entry` with the keyboard and
+    // takes it with Return; a disabled entry cannot be reached, and then the menu is closed.
+    TMenuSeen UseListMenu(const QString& entry, QPoint at = QPoint(5, 5)) {
+        TListBox* list = Window->ListBox1;
+        return UseMenu(entry, [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &event);
+        });
+    }
+
+    // The same with the menu opened from the keyboard, as the window system reports the Menu
+    // key or Shift+F10 to the focused list (the offscreen platform reports no such key): the
+    // pointer, wherever it is, carries no meaning.
+    TMenuSeen UseListMenuFromKeyboard(const QString& entry, QPoint pointer = QPoint(5, 5)) {
+        TListBox* list = Window->ListBox1;
+        return UseMenu(entry, [&] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, pointer,
+                                    list->viewport()->mapToGlobal(pointer));
+            QApplication::sendEvent(list, &event);
+        });
+    }
+
+    TMenuSeen UseMenu(const QString& entry, const std::function<void()>& open) {
         TMenuSeen seen;
+        bool opened = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
+            opened = true;
             for (QAction* action : menu->actions()) {
                 if (!action->isSeparator()) {
                     seen.Entries << action->text();
@@ -103,10 +128,12 @@ protected:
             }
             menu->close();
         });
-        TListBox* list = Window->ListBox1;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                list->viewport()->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(list->viewport(), &event);
+        open();
+        if (!opened) {
+            // Lets the check above report it now rather than in a later test.
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(opened) << "no menu was opened";
         // Window systems give the activation back once a popup closes; the offscreen one
         // does not, and without it Esc would reach no shortcut.
         QApplication::setActiveWindow(Window.get());
@@ -143,6 +170,7 @@ protected:
 using TLines = std::vector<std::string>;
 
 const char* const SaveAsEntry = "Zapisz jako…";
+const char* const StepsEntry = "Pokaż kroki";
 
 std::string ReadFile(const QString& name) {
     QFile file(name);
@@ -537,7 +565,7 @@ TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
                       list->visualRect(list->model()->index(1, 0)).center());
 
     EXPECT_EQ(UseListMenu("Kopiuj").Entries,
-              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry}));
+              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry}));
     EXPECT_EQ(QApplication::clipboard()->text(), "1 || ą");
     UseListMenu("Kopiuj wszystko");
     EXPECT_EQ(QApplication::clipboard()->text(), "0 || ą*0\n1 || ą");
@@ -553,7 +581,8 @@ TEST_F(WindowTest, SaveAsIsOfferedOnlyForTheRowsOfATable) {
     EXPECT_EQ(Asked, 0);
     TypeInto(Window->Edit1, "a+b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
-    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, (QStringList{"Kopiuj wszystko", SaveAsEntry}));
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled,
+              (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry}));
     EXPECT_EQ(Asked, 1);
     EXPECT_FALSE(Window->IsSaving());
     EXPECT_EQ(Lines(), (TLines{"00 || 0", "10 || 1", "01 || 1", "11 || 1"}));
@@ -580,7 +609,7 @@ TEST_F(WindowTest, SaveAsWritesTheWholeTableAsCsv) {
 
     AnswerFileDialog(directory.filePath("tabela.csv"), 1);
     EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled,
-              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry}));
+              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry}));
     ASSERT_TRUE(WaitForSaveEnd(10000));
     EXPECT_EQ(Asked, 1);
     EXPECT_EQ(OfferedFilters, "Tekst (*.txt);;CSV (*.csv);;TSV (*.tsv);;Markdown (*.md);;"
@@ -960,6 +989,256 @@ TEST_F(WindowTest, TooManyVariablesForTheList) {
         EXPECT_FALSE(Window->IsRunning());
         EXPECT_EQ(Lines(), TLines{Cp1250(("Za dużo zmiennych dla tabeli: " + tail).c_str())});
         EXPECT_EQ(Window->Edit2->Text(), expression);
+    }
+}
+
+namespace {
+
+// The windows of steps that the main window has open, in the order they were opened.
+std::vector<TStepsForm*> StepsWindows(TForm1& window) {
+    std::vector<TStepsForm*> open;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto* steps = dynamic_cast<TStepsForm*>(child);
+        if (steps != nullptr && steps->isVisible()) {
+            open.push_back(steps);
+        }
+    }
+    return open;
+}
+
+// Windows of steps that still exist, open or closed.
+std::size_t StepsWindowsKept(TForm1& window) {
+    std::size_t kept = 0;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        kept += dynamic_cast<TStepsForm*>(child) != nullptr ? 1 : 0;
+    }
+    return kept;
+}
+
+TLines LinesOf(const TListBox& list) {
+    TLines lines;
+    for (std::size_t i = 0; i < list.Items.Count(); ++i) {
+        lines.emplace_back(list.Items.Line(i));
+    }
+    return lines;
+}
+
+std::string RuleLine(int stage, const char* name, const char* pattern, const char* replacement,
+                     std::size_t position, const std::string& text) {
+    return Cp1250(("etap " + std::to_string(stage) + " (" + name + "): „" + pattern +
+                   "” zastąpione przez „" + replacement + "” od pozycji " +
+                   std::to_string(position) + ": " + text)
+                      .c_str());
+}
+
+} // namespace
+
+TEST_F(WindowTest, ShowStepsListsTheRoadOfTheRowUnderThePointer) {
+    struct TCase {
+        const char* Expression;
+        int Row;
+        TLines Road;
+    } const cases[] = {
+        {"~~a>b",
+         0,
+         {"~~0>0", RuleLine(1, "~0", "~0", "1", 1, "~1>0"), RuleLine(2, "~1", "~1", "0", 0, "0>0"),
+          RuleLine(7, ">", "0>0", "1", 0, "1"), "00 || 1"}},
+        {"(a?)+b",
+         0,
+         {"(0?)+0", Cp1250("znacznik „?” od pozycji 1: (?)+0"),
+          Cp1250("grupa od pozycji 0 zastąpiona wynikiem: ?+0"),
+          Cp1250("znacznik „?” od pozycji 0: ?"), "00 || ?"}},
+        {"(a*b)+a",
+         1,
+         {"(1*0)+1", RuleLine(4, "*", "1*", "", 1, "(0)+1"),
+          Cp1250("grupa od pozycji 0 zastąpiona wynikiem: 0+1"), RuleLine(5, "+", "0+", "", 0, "1"),
+          "10 || 1"}},
+        {"ab^a",
+         3,
+         {"11^1", RuleLine(3, "zestawienie", "11", "1", 0, "1^1"),
+          RuleLine(6, "^", "1^1", "0", 0, "0"), "11 || 0"}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Expression);
+        TypeInto(Window->Edit1, test.Expression);
+        QTest::keyClick(Window->Edit1, Qt::Key_Return);
+        TListBox* list = Window->ListBox1;
+        const QPoint row = list->visualRect(list->model()->index(test.Row, 0)).center();
+        EXPECT_EQ(UseListMenu(StepsEntry, row).Enabled,
+                  (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry}));
+        std::vector<TStepsForm*> open = StepsWindows(*Window);
+        ASSERT_EQ(open.size(), 1u);
+        TStepsForm* steps = open.front();
+        EXPECT_EQ(LinesOf(*steps->ListBox1), test.Road);
+        EXPECT_EQ(test.Road.back(), Lines().at(static_cast<std::size_t>(test.Row)))
+            << "the last line is the row as the table shows it";
+        EXPECT_EQ(steps->windowTitle().toStdString(),
+                  "Kroki wiersza " + test.Road.back().substr(0, 2));
+        EXPECT_TRUE(steps->isWindow());
+        EXPECT_FALSE(steps->isModal());
+        EXPECT_EQ(steps->ListBox1->font().family(), list->font().family());
+
+        // The lines can be copied from the window.
+        QApplication::setActiveWindow(steps);
+        QTest::keySequence(steps->ListBox1, QKeySequence::SelectAll);
+        QTest::keySequence(steps->ListBox1, QKeySequence::Copy);
+        std::string joined;
+        for (const std::string& line : test.Road) {
+            joined += Utf8FromWindows1250(line) + "\n";
+        }
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString() + "\n", joined);
+
+        // Esc closes the window of steps and nothing else.
+        QTest::keyClick(steps->ListBox1, Qt::Key_Escape);
+        EXPECT_TRUE(StepsWindows(*Window).empty());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(StepsWindowsKept(*Window), 0u) << "a closed window is freed";
+        EXPECT_TRUE(Window->isVisible());
+        QApplication::setActiveWindow(Window.get());
+    }
+}
+
+TEST_F(WindowTest, ShowStepsIsOfferedOnlyForARowOfTheTable) {
+    TypeInto(Window->Edit1, "a**b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(UseListMenu(StepsEntry).Enabled, QStringList{"Kopiuj wszystko"}) << "an error line";
+
+    TypeInto(Window->Edit1, "a+b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    TListBox* list = Window->ListBox1;
+    const QPoint belowTheRows =
+        list->visualRect(list->model()->index(3, 0)).center() + QPoint(0, 60);
+    EXPECT_EQ(UseListMenu(StepsEntry, belowTheRows).Enabled,
+              (QStringList{"Kopiuj wszystko", SaveAsEntry}))
+        << "no row under the pointer";
+    // A line that came among the rows is no row of the table.
+    Window->ListBox1->Items.Add("0 || 1");
+    const QPoint added = list->visualRect(list->model()->index(4, 0)).center();
+    EXPECT_EQ(UseListMenu(StepsEntry, added).Enabled,
+              (QStringList{"Kopiuj wszystko", SaveAsEntry}));
+    EXPECT_TRUE(StepsWindows(*Window).empty());
+}
+
+TEST_F(WindowTest, ShowStepsFromTheKeyboardTakesTheCurrentRow) {
+    TypeInto(Window->Edit1, "a>b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    TListBox* list = Window->ListBox1;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    // The pointer rests on row 3.
+    UseListMenuFromKeyboard(StepsEntry, list->visualRect(list->model()->index(3, 0)).center());
+    std::vector<TStepsForm*> open = StepsWindows(*Window);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(LinesOf(*open.front()->ListBox1),
+              (TLines{"1>0", RuleLine(7, ">", "1>0", "0", 0, "0"), "10 || 0"}));
+    // The main window goes on working while the window of steps is open.
+    TypeInto(Window->Edit1, "~a");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Lines(), (TLines{"0 || 1", "1 || 0"}));
+    EXPECT_EQ(StepsWindows(*Window).size(), 1u);
+}
+
+TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(Window->IsRunning());
+    QElapsedTimer clock;
+    clock.start();
+    while (Window->ListBox1->Items.Count() < 2 && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    TListBox* list = Window->ListBox1;
+    UseListMenu(StepsEntry, list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
+    std::vector<TStepsForm*> open = StepsWindows(*Window);
+    ASSERT_EQ(open.size(), 1u);
+    // "1" and 25 zeros: the zeros join one by one behind the 1, then "10" gives 0.
+    const std::string row = "1" + std::string(25, '0');
+    TLines road{row};
+    for (std::size_t length = 25; length >= 2; --length) {
+        road.push_back(RuleLine(3, "zestawienie", "00", "0", 1, row.substr(0, length)));
+    }
+    road.push_back(RuleLine(3, "zestawienie", "10", "0", 0, "0"));
+    road.push_back(row + " || 0");
+    EXPECT_EQ(LinesOf(*open.front()->ListBox1), road);
+    EXPECT_EQ(road.back(), Window->ListBox1->Items.Line(1));
+    // Esc in the window of steps leaves the run going.
+    QApplication::setActiveWindow(open.front());
+    QTest::keyClick(open.front()->ListBox1, Qt::Key_Escape);
+    EXPECT_TRUE(StepsWindows(*Window).empty());
+    EXPECT_TRUE(Window->IsRunning());
+}
+
+TEST_F(WindowTest, ALongRoadShowsItsFirstStepsAndTheResult) {
+    std::string expression;
+    for (int i = 0; i < 100000; ++i) {
+        expression += "~a";
+    }
+    Window->Edit1->SetText(expression);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
+    ASSERT_EQ(Lines().size(), 2u);
+    UseListMenu(StepsEntry);
+    std::vector<TStepsForm*> open = StepsWindows(*Window);
+    ASSERT_EQ(open.size(), 1u);
+    const TLines road = LinesOf(*open.front()->ListBox1);
+    ASSERT_GE(road.size(), 4u);
+    const std::size_t shown = road.size() - 3;
+    EXPECT_LT(shown, 100000u) << "the road has 100,000 steps of the first stage alone";
+    std::string substituted;
+    for (int i = 0; i < 100000; ++i) {
+        substituted += "~0";
+    }
+    EXPECT_EQ(road.front(), substituted);
+    std::size_t bytes = 0;
+    for (std::size_t step = 0; step < shown; ++step) {
+        // Each "~0" in turn, from the left, becomes "1".
+        std::string text = std::string(step + 1, '1') + substituted.substr(2 * (step + 1));
+        EXPECT_EQ(road[step + 1], RuleLine(1, "~0", "~0", "1", step, text)) << "step " << step;
+        bytes += road[step + 1].size();
+    }
+    EXPECT_LE(bytes, TRoadBudget{}.TextBytes);
+    EXPECT_EQ(road[road.size() - 2],
+              Cp1250(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
+                      std::to_string(shown) + "); wynik: 1")
+                         .c_str()));
+    EXPECT_EQ(road.back(), "0 || 1");
+    EXPECT_EQ(road.back(), Lines().front());
+}
+
+TEST(RowRoad, TheBudgetCutsTheRoadByStepsOrBytes) {
+    // "0000": three steps of "00", the texts "000", "00", "0".
+    const std::string row = "0000 || 0";
+    struct TCase {
+        TRoadBudget Budget;
+        std::size_t Shown;
+    } const cases[] = {
+        {{3, 1000}, 3},
+        {{2, 1000}, 2},
+        {{0, 1000}, 0},
+        // The first step's line alone is longer than 10 bytes.
+        {{10, 10}, 0},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Budget.Steps);
+        SCOPED_TRACE(test.Budget.TextBytes);
+        const std::vector<std::string> lines = DescribeRowRoad("abcd", "abcd", row, test.Budget);
+        const bool cut = test.Shown < 3;
+        ASSERT_EQ(lines.size(), test.Shown + 2 + (cut ? 1 : 0));
+        EXPECT_EQ(lines.front(), "0000");
+        for (std::size_t step = 0; step < test.Shown; ++step) {
+            EXPECT_EQ(lines[step + 1],
+                      RuleLine(3, "zestawienie", "00", "0", 0, std::string(3 - step, '0')));
+        }
+        if (cut) {
+            EXPECT_EQ(lines[lines.size() - 2],
+                      Cp1250(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
+                              std::to_string(test.Shown) + "); wynik: 0")
+                                 .c_str()));
+        }
+        EXPECT_EQ(lines.back(), row);
     }
 }
 

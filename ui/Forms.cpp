@@ -88,6 +88,10 @@ TForm::TForm() {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
 void TForm::SetCaption(std::string_view caption) {
     setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
@@ -707,20 +711,43 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TListBox::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard the pointer may be anywhere: the menu is about the current line, and
+    // opens beside it when it is in view.
+    const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
+    const QModelIndex line =
+        fromMouse ? indexAt(viewport()->mapFromGlobal(event->globalPos())) : currentIndex();
+    QPoint place = event->globalPos();
+    if (!fromMouse && line.isValid() && viewport()->rect().intersects(visualRect(line))) {
+        place = viewport()->mapToGlobal(visualRect(line).bottomLeft());
+    }
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Kopiuj"));
     copy->setEnabled(selectionModel()->hasSelection());
     QAction* copyAll = menu.addAction(QStringLiteral("Kopiuj wszystko"));
     copyAll->setEnabled(Items.Count() > 0);
-    menu.addSeparator();
-    QAction* saveAs = menu.addAction(QStringLiteral("Zapisz jako…"));
-    saveAs->setEnabled(OnSaveAs && CanSaveAs && CanSaveAs());
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* saveAs = nullptr;
+    QAction* showSteps = nullptr;
+    if (OnSaveAs && CanSaveAs) {
+        menu.addSeparator();
+        saveAs = menu.addAction(QStringLiteral("Zapisz jako…"));
+        saveAs->setEnabled(CanSaveAs());
+    }
+    if (OnShowSteps && CanShowSteps) {
+        menu.addSeparator();
+        showSteps = menu.addAction(QStringLiteral("Pokaż kroki"));
+        showSteps->setEnabled(line.isValid() && CanShowSteps(static_cast<std::size_t>(line.row())));
+    }
+    QAction* chosen = menu.exec(place);
+    if (chosen == nullptr) {
+        return;
+    }
     if (chosen == copy) {
         Copy(SelectedRanges());
     } else if (chosen == copyAll) {
         Copy({{0, Items.Count() - 1}});
     } else if (chosen == saveAs) {
         OnSaveAs();
+    } else if (chosen == showSteps) {
+        OnShowSteps(static_cast<std::size_t>(line.row()));
     }
 }

@@ -63,6 +63,8 @@ QString KeepWindows1250(const QString& text, int* position = nullptr);
 class TForm : public QWidget {
 public:
     TForm();
+    // A window of its own that `owner` owns: deleted with it, kept above it.
+    explicit TForm(QWidget* owner);
 
     // The caption in the title bar.
     void SetCaption(std::string_view caption);
@@ -318,8 +320,9 @@ private:
 // placing, scrolling and painting cost the same for ten rows as for ten million (a general
 // list view lays all rows out again whenever rows are added). Rows can be selected (click,
 // Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
-// context menu offers "Kopiuj", "Kopiuj wszystko" and "Zapisz jako…". Copying goes through
-// OnCopy, given the lines to copy; without it the copy is made at once.
+// context menu offers "Kopiuj", "Kopiuj wszystko", then "Zapisz jako…" and "Pokaż kroki"
+// where the list has them. Copying goes through OnCopy, given the lines to copy; without it
+// the copy is made at once.
 class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
@@ -332,9 +335,14 @@ public:
     std::vector<TLineRange> SelectedRanges() const;
     std::function<void(std::vector<TLineRange> ranges)> OnCopy;
     // "Zapisz jako…" is enabled when CanSaveAs says so, and choosing it calls OnSaveAs; without
-    // both it stays disabled.
+    // both the menu leaves it out.
     std::function<bool()> CanSaveAs;
     std::function<void()> OnSaveAs;
+    // "Pokaż kroki" is about the line under the pointer when the menu comes from the mouse, the
+    // current line when it comes from the keyboard: enabled when CanShowSteps says so of that
+    // line, and choosing it calls OnShowSteps with it. Without both the menu leaves it out.
+    std::function<bool(std::size_t line)> CanShowSteps;
+    std::function<void(std::size_t line)> OnShowSteps;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

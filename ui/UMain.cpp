@@ -3,6 +3,7 @@
 #include "Encoding.h"
 #include "Evaluator.h"
 #include "Expression.h"
+#include "Steps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,6 +153,8 @@ TForm1::TForm1() {
     ListBox1->OnCopy = [this](std::vector<TLineRange> ranges) { StartCopy(std::move(ranges)); };
     ListBox1->CanSaveAs = [this] { return HoldsTable(); };
     ListBox1->OnSaveAs = [this] { SaveAs(); };
+    ListBox1->CanShowSteps = [this](std::size_t line) { return IsTableRow(line); };
+    ListBox1->OnShowSteps = [this](std::size_t line) { ShowSteps(line); };
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
                                             filters, &selectedFilter);
@@ -425,6 +428,24 @@ void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
 
 bool TForm1::HoldsTable() const {
     return RunActive || !TableRows.empty();
+}
+
+bool TForm1::IsTableRow(std::size_t line) const {
+    // The ranges are in list order and do not overlap.
+    auto after =
+        std::partition_point(TableRows.begin(), TableRows.end(),
+                             [line](const TLineRange& range) { return range.Last < line; });
+    return after != TableRows.end() && after->First <= line;
+}
+
+void TForm1::ShowSteps(std::size_t line) {
+    if (!IsTableRow(line)) {
+        return;
+    }
+    auto* steps = new TStepsForm(this, RunExpression, RunVariables, ListBox1->Items.Line(line));
+    steps->show();
+    steps->raise();
+    steps->activateWindow();
 }
 
 void TForm1::SaveAs() {

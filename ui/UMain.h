@@ -60,6 +60,13 @@ public:
     // cause, and leaves no file. A new run lets the save go on; closing the window stops it,
     // leaving no file.
     void SaveAs();
+    // Whether line `line` of the list is a row of the last run's table (of a run still going,
+    // one of the rows shown so far).
+    bool IsTableRow(std::size_t line) const;
+    // "Pokaż kroki": when line `line` is a row of the last run's table, opens at once a window
+    // of its own (TStepsForm) with the road of that row alone, whatever else the list holds
+    // and whether or not the run is still going; the main window goes on working meanwhile.
+    void ShowSteps(std::size_t line);
     // Asks where to save: offers `filters` (separated by ";;", as QFileDialog takes them),
     // `selectedFilter` chosen at first, sets `selectedFilter` to the one chosen and returns
     // the name; an empty name saves nothing. The file dialog unless replaced.
