@@ -1,28 +1,8 @@
 #include "Road.h"
 
-#include <array>
-#include <span>
+#include "RuleEvaluator.h"
 
 namespace {
-
-struct TRule {
-    std::string_view Pattern;
-    std::string_view Replacement;
-};
-
-constexpr std::array<TRule, 1> Negation0{{{"~0", "1"}}};
-constexpr std::array<TRule, 1> Negation1{{{"~1", "0"}}};
-constexpr std::array<TRule, 4> Juxtaposition{{{"00", "0"}, {"11", "1"}, {"01", "0"}, {"10", "0"}}};
-constexpr std::array<TRule, 3> And{{{"1*", ""}, {"*1", ""}, {"0*0", "0"}}};
-constexpr std::array<TRule, 3> Or{{{"0+", ""}, {"+0", ""}, {"1+1", "1"}}};
-constexpr std::array<TRule, 4> Xor{{{"0^0", "0"}, {"1^1", "0"}, {"0^1", "1"}, {"1^0", "1"}}};
-constexpr std::array<TRule, 4> Implication{
-    {{"1>0", "0"}, {"0>0", "1"}, {"0>1", "1"}, {"1>1", "1"}}};
-constexpr std::array<TRule, 4> Equivalence{
-    {{"0=0", "1"}, {"1=1", "1"}, {"0=1", "0"}, {"1=0", "0"}}};
-
-constexpr std::array<std::span<const TRule>, 8> Stages{
-    Negation0, Negation1, Juxtaposition, And, Or, Xor, Implication, Equivalence};
 
 // Reduces text[begin, end) in place, as ReduceTextByRules does, reporting each step with the
 // whole text; returns the region's new end, or npos when `step` asked to stop.
@@ -39,11 +19,12 @@ std::size_t Reduce(std::string& text, std::size_t begin, std::size_t end,
         marker.Text = text;
         return step(marker) ? begin + 1 : Stopped;
     }
-    for (std::size_t stage = 0; stage < Stages.size(); ++stage) {
+    const auto& stages = RuleStages();
+    for (std::size_t stage = 0; stage < stages.size(); ++stage) {
         bool rewritten = true;
         while (rewritten) {
             rewritten = false;
-            for (const TRule& rule : Stages[stage]) {
+            for (const TRule& rule : stages[stage]) {
                 std::string_view now = std::string_view(text).substr(begin, end - begin);
                 std::size_t at = now.find(rule.Pattern);
                 if (at == std::string_view::npos) {

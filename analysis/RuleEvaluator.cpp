@@ -5,11 +5,6 @@
 
 namespace {
 
-struct TRule {
-    std::string_view Pattern;
-    std::string_view Replacement;
-};
-
 constexpr std::array<TRule, 1> Negation0{{{"~0", "1"}}};
 constexpr std::array<TRule, 1> Negation1{{{"~1", "0"}}};
 constexpr std::array<TRule, 4> Juxtaposition{{{"00", "0"}, {"11", "1"}, {"01", "0"}, {"10", "0"}}};
@@ -23,6 +18,14 @@ constexpr std::array<TRule, 4> Equivalence{
 
 constexpr std::array<std::span<const TRule>, 8> Stages{
     Negation0, Negation1, Juxtaposition, And, Or, Xor, Implication, Equivalence};
+
+} // namespace
+
+const std::array<std::span<const TRule>, 8>& RuleStages() {
+    return Stages;
+}
+
+namespace {
 
 void RunStage(std::string& text, std::span<const TRule> rules) {
     bool rewritten = true;

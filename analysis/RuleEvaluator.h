@@ -2,8 +2,20 @@
 // but plainly right, the oracle that the evaluator of Evaluator.h is checked against.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
+
+// One rewrite rule: an occurrence of the pattern becomes the replacement.
+struct TRule {
+    std::string_view Pattern;
+    std::string_view Replacement;
+};
+
+// The eight stages' rules, stage by stage in the order they run, each stage's rules in the
+// order they are tried (listed below).
+const std::array<std::span<const TRule>, 8>& RuleStages();
 
 // Reduces a text without parentheses. A text holding '?' anywhere gives "?". Otherwise eight
 // stages run once each, in this order, one per operator:

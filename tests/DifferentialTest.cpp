@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -113,7 +114,8 @@ TEST(Differential, TheRoadReplaysStepByStepAndEndsInTheResult) {
                 if (before.substr(step.Position, step.Length).find('?') == std::string::npos) {
                     failure = "a marker where there is no '?'";
                 }
-                replayed.replace(step.Position, step.Length, "?");
+                replayed = before.substr(0, step.Position) + '?' +
+                           before.substr(std::min(before.size(), step.Position + step.Length));
                 break;
             }
             if (failure.empty() && replayed != step.Text) {
