@@ -1,6 +1,8 @@
 #include "Encoding.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #if defined(_WIN32)
@@ -266,8 +268,23 @@ void TUtf8Encoder::Append(std::string& out, std::string_view text) const {
 
 std::size_t TUtf8Encoder::Utf8Length(std::string_view text) const {
     std::size_t length = text.size();
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
+    std::size_t i = 0;
+    // Eight bytes at a time past what is plain ASCII, as tables mostly are.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080u) == 0) {
+            continue;
+        }
+        for (std::size_t j = i; j < i + 8; ++j) {
+            auto byte = static_cast<unsigned char>(text[j]);
+            if (byte >= 0x80) {
+                length += static_cast<std::size_t>(HighBytes[byte - 0x80][3]) - 1;
+            }
+        }
+    }
+    for (; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
             length += static_cast<std::size_t>(HighBytes[byte - 0x80][3]) - 1;
         }

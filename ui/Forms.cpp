@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -335,28 +336,54 @@ std::string_view TListSnapshot::Line(std::size_t index) const {
     return part->Rows->Line(index - part->FirstLine);
 }
 
+bool TListSnapshot::ForEachSpan(
+    std::size_t first, std::size_t last,
+    const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const {
+    if (first > last || last >= LineCount) {
+        return true;
+    }
+    auto part = std::upper_bound(Parts.begin(), Parts.end(), first,
+                                 [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
+                1;
+    for (std::size_t line = first; line <= last; ++part) {
+        const TRowBlock& rows = *part->Rows;
+        std::size_t begin = line - part->FirstLine;
+        std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
+        std::size_t from = begin == 0 ? 0 : rows.Ends[begin - 1] + 1;
+        std::size_t to = static_cast<std::size_t>(rows.Ends[end]) + 1;
+        if (!span(std::string_view(rows.Bytes).substr(from, to - from), end - begin + 1)) {
+            return false;
+        }
+        line = part->FirstLine + end + 1;
+    }
+    return true;
+}
+
 TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
                                  const std::vector<TLineRange>& ranges, std::uint64_t memoryLimit,
                                  const std::atomic<bool>* cancel,
                                  std::atomic<std::uint64_t>* progress) {
     TClipboardText text;
-    auto cancelled = [&](std::size_t line) {
-        return cancel != nullptr && line % 4096 == 0 && cancel->load(std::memory_order_relaxed);
-    };
+    auto cancelled = [&] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
+    // Whole runs of lines at a time: the list keeps them with their '\n' already, which is
+    // what joins the lines of the copy.
     const TUtf8Encoder encoder;
     std::uint64_t bytes = 0;
     for (const TLineRange& range : ranges) {
-        for (std::size_t line = range.First; line <= range.Last && line < snapshot.Count();
-             ++line) {
-            if (cancelled(line)) {
-                text.Cancelled = true;
-                return text;
-            }
-            bytes += encoder.Utf8Length(snapshot.Line(line)) + (text.Lines > 0 ? 1 : 0);
-            ++text.Lines;
+        bool whole = snapshot.ForEachSpan(range.First, std::min(range.Last, snapshot.Count() - 1),
+                                          [&](std::string_view span, std::size_t lines) {
+                                              bytes += encoder.Utf8Length(span);
+                                              text.Lines += lines;
+                                              return !cancelled();
+                                          });
+        if (!whole) {
+            text.Cancelled = true;
+            return text;
         }
     }
-    if (bytes > memoryLimit ||
+    // No '\n' after the last line.
+    const std::uint64_t length = bytes > 0 ? bytes - 1 : 0;
+    if (length > memoryLimit ||
         bytes > static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max())) {
         text.Refused = true;
         return text;
@@ -370,25 +397,27 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
     char* out = text.Utf8.data();
     std::uint64_t done = 0;
     for (const TLineRange& range : ranges) {
-        for (std::size_t line = range.First; line <= range.Last && line < snapshot.Count();
-             ++line) {
-            if (cancelled(line)) {
-                text.Utf8.clear();
-                text.Cancelled = true;
-                return text;
-            }
-            if (done > 0) {
-                *out++ = '\n';
-            }
-            out = encoder.Write(out, snapshot.Line(line));
-            if (++done % 4096 == 0 && progress != nullptr) {
-                progress->store(done, std::memory_order_relaxed);
-            }
+        bool whole = snapshot.ForEachSpan(range.First, std::min(range.Last, snapshot.Count() - 1),
+                                          [&](std::string_view span, std::size_t lines) {
+                                              if (encoder.Utf8Length(span) == span.size()) {
+                                                  std::memcpy(out, span.data(), span.size());
+                                                  out += span.size();
+                                              } else {
+                                                  out = encoder.Write(out, span);
+                                              }
+                                              done += lines;
+                                              if (progress != nullptr) {
+                                                  progress->store(done, std::memory_order_relaxed);
+                                              }
+                                              return !cancelled();
+                                          });
+        if (!whole) {
+            text.Utf8.clear();
+            text.Cancelled = true;
+            return text;
         }
     }
-    if (progress != nullptr) {
-        progress->store(done);
-    }
+    text.Utf8.resize(static_cast<qsizetype>(length));
     return text;
 }
 

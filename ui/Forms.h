@@ -240,6 +240,12 @@ class TListSnapshot {
 public:
     std::size_t Count() const { return LineCount; }
     std::string_view Line(std::size_t index) const;
+    // Hands the lines `first` to `last` (both included, within Count) to `span` in order, as
+    // runs of whole lines, each line followed by '\n', and how many lines a run holds; stops,
+    // returning false, when `span` returns false.
+    bool
+    ForEachSpan(std::size_t first, std::size_t last,
+                const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const;
 
 private:
     friend class TListItems;
