@@ -24,10 +24,8 @@
 
 namespace {
 
+#if !defined(_WIN32)
 [[noreturn]] void EndByBrokenPipe() {
-#if defined(_WIN32)
-    std::_Exit(3);
-#else
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -35,8 +33,8 @@ namespace {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGPIPE);
     std::_Exit(128 + SIGPIPE);
-#endif
 }
+#endif
 
 } // namespace
 
