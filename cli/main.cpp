@@ -31,6 +31,8 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #else
 #include <signal.h>
@@ -225,6 +227,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     (void)argv;
     // Console text in and out as UTF-8 too.
     SetConsoleOutputCP(CP_UTF8);
+    // The formats' bytes as they are: a text-mode stdout would add a CR before every LF,
+    // CSV's own CR LF included.
+    _setmode(1, _O_BINARY);
     SetConsoleCP(CP_UTF8);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

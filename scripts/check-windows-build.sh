@@ -29,4 +29,14 @@ for expression in 'ab+c' '(a+b' 'a**b' 'ą+a' 'a+ñ' '(a+b)(c^d)+~(e>f)=(g+h*i)^
         failed=1
     fi
 done
+# The formats' bytes exactly, their line ends included.
+for format in csv tsv markdown latex json; do
+    if [[ $(/usr/lib/wine/wine64 build-windows/cli/analizator-cli.exe --format $format 'ab+c;a^b;ą' 2>&1 | md5sum) == \
+          $(build/cli/analizator-cli --format $format 'ab+c;a^b;ą' 2>&1 | md5sum) ]]; then
+        echo "same bytes: --format $format"
+    else
+        echo "DIFFERENT BYTES: --format $format"
+        failed=1
+    fi
+done
 exit $failed
