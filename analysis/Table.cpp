@@ -196,12 +196,11 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
     if (Direct && parenthesesVary) {
         return Expression.size();
     }
-    std::string directChars;
+    // Without a plan the pieces are the expression's own characters and slots.
     std::vector<TPiece> directPieces;
     const std::vector<TPiece>* pieces = &RootPieces;
     const std::string* chars = &StaticChars;
     if (Direct) {
-        directChars = Expression;
         for (std::size_t i = 0; i < Expression.size(); ++i) {
             auto slot = SlotOf[static_cast<unsigned char>(Expression[i])];
             auto at = static_cast<std::uint32_t>(i);
@@ -214,7 +213,7 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
             }
         }
         pieces = &directPieces;
-        chars = &directChars;
+        chars = &Expression;
     }
     std::uint64_t work = tryInputs ? BoundingWork : 0;
     // A ';' outside parentheses parts the text: no rule reaches across it, and the groups on

@@ -218,6 +218,21 @@ begin() { # name
 # The list's client area starts at 8, 96.
 click_list() { xdo mousemove --window "$W" 108 126 click 1; }
 clipboard() { timeout "${1:-60}" xclip -o -selection clipboard 2>/dev/null; }
+# Copies the whole list as a person would, again after a while until the clipboard holds
+# EXPECTED or TRIES are used up (a loaded machine may be slow to show the rows). Sets got and
+# try.
+copy_list_until() { # expected tries
+    got="" try=0
+    for try in $(seq "$2"); do
+        nap 0.3
+        click_list
+        xdo key ctrl+a ctrl+c
+        nap 0.2
+        got=$(clipboard 10)
+        [[ $got == "$1" ]] && break
+        nap "$try"
+    done
+}
 
 # Offers FILE on the clipboard, as another program would, and pastes it over the field.
 paste_file() {
@@ -295,16 +310,7 @@ want 1 && (
     ping_start "$W" nowait
     xdo type --delay 20 'ab+c'
     xdo key Return
-    got="" try=0
-    for try in 1 2 3 4 5; do
-        nap 0.3
-        click_list
-        xdo key ctrl+a ctrl+c
-        nap 0.2
-        got=$(clipboard 10)
-        [[ $got == "$rows_abc" ]] && break
-        nap "$try"
-    done
+    copy_list_until "$rows_abc" 5
     ping_stop
     phase "typing"
     if [[ $got == "$rows_abc" ]]; then
@@ -453,15 +459,7 @@ want 5 && (
     phase "run, then new run"
     ((QUIET_OK)) && figure "old run's work stopped $stopped ms after starting the Enter key" ||
         figure "CPU still in use 30 s after the new Enter"
-    got=""
-    for try in 1 2 3; do
-        click_list
-        xdo key ctrl+a ctrl+c
-        nap 0.3
-        got=$(clipboard 10)
-        [[ $got == "$rows_abc" ]] && break
-        nap "$try"
-    done
+    copy_list_until "$rows_abc" 3
     [[ $got == "$rows_abc" ]] && figure "list then holds the 8 rows of ab+c: yes" ||
         figure "list then holds the 8 rows of ab+c: NO ($(printf '%s' "$got" | wc -l) newlines)"
     report "$scenario_name"

@@ -22,21 +22,17 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 #if !defined(_WIN32)
-[[noreturn]] void EndByBrokenPipe() {
-    std::signal(SIGPIPE, SIG_DFL);
+void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGPIPE);
+    sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGPIPE);
-    std::_Exit(128 + SIGPIPE);
+    raise(signal);
+    std::_Exit(128 + signal);
 }
 #endif
-
-} // namespace
 
 std::string DescribeSystemError(int error) {
     switch (error) {
@@ -174,7 +170,7 @@ bool TOutput::Write(std::string_view bytes) {
             continue;
         }
         if (result < 0 && errno == EPIPE && Temporary.empty()) {
-            EndByBrokenPipe();
+            EndBySignal(SIGPIPE);
         }
         if (result <= 0) {
             return Fail(result < 0 ? errno : ENOSPC);

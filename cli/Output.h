@@ -8,6 +8,12 @@
 // Returns a Polish phrase that names a system error (an errno value).
 std::string DescribeSystemError(int error);
 
+#if !defined(_WIN32)
+// Ends the process by `signal` as its default action does, whatever the caller had set up
+// for it (ignored, blocked, caught).
+[[noreturn]] void EndBySignal(int signal);
+#endif
+
 // Writes everything or says why not. On standard output, a broken pipe ends the process as
 // the Unix convention has it, by SIGPIPE, also when the caller ignored or blocked that
 // signal. Nothing is thrown.

@@ -193,13 +193,7 @@ std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
                 unlink(cleanup->Path.c_str());
             }
         }
-        std::signal(signal, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, signal);
-        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-        raise(signal);
-        std::_Exit(128 + signal);
+        EndBySignal(signal);
     }).detach();
     return cleanup;
 }

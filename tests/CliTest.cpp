@@ -273,6 +273,15 @@ const std::string FiftyTwoLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 // 2^30 rows, tens of gigabytes: only a run that stops early ends within seconds.
 const std::string ThirtyVariables = FiftyTwoLetters.substr(0, 30);
 
+// Run in the child: room to start a small table but not to hold rows of a megabyte. One
+// malloc arena (set in the environment) and small thread stacks leave the address space to
+// the data.
+int LeaveNoRoomForLongRows() {
+    rlimit stack{256 << 10, 256 << 10};
+    rlimit space{14 << 20, 14 << 20};
+    return setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_AS, &space) == 0 ? 0 : errno;
+}
+
 int IgnoreSigpipe() {
     return signal(SIGPIPE, SIG_IGN) == SIG_ERR ? errno : 0;
 }
@@ -528,17 +537,9 @@ TEST(Cli, FirstRowOfAMegabyteExpressionComesPromptly) {
 }
 
 TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
-    // Room to start but not to hold rows of a megabyte. One malloc arena and small thread
-    // stacks leave the address space to the data.
-    const auto limit = [] {
-        rlimit stack{256 << 10, 256 << 10};
-        rlimit space{14 << 20, 14 << 20};
-        return setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_AS, &space) == 0 ? 0
-                                                                                         : errno;
-    };
     TSpawnOptions options;
     options.Environment = {"MALLOC_ARENA_MAX=1"};
-    options.Prepare = limit;
+    options.Prepare = LeaveNoRoomForLongRows;
     TChild control = Spawn({"ab+c"}, options);
     ASSERT_EQ(control.PrepareError, 0) << std::strerror(control.PrepareError);
     TProcessResult small = Collect(control);
@@ -883,20 +884,13 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
 }
 
 TEST(CliOutput, OutOfMemoryLeavesNoFile) {
-    // As in the out-of-memory test above: room to start, none for rows of a megabyte.
-    const auto limit = [] {
-        rlimit stack{256 << 10, 256 << 10};
-        rlimit space{14 << 20, 14 << 20};
-        return setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_AS, &space) == 0 ? 0
-                                                                                         : errno;
-    };
     TTempDirectory directory;
     const std::string target = directory / "table.txt";
     WriteFile(target, "stary plik\n");
     const std::map<std::string, std::string> before = Snapshot(directory.Path);
     TSpawnOptions options;
     options.Environment = {"MALLOC_ARENA_MAX=1"};
-    options.Prepare = limit;
+    options.Prepare = LeaveNoRoomForLongRows;
     TChild control = Spawn({"-o", directory / "small.txt", "ab+c"}, options);
     ASSERT_EQ(control.PrepareError, 0) << std::strerror(control.PrepareError);
     TProcessResult small = Collect(control);

@@ -142,23 +142,21 @@ void TEdit::paste() {
 }
 
 void TEdit::undo() {
-    if (UndoSteps.empty()) {
-        return;
-    }
-    TStep step = std::move(UndoSteps.back());
-    UndoSteps.pop_back();
-    Apply(step, false);
-    RedoSteps.push_back(std::move(step));
+    Retrace(UndoSteps, RedoSteps, false);
 }
 
 void TEdit::redo() {
-    if (RedoSteps.empty()) {
+    Retrace(RedoSteps, UndoSteps, true);
+}
+
+void TEdit::Retrace(std::vector<TStep>& from, std::vector<TStep>& to, bool forward) {
+    if (from.empty()) {
         return;
     }
-    TStep step = std::move(RedoSteps.back());
-    RedoSteps.pop_back();
-    Apply(step, true);
-    UndoSteps.push_back(std::move(step));
+    TStep step = std::move(from.back());
+    from.pop_back();
+    Apply(step, forward);
+    to.push_back(std::move(step));
 }
 
 void TEdit::Replace(int position, int length, const QString& text, bool typing) {

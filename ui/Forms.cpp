@@ -262,40 +262,25 @@ void TListItems::Add(std::string_view line) {
 }
 
 void TListItems::AddBlock(TRowBlock&& block) {
-    std::vector<TRowBlock> blocks;
-    blocks.push_back(std::move(block));
-    AddBlocks(std::move(blocks));
-}
-
-void TListItems::AddBlocks(std::vector<TRowBlock>&& blocks) {
-    std::size_t added = 0;
-    for (const TRowBlock& block : blocks) {
-        added += block.Count();
-    }
-    if (added == 0) {
+    if (block.Count() == 0) {
         return;
     }
     auto first = static_cast<int>(LineCount);
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(added) - 1);
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(block.Count()) - 1);
     if (!Blocks.empty() && Blocks.back().Open) {
         // Lines added one by one stop here; give back what their block reserved.
         Blocks.back().Open = false;
         Blocks.back().Rows->Bytes.shrink_to_fit();
         Blocks.back().Rows->Ends.shrink_to_fit();
     }
-    for (TRowBlock& block : blocks) {
-        if (block.Count() == 0) {
-            continue;
-        }
-        // Uniform rows are the rule; the first and last line are enough for the width.
-        NoteLongest(block.Line(0).size());
-        NoteLongest(block.Line(block.Count() - 1).size());
-        TStoredBlock stored;
-        stored.FirstLine = LineCount;
-        LineCount += block.Count();
-        stored.Rows = std::make_shared<TRowBlock>(std::move(block));
-        Blocks.push_back(std::move(stored));
-    }
+    // Uniform rows are the rule; the first and last line are enough for the width.
+    NoteLongest(block.Line(0).size());
+    NoteLongest(block.Line(block.Count() - 1).size());
+    TStoredBlock stored;
+    stored.FirstLine = LineCount;
+    LineCount += block.Count();
+    stored.Rows = std::make_shared<TRowBlock>(std::move(block));
+    Blocks.push_back(std::move(stored));
     endInsertRows();
 }
 

@@ -178,6 +178,8 @@ private:
     // typing one character after another makes one step.
     void Replace(int position, int length, const QString& text, bool typing);
     void Apply(const TStep& step, bool forward);
+    // Undoes (or, forward, redoes) the last step of `from`, which then goes to `to`.
+    void Retrace(std::vector<TStep>& from, std::vector<TStep>& to, bool forward);
     void MoveCursor(int position, bool select);
     void RemoveSelection();
     int SelectionStart() const { return std::min(Anchor, Cursor); }
@@ -287,9 +289,8 @@ public:
     explicit TListItems(QObject* parent);
     // Appends one line.
     void Add(std::string_view line);
-    // Appends blocks of lines whole, with one view update for the lot.
+    // Appends a block of lines whole, with one view update.
     void AddBlock(TRowBlock&& block);
-    void AddBlocks(std::vector<TRowBlock>&& blocks);
     void Clear();
     std::size_t Count() const { return LineCount; }
     // The line at index, as Windows-1250 bytes.

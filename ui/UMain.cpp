@@ -177,9 +177,9 @@ TForm1::TForm1() {
 }
 
 TForm1::~TForm1() {
-    StopCopy();
+    StopJob(CopyJob);
     // An unfinished file is discarded, so none is left behind.
-    StopSave();
+    StopJob(SaveJob);
     // Closing: nothing of the run is shown any more, only stopped.
     Producer.reset();
 }
@@ -246,17 +246,18 @@ void TForm1::ShowProgressSoon(std::uint64_t run) {
 void TForm1::UpdateProgress() {
     std::uint64_t done = 0;
     std::uint64_t total = 0;
-    if (CopyActive) {
-        done = CopyProgress.load();
-        total = CopyLines;
-    } else if (SaveActive) {
-        done = SaveProgress.load();
-        total = SaveRows;
+    if (CopyJob.Active) {
+        done = CopyJob.Progress.load();
+        total = CopyJob.Total;
+    } else if (SaveJob.Active) {
+        done = SaveJob.Progress.load();
+        total = SaveJob.Total;
     } else if (RunActive) {
         done = TableRowsShown();
         total = RowsTotal;
     }
-    if (!(CopyActive && CopyShown) && !(SaveActive && SaveShown) && !(RunActive && RunShown)) {
+    if (!(CopyJob.Active && CopyJob.Shown) && !(SaveJob.Active && SaveJob.Shown) &&
+        !(RunActive && RunShown)) {
         ProgressBar1->hide();
         return;
     }
@@ -266,12 +267,12 @@ void TForm1::UpdateProgress() {
 }
 
 void TForm1::OnCancel() {
-    if (CopyActive) {
-        StopCopy();
+    if (CopyJob.Active) {
+        StopJob(CopyJob);
         return;
     }
-    if (SaveActive) {
-        StopSave();
+    if (SaveJob.Active) {
+        StopJob(SaveJob);
         return;
     }
     if (!RunActive) {
@@ -352,8 +353,40 @@ void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
     }
 }
 
+std::uint64_t TForm1::BeginJob(TListJob& job, std::uint64_t total) {
+    job.Cancel = false;
+    job.Progress = 0;
+    job.Total = total;
+    job.Active = true;
+    job.Shown = false;
+    const std::uint64_t number = ++job.Number;
+    QTimer::singleShot(ProgressDelay, this, [this, &job, number] {
+        if (job.Active && number == job.Number) {
+            job.Shown = true;
+            UpdateProgress();
+        }
+    });
+    ProgressTimer->start();
+    UpdateProgress();
+    return number;
+}
+
+void TForm1::StopJob(TListJob& job) {
+    if (job.Thread.joinable()) {
+        job.Cancel = true;
+        job.Thread.join();
+    }
+    ++job.Number;
+    job.Active = false;
+    job.Shown = false;
+    if (!CopyJob.Active && !SaveJob.Active) {
+        ProgressTimer->stop();
+    }
+    UpdateProgress();
+}
+
 void TForm1::StartCopy(std::vector<TLineRange> ranges) {
-    StopCopy();
+    StopJob(CopyJob);
     std::uint64_t lines = 0;
     for (const TLineRange& range : ranges) {
         lines += range.Last - range.First + 1;
@@ -364,28 +397,15 @@ void TForm1::StartCopy(std::vector<TLineRange> ranges) {
     TListSnapshot snapshot = ListBox1->Items.Snapshot();
     // Our copy, and the clipboard's own while another program takes it, must both fit.
     const std::uint64_t memoryLimit = AvailableMemory() / 2;
-    const std::uint64_t copy = ++CopyNumber;
     if (lines <= QuickCopyLines) {
-        FinishCopy(copy, MakeClipboardText(snapshot, ranges, memoryLimit, nullptr, nullptr));
+        TakeCopy(MakeClipboardText(snapshot, ranges, memoryLimit, nullptr, nullptr));
         return;
     }
-    CopyActive = true;
-    CopyShown = false;
-    CopyCancel = false;
-    CopyProgress = 0;
-    CopyLines = lines;
-    QTimer::singleShot(ProgressDelay, this, [this, copy] {
-        if (CopyActive && copy == CopyNumber) {
-            CopyShown = true;
-            UpdateProgress();
-        }
-    });
-    ProgressTimer->start();
-    UpdateProgress();
-    Copier = std::thread([this, copy, memoryLimit, snapshot = std::move(snapshot),
-                          ranges = std::move(ranges)] {
+    const std::uint64_t copy = BeginJob(CopyJob, lines);
+    CopyJob.Thread = std::thread([this, copy, memoryLimit, snapshot = std::move(snapshot),
+                                  ranges = std::move(ranges)] {
         TClipboardText text =
-            MakeClipboardText(snapshot, ranges, memoryLimit, &CopyCancel, &CopyProgress);
+            MakeClipboardText(snapshot, ranges, memoryLimit, &CopyJob.Cancel, &CopyJob.Progress);
         QMetaObject::invokeMethod(
             this,
             [this, copy, text = std::move(text)]() mutable { FinishCopy(copy, std::move(text)); },
@@ -393,30 +413,16 @@ void TForm1::StartCopy(std::vector<TLineRange> ranges) {
     });
 }
 
-void TForm1::StopCopy() {
-    if (Copier.joinable()) {
-        CopyCancel = true;
-        Copier.join();
-    }
-    ++CopyNumber;
-    CopyActive = false;
-    CopyShown = false;
-    if (!SaveActive) {
-        ProgressTimer->stop();
-    }
-    UpdateProgress();
-}
-
 void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
-    if (copy != CopyNumber) {
+    if (copy != CopyJob.Number) {
         return;
     }
-    if (Copier.joinable()) {
-        // Its last act was to post this.
-        Copier.join();
-    }
-    CopyActive = false;
-    StopCopy();
+    // The thread's last act was to post this.
+    StopJob(CopyJob);
+    TakeCopy(std::move(text));
+}
+
+void TForm1::TakeCopy(TClipboardText&& text) {
     if (text.Refused) {
         // "Za mało pamięci, by skopiować N wierszy."
         AddLine(Windows1250("Za mało pamięci, by skopiować " + std::to_string(text.Lines) +
@@ -453,7 +459,7 @@ void TForm1::SaveAs() {
         AddLine(Windows1250("Zapis niemożliwy: tabela jest jeszcze tworzona."));
         return;
     }
-    if (SaveActive) {
+    if (SaveJob.Active) {
         AddLine(Windows1250(
             ("Zapis niemożliwy: trwa zapis pliku „" + QDir::toNativeSeparators(SaveName) + "”.")
                 .toStdString()));
@@ -476,61 +482,32 @@ void TForm1::SaveAs() {
 
 void TForm1::StartSave(const QString& fileName, TTableFormat format) {
     TListSnapshot snapshot = ListBox1->Items.Snapshot();
-    const std::uint64_t save = ++SaveNumber;
-    SaveActive = true;
-    SaveShown = false;
-    SaveCancel = false;
-    SaveProgress = 0;
-    SaveRows = TableRowsShown();
     SaveName = fileName;
-    QTimer::singleShot(ProgressDelay, this, [this, save] {
-        if (SaveActive && save == SaveNumber) {
-            SaveShown = true;
-            UpdateProgress();
-        }
-    });
-    ProgressTimer->start();
-    UpdateProgress();
-    Saver = std::thread([this, save, fileName, format, snapshot = std::move(snapshot),
-                         rows = TableRows, expression = RunExpression, variables = RunVariables] {
-        TTableFileResult result;
-        try {
-            const TTableWriter writer(format, variables, expression);
-            result = WriteTableFile(fileName, writer, snapshot, rows, &SaveCancel, &SaveProgress);
-        } catch (const std::bad_alloc&) {
-            result.Failure = QStringLiteral("za mało pamięci");
-        }
-        QMetaObject::invokeMethod(
-            this, [this, save, result] { FinishSave(save, result); }, Qt::QueuedConnection);
-    });
-}
-
-void TForm1::StopSave() {
-    if (Saver.joinable()) {
-        SaveCancel = true;
-        Saver.join();
-    }
-    ++SaveNumber;
-    SaveActive = false;
-    SaveShown = false;
-    if (!CopyActive) {
-        ProgressTimer->stop();
-    }
-    UpdateProgress();
+    const std::uint64_t save = BeginJob(SaveJob, TableRowsShown());
+    SaveJob.Thread =
+        std::thread([this, save, fileName, format, snapshot = std::move(snapshot), rows = TableRows,
+                     expression = RunExpression, variables = RunVariables] {
+            TTableFileResult result;
+            try {
+                const TTableWriter writer(format, variables, expression);
+                result = WriteTableFile(fileName, writer, snapshot, rows, &SaveJob.Cancel,
+                                        &SaveJob.Progress);
+            } catch (const std::bad_alloc&) {
+                result.Failure = QStringLiteral("za mało pamięci");
+            }
+            QMetaObject::invokeMethod(
+                this, [this, save, result] { FinishSave(save, result); }, Qt::QueuedConnection);
+        });
 }
 
 void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
-    if (save != SaveNumber) {
+    if (save != SaveJob.Number) {
         return;
     }
-    if (Saver.joinable()) {
-        // Its last act was to post this.
-        Saver.join();
-    }
-    const QString name = SaveName;
-    StopSave();
+    // The thread's last act was to post this.
+    StopJob(SaveJob);
     if (!result.Failure.isEmpty()) {
-        AddLine(Windows1250(("Nie można zapisać pliku „" + QDir::toNativeSeparators(name) +
+        AddLine(Windows1250(("Nie można zapisać pliku „" + QDir::toNativeSeparators(SaveName) +
                              "”: " + result.Failure + ".")
                                 .toStdString()));
     }

@@ -44,8 +44,8 @@ public:
     void OnCancel();
     // Whether a table is still being made, a copy of the list, or a file being written.
     bool IsRunning() const { return RunActive; }
-    bool IsCopying() const { return CopyActive; }
-    bool IsSaving() const { return SaveActive; }
+    bool IsCopying() const { return CopyJob.Active; }
+    bool IsSaving() const { return SaveJob.Active; }
 
     // Whether the list holds rows of its last run's table, or that table is still being
     // made; then the list's menu offers "Zapisz jako…".
@@ -83,11 +83,28 @@ private:
     void ShowProgressSoon(std::uint64_t run);
     // Copies lines of the list to the clipboard; a big copy is made off the window's thread.
     void StartCopy(std::vector<TLineRange> ranges);
-    void StopCopy();
     void FinishCopy(std::uint64_t copy, TClipboardText&& text);
+    void TakeCopy(TClipboardText&& text);
     void StartSave(const QString& fileName, TTableFormat format);
-    void StopSave();
     void FinishSave(std::uint64_t save, const TTableFileResult& result);
+    // A copy or a save made off the window's thread: its thread, what it is told and what it
+    // tells, and the number that its posted result carries, so that the result of a job
+    // stopped meanwhile is dropped.
+    struct TListJob {
+        std::thread Thread;
+        std::atomic<bool> Cancel{false};
+        std::atomic<std::uint64_t> Progress{0};
+        std::uint64_t Number = 0;
+        std::uint64_t Total = 0;
+        bool Active = false;
+        // Whether it has gone on long enough to show the progress bar.
+        bool Shown = false;
+    };
+    // Starts a job of `total` units whose thread the caller then starts; returns its number.
+    // After a moment the progress bar shows it.
+    std::uint64_t BeginJob(TListJob& job, std::uint64_t total);
+    // Cancels the job's thread if it runs and waits for it; what it posted is dropped.
+    void StopJob(TListJob& job);
     // Shows on ProgressBar1 the copy, else the save, else the run, the one that Esc stops,
     // once one of them has gone on for a moment; hides it when none is going.
     void UpdateProgress();
@@ -115,20 +132,8 @@ private:
     std::string RunExpression;
     std::string RunVariables;
     std::vector<TLineRange> TableRows;
-    std::thread Copier;
-    std::atomic<bool> CopyCancel{false};
-    std::atomic<std::uint64_t> CopyProgress{0};
-    std::uint64_t CopyNumber = 0;
-    std::uint64_t CopyLines = 0;
-    bool CopyActive = false;
-    bool CopyShown = false;
-    std::thread Saver;
-    std::atomic<bool> SaveCancel{false};
-    std::atomic<std::uint64_t> SaveProgress{0};
-    std::uint64_t SaveNumber = 0;
-    std::uint64_t SaveRows = 0;
-    bool SaveActive = false;
-    bool SaveShown = false;
+    TListJob CopyJob;
+    TListJob SaveJob;
     QString SaveName;
     // The dialog starts where the last save went, in its format.
     QString LastSaveName;
