@@ -10,10 +10,12 @@
 // row looks at the cancel flag.
 #include "Table.h"
 
+#include "CompiledTable.h"
 #include "Evaluator.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -80,6 +83,7 @@ struct TScratch {
 
 class TPlan {
 public:
+    using TWorkerScratch = TScratch;
     // Planning looks at `cancel` after every tabulated entry; a plan cut short by it is
     // Abandoned and makes no rows.
     TPlan(std::string_view expression, std::string_view variables, const std::atomic<bool>* cancel);
@@ -727,6 +731,123 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TScratch& scratch,
     return true;
 }
 
+// What a worker keeps between the blocks of a compiled table: the rows of its last block,
+// whose combinations and separators the next block mostly shares.
+struct TCompiledScratch {
+    std::string Rows;
+    std::uint64_t Block = 0;
+    std::vector<std::uint64_t> Words;
+};
+
+// The rows of a compiled table: the digits of whole words of rows at once, written into a
+// copy of the block before, where only the combination's digits that differ are changed.
+class TCompiledRows {
+public:
+    using TWorkerScratch = TCompiledScratch;
+    TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel)
+        : Table(std::move(table)), Cancel(cancel) {
+        SetBlockBits(BlockBits);
+    }
+    // Every row is this long, its '\n' included.
+    std::size_t RowWidth() const {
+        return Table.VariableCount() + RowSeparator.size() + Table.ResultWidth() + 1;
+    }
+    std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
+    void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
+    std::uint64_t BlockCount() const {
+        std::size_t highBits = Table.VariableCount() - BlockBitCount;
+        return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                              : std::uint64_t{1} << highBits;
+    }
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+                   std::size_t /*rowBytes*/) const;
+
+private:
+    void StartRows(TCompiledScratch& scratch) const;
+
+    TCompiledTable Table;
+    const std::atomic<bool>* Cancel;
+    std::size_t BlockBitCount = 0;
+};
+
+void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
+    const std::size_t low = BlockBitCount;
+    const std::size_t n = Table.VariableCount();
+    const std::size_t width = RowWidth();
+    const std::size_t rows = std::size_t{1} << low;
+    std::string& bytes = scratch.Rows;
+    bytes.assign(rows * width, '0');
+    for (std::size_t r = 0; r < rows; ++r) {
+        char* row = bytes.data() + r * width;
+        for (std::size_t i = 0; i < low; i += 8) {
+            std::memcpy(row + i, ByteDigits[r >> i & 0xFF].data(),
+                        std::min<std::size_t>(8, low - i));
+        }
+        std::memcpy(row + n, RowSeparator.data(), RowSeparator.size());
+        char* result = row + n + RowSeparator.size();
+        for (std::size_t part = 0; part < Table.PartCount(); ++part) {
+            if (part > 0) {
+                *result++ = ';';
+            }
+            result += Table.PartLeavesDigit(part) ? 1 : 0;
+        }
+        row[width - 1] = '\n';
+    }
+    scratch.Block = 0;
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    scratch.Words.assign(Table.ScratchWords(words), 0);
+}
+
+bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+                              std::size_t /*rowBytes*/) const {
+    const std::size_t low = BlockBitCount;
+    const std::size_t n = Table.VariableCount();
+    const std::size_t width = RowWidth();
+    const std::size_t rows = std::size_t{1} << low;
+    if (scratch.Rows.size() != rows * width) {
+        StartRows(scratch);
+    }
+    char* bytes = scratch.Rows.data();
+    for (std::uint64_t changed = scratch.Block ^ block; changed != 0; changed &= changed - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(changed));
+        if (low + bit >= n) {
+            break;
+        }
+        const char digit = (block >> bit & 1) != 0 ? '1' : '0';
+        for (std::size_t r = 0; r < rows; ++r) {
+            bytes[r * width + low + bit] = digit;
+        }
+    }
+    scratch.Block = block;
+    if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
+        return false;
+    }
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    std::size_t at = n + RowSeparator.size();
+    std::size_t digit = 0;
+    for (std::size_t part = 0; part < Table.PartCount(); ++part) {
+        at += part > 0 ? 1 : 0;
+        if (!Table.PartLeavesDigit(part)) {
+            continue;
+        }
+        const std::uint64_t* values = scratch.Words.data() + digit * words;
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint64_t value = values[w];
+            char* row = bytes + w * 64 * width + at;
+            const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+            for (std::size_t j = 0; j < count; ++j) {
+                row[j * width] = static_cast<char>('0' + (value >> j & 1));
+            }
+        }
+        ++digit;
+        ++at;
+    }
+    out.Bytes.assign(scratch.Rows);
+    out.Ends.clear();
+    out.Width = static_cast<std::uint32_t>(width);
+    return true;
+}
+
 // The cores this process may run on (a CPU affinity mask may allow fewer than the machine
 // has).
 unsigned UsableCores() {
@@ -776,6 +897,9 @@ std::uint64_t RowByteBound(std::string_view expression, std::string_view variabl
 }
 
 std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view variables) {
+    if (std::optional<TCompiledTable> compiled = TCompiledTable::Compile(expression, variables)) {
+        return TCompiledRows(std::move(*compiled), nullptr).RowWidth();
+    }
     const TPlan plan(expression, variables, nullptr);
     return std::uint64_t{variables.size()} + RowSeparator.size() + plan.LongestResult(true) + 1;
 }
@@ -802,13 +926,15 @@ struct TWorkers {
     }
 };
 
-bool MakeRowsInParallel(TPlan& plan, unsigned threads, std::size_t blockBytes,
+template <class TMaker>
+bool MakeRowsInParallel(TMaker& plan, unsigned threads, std::size_t blockBytes,
                         const TTableOptions& options, const std::function<void(TRowBlock&&)>& hand,
                         TTableSummary& summary);
 
 // Makes the rows of a plan on the threads that the pending-bytes bound allows, counting in
 // `summary` the rows handed over.
-void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
+template <class TMaker>
+void MakeRows(TMaker& plan, std::uint64_t rowBytes, const TTableOptions& options,
               const std::function<void(TRowBlock&&)>& deliver, TTableSummary& summary) {
     auto cancelled = [&] {
         return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
@@ -847,7 +973,7 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
     if (threads > 1 && MakeRowsInParallel(plan, threads, blockBytes, options, hand, summary)) {
         return;
     }
-    TScratch scratch;
+    typename TMaker::TWorkerScratch scratch;
     for (std::uint64_t b = 0; b < blocks; ++b) {
         TRowBlock block;
         if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
@@ -866,7 +992,8 @@ void MakeRows(TPlan& plan, std::uint64_t rowBytes, const TTableOptions& options,
 
 // The rows made by `threads` workers, each block handed over in order on the calling thread.
 // False, with nothing handed over, when the threads cannot be had.
-bool MakeRowsInParallel(TPlan& plan, unsigned threads, std::size_t blockBytes,
+template <class TMaker>
+bool MakeRowsInParallel(TMaker& plan, unsigned threads, std::size_t blockBytes,
                         const TTableOptions& options, const std::function<void(TRowBlock&&)>& hand,
                         TTableSummary& summary) {
     auto cancelled = [&] {
@@ -883,7 +1010,7 @@ bool MakeRowsInParallel(TPlan& plan, unsigned threads, std::size_t blockBytes,
             workers.Threads.emplace_back([&, w] {
                 TLane& lane = lanes[w];
                 try {
-                    TScratch scratch;
+                    typename TMaker::TWorkerScratch scratch;
                     for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
                          b += threads) {
                         TRowBlock block;
@@ -963,7 +1090,26 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
         summary.End = TTableEnd::TooLarge;
         return summary;
     }
+    // A row alone must leave a block's 32-bit offsets room; a table with a ByteLimit is
+    // judged by what its rows take as stored.
+    auto tooLarge = [&](std::uint64_t rowBytes, std::uint64_t storedPerRow) {
+        return rowBytes >= (std::uint64_t{1} << 31) ||
+               (options.ByteLimit != 0 &&
+                static_cast<long double>(rows) * static_cast<long double>(storedPerRow) >
+                    static_cast<long double>(options.ByteLimit));
+    };
     try {
+        if (std::optional<TCompiledTable> compiled =
+                TCompiledTable::Compile(expression, variables)) {
+            TCompiledRows maker(std::move(*compiled), options.Cancel);
+            const std::uint64_t rowBytes = maker.RowWidth();
+            if (tooLarge(rowBytes, rowBytes)) {
+                summary.End = TTableEnd::TooLarge;
+                return summary;
+            }
+            MakeRows(maker, rowBytes, options, deliver, summary);
+            return summary;
+        }
         TPlan plan(expression, variables, options.Cancel);
         if (plan.Abandoned() ||
             (options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed))) {
@@ -972,14 +1118,7 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
         }
         const std::uint64_t rowBytes = std::uint64_t{variables.size()} + RowSeparator.size() +
                                        plan.LongestResult(options.ByteLimit != 0) + 1;
-        // One row alone must leave a block's 32-bit offsets room.
-        bool tooLarge = rowBytes >= (std::uint64_t{1} << 31);
-        if (options.ByteLimit != 0) {
-            long double bytes = static_cast<long double>(rows) *
-                                static_cast<long double>(rowBytes + sizeof(std::uint32_t));
-            tooLarge = tooLarge || bytes > static_cast<long double>(options.ByteLimit);
-        }
-        if (tooLarge) {
+        if (tooLarge(rowBytes, rowBytes + sizeof(std::uint32_t))) {
             summary.End = TTableEnd::TooLarge;
             return summary;
         }

@@ -12,17 +12,24 @@
 // The separator between a combination and its result in a table row.
 inline constexpr std::string_view RowSeparator = " || ";
 
-// Consecutive table rows: every line followed by '\n', and where each line's '\n' stands.
-// A block never reaches 4 GiB, so its 32-bit offsets cannot overflow.
+// Consecutive table rows: every line followed by '\n', and where each line's '\n' stands:
+// at Ends[i], or, when every line is Width bytes long with its '\n' (the rows of a compiled
+// table, which are ASCII alone), at (i + 1) * Width - 1 with Ends empty. A block never
+// reaches 4 GiB, so its 32-bit offsets cannot overflow.
 struct TRowBlock {
     std::string Bytes;
     std::vector<std::uint32_t> Ends;
+    std::uint32_t Width = 0;
 
-    std::size_t Count() const { return Ends.size(); }
+    std::size_t Count() const { return Width != 0 ? Bytes.size() / Width : Ends.size(); }
+    // Where line i's '\n' stands.
+    std::size_t End(std::size_t i) const {
+        return Width != 0 ? (i + 1) * Width - 1 : std::size_t{Ends[i]};
+    }
     // Line i without its '\n'.
     std::string_view Line(std::size_t i) const {
-        std::size_t start = i == 0 ? 0 : Ends[i - 1] + 1;
-        return std::string_view(Bytes).substr(start, Ends[i] - start);
+        std::size_t start = i == 0 ? 0 : End(i - 1) + 1;
+        return std::string_view(Bytes).substr(start, End(i) - start);
     }
 };
 

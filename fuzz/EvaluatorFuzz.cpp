@@ -1,11 +1,16 @@
-// libFuzzer target: the fast evaluator against the literal rules on arbitrary bytes.
+// libFuzzer target: the fast evaluator, and the compiled program where the text compiles,
+// against the literal rules on arbitrary bytes.
+#include "CompiledTable.h"
 #include "Evaluator.h"
 #include "RuleEvaluator.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The literal rules rescan the text after every rewrite; keep them quick.
@@ -19,6 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "difference: rules \"%s\", fast \"%s\"\n", expected.c_str(),
                      got.c_str());
         std::abort();
+    }
+    // A text without variables is one row: what its program leaves must be the result.
+    if (std::optional<TCompiledTable> compiled = TCompiledTable::Compile(text, "")) {
+        std::vector<std::uint64_t> words(compiled->ScratchWords(1));
+        compiled->Evaluate(0, 0, words.data(), nullptr);
+        std::string result(compiled->ResultWidth(), ' ');
+        compiled->WriteResult(words.data(), 1, 0, result.data());
+        if (result != expected) {
+            std::fprintf(stderr, "difference: rules \"%s\", compiled \"%s\"\n", expected.c_str(),
+                         result.c_str());
+            std::abort();
+        }
     }
     return 0;
 }

@@ -28,14 +28,14 @@ std::vector<std::string> RowsOfTable(const std::string& expression, const std::s
     std::vector<std::string> rows;
     TTableOptions options;
     options.Threads = threads;
-    std::uint64_t count =
-        ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
-            for (std::size_t i = 0; i < block.Count(); ++i) {
-                rows.emplace_back(block.Line(i));
-            }
-            EXPECT_EQ(block.Bytes.size(), block.Ends.empty() ? 0 : block.Ends.back() + 1);
-            EXPECT_EQ(block.Bytes.back(), '\n');
-        }).Rows;
+    std::uint64_t count = ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+                              for (std::size_t i = 0; i < block.Count(); ++i) {
+                                  rows.emplace_back(block.Line(i));
+                              }
+                              EXPECT_EQ(block.Bytes.size(),
+                                        block.Count() == 0 ? 0 : block.End(block.Count() - 1) + 1);
+                              EXPECT_EQ(block.Bytes.back(), '\n');
+                          }).Rows;
     EXPECT_EQ(count, rows.size());
     return rows;
 }

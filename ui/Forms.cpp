@@ -334,8 +334,8 @@ bool TListSnapshot::ForEachSpan(
         const TRowBlock& rows = *part->Rows;
         std::size_t begin = line - part->FirstLine;
         std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
-        std::size_t from = begin == 0 ? 0 : rows.Ends[begin - 1] + 1;
-        std::size_t to = static_cast<std::size_t>(rows.Ends[end]) + 1;
+        std::size_t from = begin == 0 ? 0 : rows.End(begin - 1) + 1;
+        std::size_t to = rows.End(end) + 1;
         if (!span(std::string_view(rows.Bytes).substr(from, to - from), end - begin + 1)) {
             return false;
         }

@@ -1,0 +1,365 @@
+// The translation is exact for every text that Compile accepts: operands (a digit, a
+// variable's digit, or a group), each with at most one '~' before it, standing side by side
+// or with one binary operator between two of them, in every ';'-separated part. Why each
+// rule of the rewriting becomes the bit operation used for it:
+// - Groups: the rightmost '(' and the first ')' after it enclose a group without
+//   parentheses, since the parentheses are balanced and nested. A group holds the same shape,
+//   so by induction it reduces to one digit, which takes its place as an operand; it depends
+//   on nothing outside, so the order in which groups are resolved does not matter.
+// - Negation: no '~' stands before another, so "~0" -> "1" never makes a new "~0" and the
+//   first pass folds every "~0"; the second folds every "~1". A negated operand becomes its
+//   complement: NOT.
+// - Juxtaposition: the four rules are the AND of two adjacent digits, so each run of
+//   operands side by side becomes the AND of its digits, whatever the order.
+// - '*': the text is now digits and operators in turn. "1*" and "*1" are 1 AND x = x and
+//   x AND 1 = x, the neighbour across the '*' being a digit of the same chain; "0*0" is
+//   0 AND 0. Every '*' has a digit on each side, so one of the three rules applies to it and
+//   the stage leaves none: each chain of '*' becomes its AND.
+// - '+': the same with "0+", "+0", "1+1": each chain of '+' becomes its OR.
+// - '^': every digit '^' digit becomes its XOR, which is associative: the chain's XOR.
+// - '>': within a chain "1>0" goes first, removing a 1 that stands before a 0 and keeping
+//   the 0, until the chain reads 0...01...1 with all its z zeros and the ones after its last
+//   0. Then "0>0" turns the first two 0s into a 1, which "1>0" removes if a 0 follows: z
+//   drops by two. At z = 2 only ones are left, and "1>1" gives 1; at z = 1, "0>1" and "1>1"
+//   give 1 if a 1 follows the 0 and the 0 is left otherwise; at z = 0 it is 1. The chain is
+//   0 exactly when z is odd and its last digit is 0: last OR NOT(z mod 2), where z mod 2 is
+//   the XOR of its k digits XOR (k mod 2).
+// - '=': every digit '=' digit becomes its XNOR, which is associative: k digits give their
+//   XOR, complemented when k is even.
+// - Chains and parts: no pattern spans a looser operator or a ';', and a rewrite in one
+//   chain makes or removes no occurrence in another. The next rewrite in a chain is the
+//   first rule that occurs in it, at its leftmost occurrence there: an earlier rule that
+//   occurs elsewhere rewrites elsewhere and leaves the chain as it was. So every chain, and
+//   every part, goes as it would alone.
+#include "CompiledTable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Deeper groups are left to the rewriting: the compiler's recursion and its stack of words
+// stay small.
+constexpr std::size_t NestingLimit = 256;
+constexpr std::size_t StackLimit = 1024;
+
+// Bit r set when bit i of r is, for the rows r of one word.
+constexpr std::array<std::uint64_t, 6> LowPatterns = {
+    0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
+    0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull,
+};
+
+} // namespace
+
+class TProgramBuilder {
+public:
+    explicit TProgramBuilder(TCompiledTable& table) : Table(table) {}
+
+    bool Build(std::string_view expression, std::string_view variables) {
+        Table.Variables = variables.size();
+        std::array<std::int32_t, 256> variableOf{};
+        variableOf.fill(-1);
+        for (std::size_t i = variables.size(); i-- > 0;) {
+            variableOf[static_cast<unsigned char>(variables[i])] = static_cast<std::int32_t>(i);
+        }
+        // A digit that is a variable rewrites the digits of the variables before it; a
+        // parenthesis that is one changes the grouping from row to row.
+        for (char c : std::string_view("01()")) {
+            if (variableOf[static_cast<unsigned char>(c)] >= 0) {
+                return false;
+            }
+        }
+        for (char c : expression) {
+            std::int32_t variable = variableOf[static_cast<unsigned char>(c)];
+            if (variable >= 0) {
+                Operand({TToken::Variable, Negated, '\0', static_cast<std::uint32_t>(variable)});
+                continue;
+            }
+            switch (c) {
+            case '0':
+            case '1':
+                Operand({TToken::Constant, Negated, c, 0});
+                break;
+            case '~':
+                if (Negated) {
+                    return false;
+                }
+                JoinIfAfterOperand();
+                Negated = true;
+                break;
+            case '(':
+                if (Depth == NestingLimit) {
+                    return false;
+                }
+                JoinIfAfterOperand();
+                Tokens.push_back({TToken::Open, Negated, c, 0});
+                Negated = false;
+                ++Depth;
+                break;
+            case ')':
+                if (!AfterOperand || Depth == 0) {
+                    return false;
+                }
+                Tokens.push_back({TToken::Close, false, c, 0});
+                --Depth;
+                break;
+            case '*':
+            case '+':
+            case '^':
+            case '>':
+            case '=':
+                if (!AfterOperand) {
+                    return false;
+                }
+                Tokens.push_back({TToken::Operator, false, c, 0});
+                AfterOperand = false;
+                break;
+            case ';':
+                if (Depth > 0 || !FinishPart()) {
+                    return false;
+                }
+                break;
+            default:
+                return false;
+            }
+        }
+        return FinishPart() && Table.StackDepth <= StackLimit;
+    }
+
+private:
+    struct TToken {
+        enum TKind : std::uint8_t { Variable, Constant, Open, Close, Operator } Kind;
+        bool Negated;
+        // Constant: the digit; Operator: the operator, 'j' for juxtaposition.
+        char Character;
+        std::uint32_t Index; // Variable: the variable's place in the list
+    };
+    using TOp = TCompiledTable::TOp;
+
+    void JoinIfAfterOperand() {
+        if (AfterOperand) {
+            Tokens.push_back({TToken::Operator, false, 'j', 0});
+            AfterOperand = false;
+        }
+    }
+    void Operand(TToken token) {
+        JoinIfAfterOperand();
+        Tokens.push_back(token);
+        Negated = false;
+        AfterOperand = true;
+    }
+
+    bool FinishPart() {
+        if (Tokens.empty() && !Negated) {
+            Table.PartHasDigit.push_back(false);
+            return true;
+        }
+        if (!AfterOperand || Depth != 0) {
+            return false;
+        }
+        Position = 0;
+        Level(0);
+        Table.PartHasDigit.push_back(true);
+        ++Table.Digits;
+        Tokens.clear();
+        AfterOperand = false;
+        return true;
+    }
+
+    void Emit(TOp op, std::uint32_t argument = 0) {
+        std::size_t slot = 0;
+        switch (op) {
+        case TOp::Variable:
+        case TOp::Zero:
+        case TOp::One:
+            slot = StackTop++;
+            break;
+        case TOp::Not:
+            slot = StackTop - 1;
+            break;
+        case TOp::And:
+        case TOp::Or:
+        case TOp::Xor:
+        case TOp::ImplicationEnd:
+            slot = --StackTop - 1;
+            break;
+        case TOp::ImplicationFirst:
+            slot = StackTop++ - 1;
+            break;
+        case TOp::ImplicationNext:
+            slot = --StackTop - 2;
+            break;
+        }
+        Table.StackDepth = std::max(Table.StackDepth, StackTop + 1);
+        Table.Program.push_back({op, argument, static_cast<std::uint32_t>(slot)});
+    }
+
+    // Operators from the loosest: the last stage first.
+    static constexpr std::string_view Levels = "=>^+*j";
+
+    void Level(std::size_t level) {
+        if (level == Levels.size()) {
+            OperandCode();
+            return;
+        }
+        const char op = Levels[level];
+        Level(level + 1);
+        std::size_t count = 1;
+        while (Position < Tokens.size() && Tokens[Position].Kind == TToken::Operator &&
+               Tokens[Position].Character == op) {
+            ++Position;
+            if (op == '>' && count == 1) {
+                Emit(TOp::ImplicationFirst);
+            }
+            Level(level + 1);
+            ++count;
+            switch (op) {
+            case '=':
+            case '^':
+                Emit(TOp::Xor);
+                break;
+            case '>':
+                Emit(TOp::ImplicationNext);
+                break;
+            case '+':
+                Emit(TOp::Or);
+                break;
+            default:
+                Emit(TOp::And);
+                break;
+            }
+        }
+        if (op == '>' && count > 1) {
+            Emit(TOp::ImplicationEnd, static_cast<std::uint32_t>(count % 2));
+        } else if (op == '=' && count % 2 == 0) {
+            Emit(TOp::Not);
+        }
+    }
+
+    void OperandCode() {
+        const TToken token = Tokens[Position++];
+        switch (token.Kind) {
+        case TToken::Open:
+            Level(0);
+            ++Position; // its ')'
+            break;
+        case TToken::Variable:
+            Emit(TOp::Variable, token.Index);
+            break;
+        default:
+            Emit((token.Character == '1') != token.Negated ? TOp::One : TOp::Zero);
+            return;
+        }
+        if (token.Negated) {
+            Emit(TOp::Not);
+        }
+    }
+
+    TCompiledTable& Table;
+    std::vector<TToken> Tokens;
+    std::size_t Position = 0;
+    std::size_t Depth = 0;
+    std::size_t StackTop = 0;
+    bool AfterOperand = false;
+    bool Negated = false;
+};
+
+std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expression,
+                                                      std::string_view variables) {
+    TCompiledTable table;
+    TProgramBuilder builder(table);
+    if (!builder.Build(expression, variables)) {
+        return std::nullopt;
+    }
+    return table;
+}
+
+bool TCompiledTable::Evaluate(std::uint64_t block, std::size_t lowBits, std::uint64_t* scratch,
+                              const std::atomic<bool>* cancel) const {
+    const std::size_t words = lowBits > 6 ? std::size_t{1} << (lowBits - 6) : 1;
+    auto fill = [words](std::uint64_t* to, std::uint64_t value) { std::fill_n(to, words, value); };
+    for (std::size_t k = 0; k < Program.size(); ++k) {
+        if (k % 256 == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            return false;
+        }
+        const TInstruction& instruction = Program[k];
+        std::uint64_t* a = scratch + std::size_t{instruction.Slot} * words;
+        std::uint64_t* b = a + words;
+        switch (instruction.Op) {
+        case TOp::Variable: {
+            const std::size_t i = instruction.Argument;
+            if (i >= lowBits) {
+                const std::size_t shift = i - lowBits;
+                fill(a, shift < 64 && (block >> shift & 1) != 0 ? ~std::uint64_t{0} : 0);
+            } else if (i < 6) {
+                fill(a, LowPatterns[i]);
+            } else {
+                for (std::size_t w = 0; w < words; ++w) {
+                    a[w] = (w >> (i - 6) & 1) != 0 ? ~std::uint64_t{0} : 0;
+                }
+            }
+            break;
+        }
+        case TOp::Zero:
+            fill(a, 0);
+            break;
+        case TOp::One:
+            fill(a, ~std::uint64_t{0});
+            break;
+        case TOp::Not:
+            for (std::size_t w = 0; w < words; ++w) {
+                a[w] = ~a[w];
+            }
+            break;
+        case TOp::And:
+            for (std::size_t w = 0; w < words; ++w) {
+                a[w] &= b[w];
+            }
+            break;
+        case TOp::Or:
+            for (std::size_t w = 0; w < words; ++w) {
+                a[w] |= b[w];
+            }
+            break;
+        case TOp::Xor:
+            for (std::size_t w = 0; w < words; ++w) {
+                a[w] ^= b[w];
+            }
+            break;
+        case TOp::ImplicationFirst:
+            // The chain keeps the XOR of its digits so far, and its last digit.
+            std::copy_n(a, words, b);
+            break;
+        case TOp::ImplicationNext: {
+            const std::uint64_t* c = b + words;
+            for (std::size_t w = 0; w < words; ++w) {
+                a[w] ^= c[w];
+                b[w] = c[w];
+            }
+            break;
+        }
+        case TOp::ImplicationEnd: {
+            const std::uint64_t odd = instruction.Argument != 0 ? ~std::uint64_t{0} : 0;
+            for (std::size_t w = 0; w < words; ++w) {
+                a[w] = b[w] | ~(a[w] ^ odd);
+            }
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void TCompiledTable::WriteResult(const std::uint64_t* words, std::size_t wordCount, std::size_t row,
+                                 char* out) const {
+    std::size_t digit = 0;
+    for (std::size_t part = 0; part < PartHasDigit.size(); ++part) {
+        if (part > 0) {
+            *out++ = ';';
+        }
+        if (PartHasDigit[part]) {
+            *out++ = static_cast<char>('0' + (words[digit * wordCount + row / 64] >> row % 64 & 1));
+            ++digit;
+        }
+    }
+}

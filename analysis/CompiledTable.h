@@ -1,0 +1,81 @@
+// Truth tables computed 64 rows at a time with bit operations on 64-bit words, for
+// expressions whose text alone proves that every ';'-separated part reduces to one digit.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The expression as a program over words of 64 rows. Its results are those of substituting
+// and evaluating each row's combination, byte for byte, for every table it accepts.
+class TCompiledTable {
+public:
+    // The program of `expression` over the variable list, or nothing when the text can leave
+    // anything but one digit in some ';'-separated part (outside parentheses) for some
+    // combination, or when it cannot be proven from the text: a part holding a character that
+    // is neither a variable nor one of 0 1 ~ * + ^ > = ( ), an operator without an operand on
+    // each side, "~~", an empty or unbalanced group, a ';' inside a group; a variable that is
+    // a digit or a parenthesis; groups nested deeper than 256. An empty part is accepted: it
+    // leaves the empty text.
+    static std::optional<TCompiledTable> Compile(std::string_view expression,
+                                                 std::string_view variables);
+
+    std::size_t VariableCount() const { return Variables; }
+    // How many ';'-separated parts the expression has, empty ones included.
+    std::size_t PartCount() const { return PartHasDigit.size(); }
+    // The parts that leave a digit (the others are empty).
+    std::size_t DigitCount() const { return Digits; }
+    // Every row's result text is this long: a digit for each part that is not empty, and the
+    // ';' between parts.
+    std::size_t ResultWidth() const { return PartCount() - 1 + Digits; }
+    // Instructions run for every word of rows: the work of 64 rows.
+    std::size_t ProgramSize() const { return Program.size(); }
+    // Scratch space for Evaluate, in words, for `words` words of rows.
+    std::size_t ScratchWords(std::size_t words) const { return StackDepth * words; }
+
+    // Computes the rows of a block: the block's 2^lowBits rows (row r of block b is the
+    // combination whose first lowBits digits are those of r, lowest first, and the rest those
+    // of b), in max(1, 2^lowBits / 64) words, row r in bit r % 64 of word r / 64. Writes the
+    // words of digit d (the d-th part that is not empty) at scratch[d * words]; `scratch`
+    // holds ScratchWords(words). Returns false, the words incomplete, once `cancel` is set.
+    bool Evaluate(std::uint64_t block, std::size_t lowBits, std::uint64_t* scratch,
+                  const std::atomic<bool>* cancel) const;
+
+    // Writes the result text of row `row` (ResultWidth bytes) from the words that Evaluate
+    // left: digit d's word of the row at words[d * wordCount + row / 64].
+    void WriteResult(const std::uint64_t* words, std::size_t wordCount, std::size_t row,
+                     char* out) const;
+    // Whether the ith part leaves a digit.
+    bool PartLeavesDigit(std::size_t part) const { return PartHasDigit[part]; }
+
+private:
+    enum class TOp : std::uint8_t {
+        Variable,
+        Zero,
+        One,
+        Not,
+        And,
+        Or,
+        Xor,
+        ImplicationFirst,
+        ImplicationNext,
+        ImplicationEnd,
+    };
+    struct TInstruction {
+        TOp Op;
+        // Variable: its index; ImplicationEnd: 1 when the chain has an odd number of operands.
+        std::uint32_t Argument;
+        // The stack slot of the first operand, where the result goes.
+        std::uint32_t Slot;
+    };
+    friend class TProgramBuilder;
+
+    std::size_t Variables = 0;
+    std::vector<TInstruction> Program;
+    std::size_t StackDepth = 1;
+    std::vector<bool> PartHasDigit;
+    std::size_t Digits = 0;
+};

@@ -1,0 +1,239 @@
+// Tables computed 64 rows at a time against the literal rules: texts of the shape that
+// compiles, and texts just past its edge.
+#include "CompiledTable.h"
+#include "Evaluator.h"
+#include "Expression.h"
+#include "RuleEvaluator.h"
+#include "Table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::vector<std::string> RowsOfTable(const std::string& expression, const std::string& variables,
+                                     const TTableOptions& options) {
+    std::vector<std::string> rows;
+    TTableSummary summary = ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+        for (std::size_t i = 0; i < block.Count(); ++i) {
+            rows.emplace_back(block.Line(i));
+        }
+    });
+    EXPECT_EQ(summary.End, TTableEnd::Complete);
+    EXPECT_EQ(summary.Rows, rows.size());
+    return rows;
+}
+
+// The rows as substituting and evaluating each combination gives them, by the literal rules
+// or, for big tables, by the evaluator that is proven against them.
+std::vector<std::string> RowsOneByOne(const std::string& expression, const std::string& variables,
+                                      bool literal) {
+    std::vector<std::string> rows;
+    std::string combination = FirstCombination(variables);
+    do {
+        std::string text = SubstituteValues(expression, variables, combination);
+        rows.push_back(combination + " || " +
+                       (literal ? EvaluateExpressionByRules(text) : EvaluateExpression(text)));
+    } while (NextCombination(combination));
+    return rows;
+}
+
+void ExpectSameRows(const std::string& expression, const std::string& variables,
+                    const TTableOptions& options, bool literal = true) {
+    std::vector<std::string> expected = RowsOneByOne(expression, variables, literal);
+    std::vector<std::string> got = RowsOfTable(expression, variables, options);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], expected[i]) << "row " << i;
+    }
+    std::size_t longest = 0;
+    for (const std::string& row : expected) {
+        longest = std::max(longest, row.size() + 1);
+    }
+    // Exact for a compiled table, whose rows are all of one length.
+    if (TCompiledTable::Compile(expression, variables)) {
+        EXPECT_EQ(PlannedRowByteBound(expression, variables), longest);
+    } else {
+        EXPECT_LE(longest, PlannedRowByteBound(expression, variables));
+    }
+}
+
+// A text of the shape that compiles: operands (a variable, now and then a digit or a group),
+// each negated now and then, side by side or between operators; one to three parts.
+class TShapeMaker {
+public:
+    explicit TShapeMaker(std::uint64_t seed) : Random(seed) {}
+
+    std::string Expression(const std::string& letters) {
+        std::string text;
+        std::size_t parts = Pick(4) == 0 ? 1 + Pick(3) : 1;
+        for (std::size_t p = 0; p < parts; ++p) {
+            if (p > 0) {
+                text += ';';
+            }
+            // Now and then an empty part.
+            if (parts == 1 || Pick(6) != 0) {
+                text += Sequence(letters, 0);
+            }
+        }
+        return text;
+    }
+
+    // One of the changes that take a text to the edge of the shape, or past it.
+    void Disturb(std::string& text) {
+        static const std::string Insertions[] = {" ", "~", "~~", "?", "(", ")",   "()",
+                                                 "2", ";", "*",  ">", "=", "\xB9"};
+        std::size_t at = Pick(text.size() + 1);
+        switch (Pick(3)) {
+        case 0:
+            if (!text.empty()) {
+                text.erase(std::min(at, text.size() - 1), 1);
+                break;
+            }
+            [[fallthrough]];
+        default:
+            text.insert(at, Insertions[Pick(std::size(Insertions))]);
+            break;
+        }
+    }
+
+    std::size_t Pick(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(Random);
+    }
+
+private:
+    std::string Sequence(const std::string& letters, int depth) {
+        static constexpr std::string_view Operators[] = {"", "*", "+", "^", ">", "="};
+        std::string text;
+        std::size_t operands = 1 + Pick(depth == 0 ? 7 : 4);
+        for (std::size_t i = 0; i < operands; ++i) {
+            if (i > 0) {
+                text += Operators[Pick(std::size(Operators))];
+            }
+            if (Pick(3) == 0) {
+                text += '~';
+            }
+            std::size_t kind = Pick(10);
+            if (kind == 0) {
+                text += "01"[Pick(2)];
+            } else if (kind <= 2 && depth < 3) {
+                text += '(' + Sequence(letters, depth + 1) + ')';
+            } else {
+                text += letters[Pick(letters.size())];
+            }
+        }
+        return text;
+    }
+
+    std::mt19937_64 Random;
+};
+
+} // namespace
+
+TEST(CompiledTable, AcceptsExactlyTheShapesThatAlwaysLeaveOneDigit) {
+    struct TCase {
+        std::string Expression;
+        std::string Variables;
+        bool Compiles;
+    } const cases[] = {
+        {"ab+c", "abc", true},
+        {"~a~b~c", "abc", true},
+        {"a>b>c;a=b=c;;a^b", "abc", true},
+        {"~(a+~(b>c))(1)0", "abc", true},
+        {"", "", true},
+        {";", "ab", true},
+        {"a*b", "a*b", true}, // a '*' that is a variable is an operand
+        {"a;b", "a;b", true},
+        {"~~a", "a", false},    // "~~1" leaves "~0"
+        {"a b", "ab", false},   // a space blocks the rules
+        {"a+", "a", false},     // "1+" stays
+        {"*a", "a", false},     // "*1" leaves nothing
+        {"()", "", false},      // the empty text
+        {"(a;b)", "ab", false}, // the group's ';' stays in the enclosing part
+        {"(a", "a", false},
+        {"a)", "a", false},
+        {"a?", "a", false},
+        {"a2", "a", false},
+        {"a+b", "ab0", false}, // a later digit variable rewrites the digits before it
+        {"a+b", "a(b", false},
+        {"a~", "a", false},
+        {std::string(300, '(') + "a" + std::string(300, ')'), "a", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression.substr(0, 20) + " / " + c.Variables);
+        EXPECT_EQ(TCompiledTable::Compile(c.Expression, c.Variables).has_value(), c.Compiles);
+        ExpectSameRows(c.Expression, c.Variables, {});
+    }
+}
+
+TEST(CompiledTable, RandomShapesAndTheirNeighboursGiveTheRowsOfTheRules) {
+    TShapeMaker maker(20261222);
+    const std::string letters = "abcdefg";
+    std::size_t disturbedCompiled = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string expression = maker.Expression(letters);
+        std::string variables = ExtractVariables(expression);
+        const bool disturbed = i % 2 == 1;
+        if (disturbed) {
+            for (std::size_t n = 1 + maker.Pick(2); n > 0; --n) {
+                maker.Disturb(expression);
+            }
+            if (maker.Pick(4) == 0) {
+                // A hand-typed list: an operator, a digit, a parenthesis or a letter twice.
+                variables.insert(maker.Pick(variables.size() + 1), 1, "*~;01()a?"[maker.Pick(9)]);
+            }
+        }
+        SCOPED_TRACE("\"" + expression + "\" over \"" + variables + "\"");
+        bool compiles = TCompiledTable::Compile(expression, variables).has_value();
+        if (!disturbed) {
+            ASSERT_TRUE(compiles);
+        }
+        disturbedCompiled += disturbed && compiles ? 1 : 0;
+        TTableOptions options;
+        options.Threads = i % 3 == 0 ? 3 : 1;
+        ExpectSameRows(expression, variables, options);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    // Of the disturbed half, some still compile and most do not.
+    EXPECT_GT(disturbedCompiled, 50u);
+    EXPECT_LT(disturbedCompiled, 1000u);
+}
+
+TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
+    // Blocks from one row up: the words of rows are cut short, and the combination's digits
+    // are patched from block to block, on one thread and on several.
+    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+p;~a>b>c>p";
+    const std::string variables = ExtractVariables(expression);
+    ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+    for (std::size_t pending : {std::size_t{256}, std::size_t{40000}, std::size_t{32} << 20}) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::to_string(pending) + " bytes pending, " + std::to_string(threads) +
+                         " threads");
+            TTableOptions options;
+            options.Threads = threads;
+            options.PendingBytes = pending;
+            ExpectSameRows(expression, variables, options, false);
+        }
+    }
+}
+
+TEST(CompiledTable, BlocksHoldRowsOfOneWidthThatStopOnCancel) {
+    const std::string expression = "abcdefghijklmnopqrstuvwxyz";
+    std::atomic<bool> cancel{false};
+    TTableOptions options;
+    options.Threads = 3;
+    options.Cancel = &cancel;
+    std::uint64_t seen = 0;
+    TTableSummary summary = ProduceTable(expression, expression, options, [&](TRowBlock&& block) {
+        EXPECT_EQ(block.Width, 26u + 4 + 1 + 1);
+        EXPECT_EQ(block.Bytes.size(), block.Count() * block.Width);
+        seen += block.Count();
+        cancel = seen >= 100000;
+    });
+    EXPECT_EQ(summary.End, TTableEnd::Cancelled);
+    EXPECT_EQ(summary.Rows, seen);
+    EXPECT_LT(seen, 100000u + 16384u);
+}
