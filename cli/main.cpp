@@ -116,10 +116,12 @@ public:
     }
     // Turns a block of the table's lines into the format, on the worker that made it.
     void Reshape(TRowBlock& rows) const {
-        // Rows of plain ASCII are already the text format's UTF-8, their '\n' included.
+        // Rows of plain ASCII are already the text format's UTF-8, their '\n' included; rows
+        // of one width are a compiled table's, ASCII alone.
         if (Format == TTableFormat::Text &&
-            std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            (rows.Width != 0 ||
+             std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80; }))) {
             return;
         }
         std::string formatted;
