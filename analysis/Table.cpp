@@ -744,8 +744,9 @@ struct TCompiledScratch {
 class TCompiledRows {
 public:
     using TWorkerScratch = TCompiledScratch;
-    TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel)
-        : Table(std::move(table)), Cancel(cancel) {
+    TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits)
+        : Shared(std::make_shared<const TCompiledTable>(std::move(table))), Table(*Shared),
+          Cancel(cancel), AsBits(bits && Table.VariableCount() < 64) {
         SetBlockBits(BlockBits);
     }
     // Every row is this long, its '\n' included.
@@ -765,8 +766,10 @@ public:
 private:
     void StartRows(TCompiledScratch& scratch) const;
 
-    TCompiledTable Table;
+    std::shared_ptr<const TCompiledTable> Shared;
+    const TCompiledTable& Table;
     const std::atomic<bool>* Cancel;
+    bool AsBits;
     std::size_t BlockBitCount = 0;
 };
 
@@ -804,6 +807,21 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
     const std::size_t n = Table.VariableCount();
     const std::size_t width = RowWidth();
     const std::size_t rows = std::size_t{1} << low;
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    if (AsBits) {
+        scratch.Words.resize(Table.ScratchWords(words));
+        if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
+            return false;
+        }
+        out.Bits.Table = Shared;
+        out.Bits.First = block << low;
+        out.Bits.Count = rows;
+        out.Bits.WordCount = words;
+        out.Bits.Words.assign(scratch.Words.begin(),
+                              scratch.Words.begin() +
+                                  static_cast<std::ptrdiff_t>(Table.DigitCount() * words));
+        return true;
+    }
     if (scratch.Rows.size() != rows * width) {
         StartRows(scratch);
     }
@@ -822,7 +840,6 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
     if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
         return false;
     }
-    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
     std::size_t at = n + RowSeparator.size();
     std::size_t digit = 0;
     for (std::size_t part = 0; part < Table.PartCount(); ++part) {
@@ -898,10 +915,49 @@ std::uint64_t RowByteBound(std::string_view expression, std::string_view variabl
 
 std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view variables) {
     if (std::optional<TCompiledTable> compiled = TCompiledTable::Compile(expression, variables)) {
-        return TCompiledRows(std::move(*compiled), nullptr).RowWidth();
+        return TCompiledRows(std::move(*compiled), nullptr, false).RowWidth();
     }
     const TPlan plan(expression, variables, nullptr);
     return std::uint64_t{variables.size()} + RowSeparator.size() + plan.LongestResult(true) + 1;
+}
+
+std::size_t TBitRows::LineLength() const {
+    return Table->VariableCount() + RowSeparator.size() + Table->ResultWidth();
+}
+
+void TBitRows::WriteLine(std::size_t i, char* out) const {
+    const std::uint64_t row = First + i;
+    const std::size_t n = Table->VariableCount();
+    for (std::size_t k = 0; k < n; k += 8) {
+        std::memcpy(out + k, ByteDigits[k < 64 ? row >> k & 0xFF : 0].data(),
+                    std::min<std::size_t>(8, n - k));
+    }
+    std::memcpy(out + n, RowSeparator.data(), RowSeparator.size());
+    Table->WriteResult(Words.data(), WordCount, i, out + n + RowSeparator.size());
+}
+
+std::string_view TRowBlock::Line(std::size_t i, std::string& scratch) const {
+    if (!Bits.Table) {
+        return Line(i);
+    }
+    scratch.resize(Bits.LineLength());
+    Bits.WriteLine(i, scratch.data());
+    return scratch;
+}
+
+void TRowBlock::AppendLines(std::size_t first, std::size_t last, std::string& out) const {
+    if (!Bits.Table) {
+        const std::size_t from = first == 0 ? 0 : End(first - 1) + 1;
+        out.append(Bytes, from, End(last) + 1 - from);
+        return;
+    }
+    const std::size_t length = Bits.LineLength();
+    std::size_t at = out.size();
+    out.resize(at + (last - first + 1) * (length + 1));
+    for (std::size_t i = first; i <= last; ++i, at += length + 1) {
+        Bits.WriteLine(i, out.data() + at);
+        out[at + length] = '\n';
+    }
 }
 
 namespace {
@@ -979,7 +1035,7 @@ void MakeRows(TMaker& plan, std::uint64_t rowBytes, const TTableOptions& options
         if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
             break;
         }
-        if (options.Reshape) {
+        if (options.Reshape && !block.Bits.Table) {
             options.Reshape(block);
         }
         hand(std::move(block));
@@ -1017,7 +1073,7 @@ bool MakeRowsInParallel(TMaker& plan, unsigned threads, std::size_t blockBytes,
                         if (!plan.MakeBlock(b, block, scratch, blockBytes)) {
                             break;
                         }
-                        if (options.Reshape) {
+                        if (options.Reshape && !block.Bits.Table) {
                             options.Reshape(block);
                         }
                         std::unique_lock lock(lane.Mutex);
@@ -1092,18 +1148,18 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
     }
     // A row alone must leave a block's 32-bit offsets room; a table with a ByteLimit is
     // judged by what its rows take as stored.
-    auto tooLarge = [&](std::uint64_t rowBytes, std::uint64_t storedPerRow) {
+    auto tooLarge = [&](std::uint64_t rowBytes, long double storedPerRow) {
         return rowBytes >= (std::uint64_t{1} << 31) ||
-               (options.ByteLimit != 0 &&
-                static_cast<long double>(rows) * static_cast<long double>(storedPerRow) >
-                    static_cast<long double>(options.ByteLimit));
+               (options.ByteLimit != 0 && static_cast<long double>(rows) * storedPerRow >
+                                              static_cast<long double>(options.ByteLimit));
     };
     try {
         if (std::optional<TCompiledTable> compiled =
                 TCompiledTable::Compile(expression, variables)) {
-            TCompiledRows maker(std::move(*compiled), options.Cancel);
+            const long double bitBytes = static_cast<long double>(compiled->DigitCount()) / 8;
+            TCompiledRows maker(std::move(*compiled), options.Cancel, options.Bits);
             const std::uint64_t rowBytes = maker.RowWidth();
-            if (tooLarge(rowBytes, rowBytes)) {
+            if (tooLarge(rowBytes, options.Bits ? bitBytes : rowBytes)) {
                 summary.End = TTableEnd::TooLarge;
                 return summary;
             }
@@ -1118,7 +1174,7 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
         }
         const std::uint64_t rowBytes = std::uint64_t{variables.size()} + RowSeparator.size() +
                                        plan.LongestResult(options.ByteLimit != 0) + 1;
-        if (tooLarge(rowBytes, rowBytes + sizeof(std::uint32_t))) {
+        if (tooLarge(rowBytes, static_cast<long double>(rowBytes + sizeof(std::uint32_t)))) {
             summary.End = TTableEnd::TooLarge;
             return summary;
         }

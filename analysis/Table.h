@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +13,49 @@
 // The separator between a combination and its result in a table row.
 inline constexpr std::string_view RowSeparator = " || ";
 
+class TCompiledTable;
+
+// Rows of a compiled table held as bits: for each of its digits, one bit a row, in words of
+// 64 rows; a line is made from the row's number and its bits when it is wanted.
+struct TBitRows {
+    std::shared_ptr<const TCompiledTable> Table;
+    // The table's row number of the first row (the combination's digits, first variable
+    // lowest), and how many rows follow.
+    std::uint64_t First = 0;
+    std::size_t Count = 0;
+    // Digit d's words are Words[d * WordCount, (d + 1) * WordCount).
+    std::size_t WordCount = 0;
+    std::vector<std::uint64_t> Words;
+
+    // Every line is this long, without its '\n'.
+    std::size_t LineLength() const;
+    // Writes line i, LineLength bytes, at `out`.
+    void WriteLine(std::size_t i, char* out) const;
+};
+
 // Consecutive table rows: every line followed by '\n', and where each line's '\n' stands:
 // at Ends[i], or, when every line is Width bytes long with its '\n' (the rows of a compiled
 // table, which are ASCII alone), at (i + 1) * Width - 1 with Ends empty. A block never
 // reaches 4 GiB, so its 32-bit offsets cannot overflow.
+// Or, with TTableOptions::Bits, the rows of a compiled table as bits alone, Bytes and Ends
+// empty: then only Count, LineLength, the two-argument Line and AppendLines read them.
 struct TRowBlock {
     std::string Bytes;
     std::vector<std::uint32_t> Ends;
     std::uint32_t Width = 0;
+    TBitRows Bits;
 
-    std::size_t Count() const { return Width != 0 ? Bytes.size() / Width : Ends.size(); }
+    std::size_t Count() const {
+        return Bits.Table ? Bits.Count : Width != 0 ? Bytes.size() / Width : Ends.size();
+    }
+    // Line i's length without its '\n'.
+    std::size_t LineLength(std::size_t i) const {
+        return Bits.Table ? Bits.LineLength() : End(i) - (i == 0 ? 0 : End(i - 1) + 1);
+    }
+    // Line i without its '\n', made in `scratch` when the rows are bits.
+    std::string_view Line(std::size_t i, std::string& scratch) const;
+    // Appends lines first to last (both included), each followed by '\n'.
+    void AppendLines(std::size_t first, std::size_t last, std::string& out) const;
     // Where line i's '\n' stands.
     std::size_t End(std::size_t i) const {
         return Width != 0 ? (i + 1) * Width - 1 : std::size_t{Ends[i]};
@@ -53,6 +87,9 @@ struct TTableOptions {
     // bound counts.
     std::function<void(TRowBlock&)> Reshape;
     std::uint64_t ReshapeGrowth = 1;
+    // Hands the rows of a table that compiles, over fewer than 64 variables, as bits
+    // (TRowBlock::Bits), which ByteLimit then counts; Reshape is not called for them.
+    bool Bits = false;
 };
 
 // How the making of a table ended.

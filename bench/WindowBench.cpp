@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
     std::size_t rows = form->ListBox1->Items.Count();
     std::size_t step = std::max<std::size_t>(1, rows / 1000);
     std::size_t sampled = 0, sampledBytes = 0;
+    std::string scratch;
     for (std::size_t i = 0; i < rows; i += step, ++sampled) {
-        sampledBytes += form->ListBox1->Items.Line(i).size() + 1;
+        sampledBytes += form->ListBox1->Items.Line(i, scratch).size() + 1;
     }
     double textMegabytes = sampled == 0
                                ? 0

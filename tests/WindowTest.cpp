@@ -57,7 +57,7 @@ protected:
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < Window->ListBox1->Items.Count(); ++i) {
-            lines.emplace_back(Window->ListBox1->Items.Line(i));
+            lines.emplace_back(Window->ListBox1->Items.LineText(i));
         }
         return lines;
     }
@@ -765,7 +765,7 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     UseListMenu(SaveAsEntry);
     ASSERT_TRUE(Window->IsSaving());
     ASSERT_EQ(Window->ListBox1->Items.Count(), table.size() + 1);
-    EXPECT_EQ(Window->ListBox1->Items.Line(table.size()),
+    EXPECT_EQ(Window->ListBox1->Items.LineText(table.size()),
               Cp1250(("Zapis niemożliwy: trwa zapis pliku „" +
                       QDir::toNativeSeparators(root + "/stary.csv").toStdString() + "”.")
                          .c_str()));
@@ -787,7 +787,8 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
 TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    // Not compiled, for the empty group: 2^26 rows of text take seconds.
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz()");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(Window->IsRunning());
     QElapsedTimer clock;
@@ -801,7 +802,7 @@ TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) 
     EXPECT_EQ(Asked, 0) << "no file is asked for";
     EXPECT_FALSE(Window->IsSaving());
     const std::size_t refusal = Window->ListBox1->Items.Count() - 1;
-    EXPECT_EQ(Window->ListBox1->Items.Line(refusal),
+    EXPECT_EQ(Window->ListBox1->Items.LineText(refusal),
               Cp1250("Zapis niemożliwy: tabela jest jeszcze tworzona."));
 
     // More rows may come after that line before Esc stops the run.
@@ -853,7 +854,7 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
         for (int i = 0; i < 20; ++i) {
             combination += (row >> i & 1) != 0 ? '1' : '0';
         }
-        EXPECT_EQ(Window->ListBox1->Items.Line(row),
+        EXPECT_EQ(Window->ListBox1->Items.LineText(row),
                   combination + std::string(RowSeparator) +
                       EvaluateExpressionByRules(
                           SubstituteValues(expression, "abcdefghijklmnopqrst", combination)));
@@ -861,7 +862,9 @@ TEST_F(WindowTest, LongRunGoesOnOffTheWindowThreadWithProgress) {
 }
 
 TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
-    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    // The empty group leaves the rows as they are and keeps the table from compiling: 2^26
+    // rows of text take seconds.
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz()");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(Window->IsRunning());
     // Wait for the first rows (a slow build on a busy machine may take a while).
@@ -878,16 +881,16 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
     std::size_t count = Window->ListBox1->Items.Count();
     ASSERT_GE(count, 2u) << "rows made before Esc are kept";
-    EXPECT_EQ(Window->ListBox1->Items.Line(count - 1),
+    EXPECT_EQ(Window->ListBox1->Items.LineText(count - 1),
               Cp1250(("Analiza przerwana po " + std::to_string(count - 1) + " z 67108864 wierszy.")
                          .c_str()));
-    EXPECT_EQ(Window->ListBox1->Items.Line(0), "00000000000000000000000000 || 0");
+    EXPECT_EQ(Window->ListBox1->Items.LineText(0), "00000000000000000000000000 || 0");
     // The rows kept are the first ones of the table, in order.
     std::string combination(26, '0');
     for (std::size_t i = 0; i < 26; ++i) {
         combination[i] = ((count - 2) >> i & 1) != 0 ? '1' : '0';
     }
-    EXPECT_EQ(Window->ListBox1->Items.Line(count - 2), combination + " || 0");
+    EXPECT_EQ(Window->ListBox1->Items.LineText(count - 2), combination + " || 0");
     // Nothing of the stopped run arrives later.
     QApplication::processEvents();
     EXPECT_EQ(Window->ListBox1->Items.Count(), count);
@@ -956,7 +959,7 @@ TEST_F(WindowTest, ACostlyRunIsMadeOffTheWindowThreadWhateverItsRowCount) {
         for (std::size_t i = 0; i < variables.size(); ++i) {
             combination += (row >> i & 1) != 0 ? '1' : '0';
         }
-        EXPECT_EQ(Window->ListBox1->Items.Line(row),
+        EXPECT_EQ(Window->ListBox1->Items.LineText(row),
                   combination + " || " +
                       EvaluateExpression(SubstituteValues(expression, variables, combination)));
     }
@@ -1018,7 +1021,7 @@ std::size_t StepsWindowsKept(TForm1& window) {
 TLines LinesOf(const TListBox& list) {
     TLines lines;
     for (std::size_t i = 0; i < list.Items.Count(); ++i) {
-        lines.emplace_back(list.Items.Line(i));
+        lines.emplace_back(list.Items.LineText(i));
     }
     return lines;
 }
@@ -1141,7 +1144,8 @@ TEST_F(WindowTest, ShowStepsFromTheKeyboardTakesTheCurrentRow) {
 }
 
 TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
-    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz");
+    // Not compiled, for the empty group: 2^26 rows of text take seconds.
+    TypeInto(Window->Edit1, "abcdefghijklmnopqrstuvwxyz()");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(Window->IsRunning());
     QElapsedTimer clock;
@@ -1156,14 +1160,14 @@ TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
     ASSERT_EQ(open.size(), 1u);
     // "1" and 25 zeros: the zeros join one by one behind the 1, then "10" gives 0.
     const std::string row = "1" + std::string(25, '0');
-    TLines road{row};
+    TLines road{row + "()", "grupa od pozycji 26 zast\xB9piona wynikiem: " + row};
     for (std::size_t length = 25; length >= 2; --length) {
         road.push_back(RuleLine(3, "zestawienie", "00", "0", 1, row.substr(0, length)));
     }
     road.push_back(RuleLine(3, "zestawienie", "10", "0", 0, "0"));
     road.push_back(row + " || 0");
     EXPECT_EQ(LinesOf(*open.front()->ListBox1), road);
-    EXPECT_EQ(road.back(), Window->ListBox1->Items.Line(1));
+    EXPECT_EQ(road.back(), Window->ListBox1->Items.LineText(1));
     // Esc in the window of steps leaves the run going.
     QApplication::setActiveWindow(open.front());
     QTest::keyClick(open.front()->ListBox1, Qt::Key_Escape);
@@ -1268,14 +1272,14 @@ TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     ASSERT_EQ(items.Count(), expected.size());
     ASSERT_EQ(items.rowCount(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (items.Line(i) != expected[i]) {
+        if (items.LineText(i) != expected[i]) {
             FAIL() << "line " << i;
         }
     }
     items.Clear();
     EXPECT_EQ(items.Count(), 0u);
     items.Add("again");
-    EXPECT_EQ(items.Line(0), "again");
+    EXPECT_EQ(items.LineText(0), "again");
 }
 
 TEST(ListItems, ClipboardTextOfASnapshot) {

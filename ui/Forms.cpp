@@ -274,8 +274,8 @@ void TListItems::AddBlock(TRowBlock&& block) {
         Blocks.back().Rows->Ends.shrink_to_fit();
     }
     // Uniform rows are the rule; the first and last line are enough for the width.
-    NoteLongest(block.Line(0).size());
-    NoteLongest(block.Line(block.Count() - 1).size());
+    NoteLongest(block.LineLength(0));
+    NoteLongest(block.LineLength(block.Count() - 1));
     TStoredBlock stored;
     stored.FirstLine = LineCount;
     LineCount += block.Count();
@@ -293,12 +293,12 @@ void TListItems::Clear() {
     endResetModel();
 }
 
-std::string_view TListItems::Line(std::size_t index) const {
+std::string_view TListItems::Line(std::size_t index, std::string& scratch) const {
     auto block =
         std::upper_bound(Blocks.begin(), Blocks.end(), index,
                          [](std::size_t i, const TStoredBlock& b) { return i < b.FirstLine; }) -
         1;
-    return block->Rows->Line(index - block->FirstLine);
+    return block->Rows->Line(index - block->FirstLine, scratch);
 }
 
 TListSnapshot TListItems::Snapshot() const {
@@ -314,11 +314,11 @@ TListSnapshot TListItems::Snapshot() const {
     return snapshot;
 }
 
-std::string_view TListSnapshot::Line(std::size_t index) const {
+std::string_view TListSnapshot::Line(std::size_t index, std::string& scratch) const {
     auto part = std::upper_bound(Parts.begin(), Parts.end(), index,
                                  [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
                 1;
-    return part->Rows->Line(index - part->FirstLine);
+    return part->Rows->Line(index - part->FirstLine, scratch);
 }
 
 bool TListSnapshot::ForEachSpan(
@@ -330,14 +330,30 @@ bool TListSnapshot::ForEachSpan(
     auto part = std::upper_bound(Parts.begin(), Parts.end(), first,
                                  [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
                 1;
+    // Rows held as bits are made into text a run of about this many bytes at a time.
+    constexpr std::size_t RunBytes = std::size_t{1} << 20;
+    std::string made;
     for (std::size_t line = first; line <= last; ++part) {
         const TRowBlock& rows = *part->Rows;
         std::size_t begin = line - part->FirstLine;
         std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
-        std::size_t from = begin == 0 ? 0 : rows.End(begin - 1) + 1;
-        std::size_t to = rows.End(end) + 1;
-        if (!span(std::string_view(rows.Bytes).substr(from, to - from), end - begin + 1)) {
-            return false;
+        if (rows.Bits.Table) {
+            const std::size_t runLines =
+                std::max<std::size_t>(1, RunBytes / (rows.LineLength(0) + 1));
+            for (std::size_t from = begin; from <= end; from += runLines) {
+                const std::size_t to = std::min(end, from + runLines - 1);
+                made.clear();
+                rows.AppendLines(from, to, made);
+                if (!span(made, to - from + 1)) {
+                    return false;
+                }
+            }
+        } else {
+            std::size_t from = begin == 0 ? 0 : rows.End(begin - 1) + 1;
+            std::size_t to = rows.End(end) + 1;
+            if (!span(std::string_view(rows.Bytes).substr(from, to - from), end - begin + 1)) {
+                return false;
+            }
         }
         line = part->FirstLine + end + 1;
     }
@@ -434,7 +450,9 @@ QVariant TListItems::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QStringFromWindows1250(Line(static_cast<std::size_t>(index.row())), Encoder);
+        std::string scratch;
+        return QStringFromWindows1250(Line(static_cast<std::size_t>(index.row()), scratch),
+                                      Encoder);
     }
     if (role == Qt::SizeHintRole) {
         // Fixed-pitch font: the longest line decides the width of every item.
@@ -657,6 +675,7 @@ void TListBox::paintEvent(QPaintEvent* event) {
     const auto columns = static_cast<std::size_t>(viewport()->width() / charWidth + 2);
     const int textLeft =
         TextMargin - horizontalOffset() + static_cast<int>(firstColumn) * charWidth;
+    std::string scratch;
     for (int row = std::max(first, 0); row <= last; ++row) {
         QModelIndex index = Items.index(row, 0);
         QRect rect = visualRect(index);
@@ -666,7 +685,7 @@ void TListBox::paintEvent(QPaintEvent* event) {
         }
         painter.setPen(
             palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        std::string_view line = Items.Line(static_cast<std::size_t>(row));
+        std::string_view line = Items.Line(static_cast<std::size_t>(row), scratch);
         if (firstColumn < line.size()) {
             QString shown = QStringFromWindows1250(line.substr(firstColumn, columns), Encoder);
             int baseline =

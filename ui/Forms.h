@@ -241,7 +241,8 @@ struct TLineRange {
 class TListSnapshot {
 public:
     std::size_t Count() const { return LineCount; }
-    std::string_view Line(std::size_t index) const;
+    // The line at index, made in `scratch` when the list holds its rows as bits.
+    std::string_view Line(std::size_t index, std::string& scratch) const;
     // Hands the lines `first` to `last` (both included, within Count) to `span` in order, as
     // runs of whole lines, each line followed by '\n', and how many lines a run holds; stops,
     // returning false, when `span` returns false.
@@ -282,8 +283,9 @@ void SetClipboardText(QByteArray utf8);
 
 // The lines of a list box, stored compactly as Windows-1250 bytes: blocks of lines, each
 // line followed by '\n', with one 32-bit end offset per line, so that a table of millions of
-// rows costs memory in proportion to its text. Shown through Qt's model/view with uniform
-// item sizes.
+// rows costs memory in proportion to its text; a compiled table's rows as bits, a line made
+// only when it is shown, copied or saved. Shown through Qt's model/view with uniform item
+// sizes.
 class TListItems : public QAbstractListModel {
 public:
     explicit TListItems(QObject* parent);
@@ -293,8 +295,14 @@ public:
     void AddBlock(TRowBlock&& block);
     void Clear();
     std::size_t Count() const { return LineCount; }
-    // The line at index, as Windows-1250 bytes.
-    std::string_view Line(std::size_t index) const;
+    // The line at index, as Windows-1250 bytes, made in `scratch` when the list holds its
+    // rows as bits.
+    std::string_view Line(std::size_t index, std::string& scratch) const;
+    // The line at index, as a text of its own.
+    std::string LineText(std::size_t index) const {
+        std::string scratch;
+        return std::string(Line(index, scratch));
+    }
     // Sets the height of every item, and the width of one character of the list's
     // fixed-pitch font, in pixels.
     void SetItemHeight(int height);

@@ -145,6 +145,7 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
         return true;
     };
     std::uint64_t done = 0;
+    std::string scratch;
     try {
         writer.Begin(buffer);
         for (const TLineRange& range : rows) {
@@ -159,7 +160,7 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
                         progress->store(done, std::memory_order_relaxed);
                     }
                 }
-                writer.Row(snapshot.Line(line), buffer);
+                writer.Row(snapshot.Line(line, scratch), buffer);
                 ++done;
                 if (buffer.size() >= ChunkBytes && !flush()) {
                     return result;

@@ -80,6 +80,7 @@ TTableOptions WindowTableOptions() {
     TTableOptions options;
     options.ByteLimit = PhysicalMemory() / 2;
     options.RowLimit = static_cast<std::uint64_t>(INT_MAX);
+    options.Bits = true;
     return options;
 }
 
@@ -448,7 +449,9 @@ void TForm1::ShowSteps(std::size_t line) {
     if (!IsTableRow(line)) {
         return;
     }
-    auto* steps = new TStepsForm(this, RunExpression, RunVariables, ListBox1->Items.Line(line));
+    std::string scratch;
+    auto* steps =
+        new TStepsForm(this, RunExpression, RunVariables, ListBox1->Items.Line(line, scratch));
     steps->show();
     steps->raise();
     steps->activateWindow();
