@@ -1,5 +1,6 @@
-// libFuzzer target: tables made from a plan, in blocks, against substituting and evaluating
-// each combination with the literal rules. The input is a variable list (up to its first
+// libFuzzer target: tables made from a plan or compiled, in blocks, as text and as bits,
+// against substituting and evaluating each combination with the literal rules. The input is a
+// variable list (up to its first
 // '\n', at most 7 characters) and an expression.
 #include "Expression.h"
 #include "Format.h"
@@ -68,7 +69,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             NextCombination(combination);
         }
     });
-    if (summary.End != TTableEnd::Complete || summary.Rows != given ||
+    // The same table kept as bits, where it compiles, gives the same lines one by one and
+    // in runs.
+    options.Bits = true;
+    std::string bitCombination = FirstCombination(variables);
+    std::uint64_t bitRows = 0;
+    ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+        std::string scratch;
+        std::string run;
+        rows.AppendLines(0, rows.Count() - 1, run);
+        std::string joined;
+        for (std::size_t i = 0; i < rows.Count(); ++i, ++bitRows) {
+            std::string expected = MakeRowText(bitCombination, expression, variables);
+            if (rows.Line(i, scratch) != expected || rows.LineLength(i) != expected.size()) {
+                std::fprintf(stderr, "difference in row %zu of the bits\n", i);
+                std::abort();
+            }
+            joined += expected + '\n';
+            NextCombination(bitCombination);
+        }
+        if (run != joined) {
+            std::fprintf(stderr, "a run of lines differs from its lines\n");
+            std::abort();
+        }
+    });
+    if (summary.End != TTableEnd::Complete || summary.Rows != given || bitRows != given ||
         given != TableRowCount(variables.size())) {
         std::fprintf(stderr, "%llu rows given, %llu counted, %llu expected\n",
                      static_cast<unsigned long long>(given),
