@@ -127,9 +127,10 @@ void PrintKeys(const char* what, std::pair<double, std::size_t> keys) {
                 keys.first, keys.second, what);
 }
 
-// 20 variables, some 30 KB: costly rows, and plenty to plan.
+// 20 variables, some 30 KB: costly rows, and plenty to plan. The space before each ';'
+// stays in the results, so the table is not compiled and its rows are rewritten as text.
 std::string CostlyExpression() {
-    const std::string piece = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t;";
+    const std::string piece = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t ;";
     std::string expression;
     while (expression.size() < 30000) {
         expression += piece;
