@@ -19,7 +19,8 @@ namespace {
 const std::string Expression20 = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t";
 const std::string Variables20 = ExtractVariables(Expression20);
 
-// The rows in counting order, from row `first` on.
+// The combination of row number `row` in counting order: the first variable is its lowest
+// bit, and variables past the 64th stay 0.
 std::string CombinationOf(std::uint64_t row, std::size_t length) {
     std::string combination(length, '0');
     for (std::size_t i = 0; i < length && i < 64; ++i) {

@@ -298,7 +298,8 @@ awk 'BEGIN { u = "(1+0)*~0^"; for (i = int(999999 / length(u)); i > 0; i--) prin
              printf "1" }' >"$work/e1m"
 rows_abc=$'000 || 0\n100 || 0\n010 || 0\n110 || 1\n001 || 1\n101 || 1\n011 || 1\n111 || 1'
 
-cores=$(nproc)
+source bench/cores.sh
+cores=${#usable_cores[@]}
 echo "== cores: $cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "== build: $build; commit $(git rev-parse --short HEAD 2>/dev/null)$(git diff --quiet HEAD 2>/dev/null || echo ', work tree changed')"
 echo "== display $DISPLAY (Xvfb 1280x800, openbox); ping every $ping_interval ms"
@@ -558,6 +559,6 @@ want 8 && (
             printf "%s: peak %.1f MB, %.2f s for 500 MB (%.0f MB/s)", l, k / 1024, s, rate }'
     }
     all=$(measure "all $cores cores (target peak < 64 MB)")
-    one=$(measure "1 core (baseline)" taskset -c 0)
+    one=$(measure "1 core (baseline)" $one_core)
     printf '%-28s %s; %s\n' "$scenario_name" "$all" "$one"
 )

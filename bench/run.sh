@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the performance figures, each beside a baseline measured in the same run:
 #   1. the evaluator on one core (Google Benchmark, against the literal rules);
-#   2. analizator-cli, whole process, the 24-variable table to /dev/null on 2 cores
+#   2. analizator-cli, whole process, the 24-variable table to /dev/null on 2 cores (the
+#      first two that the affinity mask allows)
 #      (against the same on 1 core, and the literal rules' rate from step 1);
 #   3. the window with the 24-variable table, on 2 cores (against the same on 1 core), copying
 #      it, and stopping costly runs by Esc, a new run and closing;
@@ -11,25 +12,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-cores=$(nproc)
-two="taskset -c 0,1"
-one="taskset -c 0"
-if ((cores < 2)); then two=""; fi
+source bench/cores.sh
+cores=${#usable_cores[@]}
+two=$two_cores
+one=$one_core
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 expression24='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x'
 
 echo "== machine: $cores cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo
 echo "== 1. evaluator, one core"
-$one "$build/bench/evaluator_bench" --benchmark_color=false | tee /tmp/evaluator_bench.txt
-literal=$(sed -n 's/^ *literal rules: *\([0-9]*\) rows\/s.*/\1/p' /tmp/evaluator_bench.txt)
+$one "$build/bench/evaluator_bench" --benchmark_color=false | tee "$work/evaluator_bench.txt"
+literal=$(sed -n 's/^ *literal rules: *\([0-9]*\) rows\/s.*/\1/p' "$work/evaluator_bench.txt")
 
 echo
 echo "== 2. analizator-cli, 2^24 rows to /dev/null"
 measure() { # label, command...
     local label=$1
     shift
-    /usr/bin/time -f "%e %M" -o /tmp/cli_time.txt "$@" "$expression24" >/dev/null
-    read -r seconds kilobytes </tmp/cli_time.txt
+    /usr/bin/time -f "%e %M" -o "$work/cli_time.txt" "$@" "$expression24" >/dev/null
+    read -r seconds kilobytes <"$work/cli_time.txt"
     printf '  %-34s %6.2f s wall, peak %5.1f MB\n' "$label" "$seconds" "$(echo "$kilobytes / 1024" | bc -l)"
 }
 measure "2 cores (target <= 1.5 s, < 64 MB)" $two "$build/cli/analizator-cli"
@@ -43,14 +46,14 @@ for format in text csv tsv markdown latex json; do
     measure "--format $format" $two "$build/cli/analizator-cli" --format "$format"
 done
 echo "-- to a real file with --output (written beside it, flushed, renamed), 2 cores"
-target=$(mktemp -d)
-/usr/bin/time -f "%e %M" -o /tmp/cli_time.txt $two "$build/cli/analizator-cli" -o "$target/table.txt" "$expression24"
-read -r seconds kilobytes </tmp/cli_time.txt
+target=$work/files
+mkdir "$target"
+/usr/bin/time -f "%e %M" -o "$work/cli_time.txt" $two "$build/cli/analizator-cli" -o "$target/table.txt" "$expression24"
+read -r seconds kilobytes <"$work/cli_time.txt"
 printf '  %-34s %6.2f s wall, peak %5.1f MB, %s bytes\n' "text into a file" "$seconds" \
     "$(echo "$kilobytes / 1024" | bc -l)" "$(stat -c %s "$target/table.txt")"
-/usr/bin/time -f "%e" -o /tmp/cli_time.txt cp "$target/table.txt" "$target/copy.txt"
-printf '  %-34s %6.2f s wall\n' "cp of the same file (baseline)" "$(cat /tmp/cli_time.txt)"
-rm -rf "$target"
+/usr/bin/time -f "%e" -o "$work/cli_time.txt" cp "$target/table.txt" "$target/copy.txt"
+printf '  %-34s %6.2f s wall\n' "cp of the same file (baseline)" "$(cat "$work/cli_time.txt")"
 
 echo
 echo "== 3. window, 2^24 rows (targets: <= 3 s, growth <= 1.5x text, key <= 100 ms)"
@@ -60,7 +63,7 @@ echo "-- 1 core, offscreen (baseline)"
 QT_QPA_PLATFORM=offscreen $one "$build/bench/window_bench" 2>/dev/null
 if command -v xvfb-run >/dev/null; then
     echo "-- 2 cores, X server (Xvfb)"
-    XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a $two "$build/bench/window_bench" 2>/dev/null
+    XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work} xvfb-run -a $two "$build/bench/window_bench" 2>/dev/null
 fi
 
 echo

@@ -11,15 +11,20 @@ if [[ -z ${SCREENSHOT_DISPLAY_READY:-} ]]; then
     export SCREENSHOT_DISPLAY_READY=1
     exec xvfb-run -a -s "-screen 0 1024x600x24" "$0" "$@"
 fi
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 openbox >/dev/null 2>&1 &
-sleep 1
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 build/ui/analizator &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "Analizator wyrażeń logicznych" | head -1)
-sleep 1
-xdotool mousemove --window "$window" 200 22 click 1
+# The window starts with the focus in the expression field.
+for _ in $(seq 200); do
+    [[ $(xdotool getactivewindow 2>/dev/null || true) == "$window" ]] && break
+    sleep 0.05
+done
 xdotool type --delay 20 'ab+c'
 xdotool key Return
 xdotool mousemove 0 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: an optimised build, then one with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# Builds and runs the whole test suite twice: an optimised build (then packaged and checked
+# as a Debian package), then one with AddressSanitizer and UndefinedBehaviorSanitizer, where
+# any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The Debian package of that build, through lintian and appstreamcli: a few seconds.
+scripts/package.sh build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANALIZATOR_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"

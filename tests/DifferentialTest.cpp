@@ -12,8 +12,9 @@
 namespace {
 
 // Texts of the characters that the rules look at, plus leftovers: letters, a space, a
-// non-ASCII byte and another digit. Runs of one character are favoured now and then, since
-// chains and runs are where the stages differ.
+// non-ASCII byte and another digit. Each character is drawn on its own, at least nine in ten of
+// them digits, operators or parentheses, so that chains and runs, where the stages differ, come
+// often by chance alone.
 std::string RandomText(std::mt19937_64& random, std::size_t maxLength) {
     static constexpr char Alphabet[] = "01~*+^>=;()?ab \xB9"
                                        "2";

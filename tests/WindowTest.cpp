@@ -9,6 +9,7 @@
 #include "RuleEvaluator.h"
 #include "Steps.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -305,6 +306,53 @@ TEST_F(WindowTest, HintListsTheOperatorsOnSevenLines) {
     EXPECT_EQ(shown.front(), "Operatory: ");
     EXPECT_EQ(shown.back(), "; - ogranicznik wyrażeń");
     EXPECT_TRUE(Window->Edit2->toolTip().isEmpty());
+}
+
+TEST_F(WindowTest, AssistiveTechnologyHearsEachControlByItsLabel) {
+    // What a screen reader asks of each control: its name, its role, and for the fields
+    // their text and cursor.
+    struct TCase {
+        const char* Control;
+        QWidget* Widget;
+        QString Name;
+        QAccessible::Role Role;
+    };
+    const TCase cases[] = {
+        {"Edit1", Window->Edit1, QStringLiteral("Wyrażenie:"), QAccessible::EditableText},
+        {"Edit2", Window->Edit2, QStringLiteral("Zmienne:"), QAccessible::EditableText},
+        {"ListBox1", Window->ListBox1, QStringLiteral("Rezultat:"), QAccessible::List},
+        {"Button1", Window->Button1, QStringLiteral("Analizuj"), QAccessible::Button},
+        {"CheckBox1", Window->CheckBox1, QStringLiteral("Zmienne:"), QAccessible::CheckBox},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(c.Widget);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->text(QAccessible::Name).toStdString(), c.Name.toStdString());
+        EXPECT_EQ(control->role(), c.Role);
+    }
+
+    TypeInto(Window->Edit1, QStringLiteral("ab+ł"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Window->Edit1);
+    EXPECT_EQ(field->text(QAccessible::Value).toStdString(), "ab+ł");
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->cursorPosition(), 4);
+    EXPECT_EQ(text->text(1, 3).toStdString(), "b+");
+    EXPECT_TRUE(field->state().editable);
+    EXPECT_TRUE(field->state().focused);
+    // A reader moves the cursor and selects as a person does.
+    text->setSelection(0, 1, 3);
+    EXPECT_EQ(Window->Edit1->selectedText().toStdString(), "b+");
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+    text->setCursorPosition(2);
+    EXPECT_EQ(Window->Edit1->cursorPosition(), 2);
+    EXPECT_EQ(text->selectionCount(), 0);
 }
 
 TEST_F(WindowTest, TypingAtOnceGoesIntoTheExpressionField) {

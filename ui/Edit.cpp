@@ -1,5 +1,8 @@
 #include "Forms.h"
 
+#include "Accessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -35,6 +38,7 @@ TEdit::TEdit(TForm* owner, int tabOrder) : QWidget(owner) {
     setCursor(Qt::IBeamCursor);
     setBackgroundRole(QPalette::Base);
     owner->RegisterTabStop(this, tabOrder);
+    InstallAccessibleControls();
 }
 
 void TEdit::SetBounds(int left, int top, int width, int height) {
@@ -56,6 +60,7 @@ void TEdit::SetText(std::string_view text) {
     Cursor = Anchor = static_cast<int>(Content.size());
     FirstShown = 0;
     KeepCursorVisible();
+    Announce(true);
     update();
 }
 
@@ -94,6 +99,7 @@ void TEdit::selectAll() {
     Cursor = static_cast<int>(Content.size());
     KeepCursorVisible();
     OfferSelection();
+    Announce(false);
     update();
 }
 
@@ -187,6 +193,7 @@ void TEdit::Replace(int position, int length, const QString& text, bool typing) 
     Cursor = Anchor = position + static_cast<int>(text.size());
     KeepCursorVisible();
     RestartBlink();
+    Announce(true);
     update();
 }
 
@@ -201,6 +208,7 @@ void TEdit::Apply(const TStep& step, bool forward) {
         Anchor = step.AnchorBefore;
     }
     KeepCursorVisible();
+    Announce(true);
     update();
 }
 
@@ -211,6 +219,7 @@ void TEdit::MoveCursor(int position, bool select) {
     }
     KeepCursorVisible();
     RestartBlink();
+    Announce(false);
     update();
 }
 
@@ -256,6 +265,25 @@ void TEdit::KeepCursorVisible() {
     // No empty room on the right while text is hidden on the left.
     FirstShown = std::clamp(FirstShown, 0, std::max(0, size - visible));
     FirstShown = std::min(FirstShown, Cursor);
+}
+
+void TEdit::Announce(bool textChanged) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (textChanged) {
+        QAccessibleValueChangeEvent value(this, Content);
+        QAccessible::updateAccessibility(&value);
+    }
+    if (hasSelectedText()) {
+        QAccessibleTextSelectionEvent selection(this, SelectionStart(),
+                                                SelectionStart() + SelectionLength());
+        selection.setCursorPosition(Cursor);
+        QAccessible::updateAccessibility(&selection);
+    } else {
+        QAccessibleTextCursorEvent cursor(this, Cursor);
+        QAccessible::updateAccessibility(&cursor);
+    }
 }
 
 void TEdit::RestartBlink() {

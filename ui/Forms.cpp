@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Accessible.h"
 #include "Encoding.h"
 
 #include <QApplication>
@@ -162,6 +163,23 @@ void TForm::FitFrame() {
     FrameBounds = QRect();
 }
 
+namespace {
+
+// A caption as it is read out: the ampersand that marks the access key dropped, "&&" read as
+// one "&".
+QString WithoutAccessKey(const QString& caption) {
+    QString read;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size()) {
+            break;
+        }
+        read += caption[i];
+    }
+    return read;
+}
+
+} // namespace
+
 TLabel::TLabel(TForm* owner) : QLabel(owner) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -174,6 +192,11 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 void TLabel::SetCaption(std::string_view caption) {
     setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     GrowToText();
+}
+
+void TLabel::SetFocusControl(QWidget* control) {
+    setBuddy(control);
+    control->setAccessibleName(WithoutAccessKey(text()));
 }
 
 void TLabel::GrowToText() {
@@ -227,6 +250,10 @@ void TCheckBox::SetBounds(int left, int top, int width, int height) {
 
 void TCheckBox::SetCaption(std::string_view caption) {
     setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TCheckBox::SetFocusControl(QWidget* control) {
+    control->setAccessibleName(WithoutAccessKey(text()));
 }
 
 namespace {
@@ -470,6 +497,7 @@ TListBox::TListBox(TForm* owner, int tabOrder)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     owner->RegisterTabStop(this, tabOrder);
+    InstallAccessibleControls();
 }
 
 void TListBox::SetBounds(int left, int top, int width, int height) {

@@ -104,6 +104,8 @@ public:
     explicit TLabel(TForm* owner);
     void SetBounds(int left, int top, int width, int height);
     void SetCaption(std::string_view caption);
+    // The control this label stands for: assistive technology names it by the caption.
+    void SetFocusControl(QWidget* control);
 
 private:
     void GrowToText();
@@ -192,6 +194,9 @@ private:
     void RestartBlink();
     void OfferSelection() const;
     void UpdateToolTip();
+    // Tells assistive technology, where one listens, of a new text or cursor.
+    void Announce(bool textChanged);
+    friend class TEditAccessible;
 
     QString Content;
     int Cursor = 0;
@@ -228,6 +233,9 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void SetCaption(std::string_view caption);
     bool Checked() const { return isChecked(); }
+    // The control that the check box stands above and switches: assistive technology names
+    // it by the caption, without the ampersand.
+    void SetFocusControl(QWidget* control);
 };
 
 // Lines First to Last of a list, both included.

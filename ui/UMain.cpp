@@ -139,6 +139,9 @@ TForm1::TForm1() {
     CheckBox1 = new TCheckBox(this, 2);
     CheckBox1->SetBounds(8, 54, 73, 17);
     CheckBox1->SetCaption("Zmienne:");
+    Label1->SetFocusControl(Edit1);
+    Label2->SetFocusControl(ListBox1);
+    CheckBox1->SetFocusControl(Edit2);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(9, 96 + 257 - 19, 521 - 2, 18);

@@ -2,11 +2,43 @@
 #include "UMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Started outside a desktop session (su, ssh, a virtual screen) there is no XDG_RUNTIME_DIR,
+// and Qt warns on every start before it falls back to a private directory in the temporary
+// one. The program names that same directory itself: nothing changes but the warning, and
+// Qt still checks that the directory is the user's own and closed to others.
+void NameRuntimeDirectory() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    const passwd* user = getpwuid(geteuid());
+    const QString name =
+        user != nullptr ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid());
+    const QByteArray directory =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/runtime-") + name);
+    // An existing one is left to Qt's checks.
+    mkdir(directory.constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", directory);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    NameRuntimeDirectory();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("analizator"));
     QApplication::setDesktopFileName(QStringLiteral("analizator"));

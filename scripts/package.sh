@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the window and the command line and checks it: appstreamcli on
+# the metainfo, lintian on the .deb (an error or a warning fails). Prints the package's path
+# last; install it with: sudo apt install ./build-package/analizator_*.deb
+# Usage: package.sh            configure and build build-package/ with Debian's build flags
+#        package.sh BUILD_DIR  package a build that is already made (the test suite's)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+if (($# == 0)); then
+    build=build-package
+    # Debian's hardening flags, as a package that Debian builds gets them; CMake reads no
+    # CPPFLAGS, so they go with the compiler's flags.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+    LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+    export CXXFLAGS LDFLAGS
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANALIZATOR_TESTS=OFF \
+        -DANALIZATOR_BENCHMARKS=OFF
+    cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+else
+    build=$1
+fi
+rm -f "$build"/analizator_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(ls "$build"/analizator_*.deb)
+appstreamcli validate --no-net ui/org.example.analizator.metainfo.xml
+lintian --fail-on error,warning "$package"
+echo "$package"
