@@ -11,7 +11,7 @@
 #   4. texts that do not compile: this build against the baseline build;
 #   5. the window, 2^24 rows of the compiled benchmark table (offscreen, two cores): time
 #      until the last row and memory growth, against the baseline build.
-# Needs the build (scripts/build.sh), git, g++ and python3.
+# Needs the build (scripts/build.sh), git, g++, bc and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -20,10 +20,10 @@ baseline_ref=${BASELINE_REF:-86ffdab}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
 
-# The first two processors this process may use (an affinity mask may allow fewer).
-read -r -a usable < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)))')
-one="taskset -c ${usable[0]}"
-two="taskset -c ${usable[0]},${usable[1]:-${usable[0]}}"
+# shellcheck source=bench/cores.sh
+source bench/cores.sh
+one=$one_core
+two=$two_cores
 
 baseline=${BASELINE_BUILD:-}
 if [[ -z $baseline ]]; then
@@ -56,7 +56,7 @@ old="$baseline/cli/analizator-cli"
 expression='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x'
 cmp <("$work/plain-writer") <("$new" "$expression") || { echo "the plain writer's bytes differ"; exit 1; }
 
-echo "== machine: $(nproc) cores usable; one core: ${usable[0]}, two: ${two#taskset -c }"
+echo "== machine: ${#usable_cores[@]} cores usable; one core: ${usable_cores[0]}, two: ${two#taskset -c }"
 echo
 echo "== 1. the 24-variable table to /dev/null (targets: one core 3.5x, two cores 2x faster)"
 for cores in one two; do

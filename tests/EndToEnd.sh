@@ -53,10 +53,11 @@ if ! wait_until 10 clipboard_holds "$expected"; then
 fi
 echo "end-to-end: typed at once, the eight rows of ab+c reached the clipboard"
 
-# 2^26 rows take far longer than this test: close the window while they are being made.
+# 2^26 rows take far longer than this test (the empty group keeps the table from being
+# compiled, so every row is rewritten as text): close the window while they are being made.
 # Tab from the list goes round to the expression field.
 xdotool key Tab ctrl+a
-xdotool type --delay 5 'abcdefghijklmnopqrstuvwxyz'
+xdotool type --delay 5 'abcdefghijklmnopqrstuvwxyz()'
 before=$(cpu_ticks)
 xdotool key Return
 # The run is under way once it has taken half a second of processor time.
