@@ -1,4 +1,6 @@
-#include "Forms.h"
+#include "Edit.h"
+
+#include "QtText.h"
 
 #include "Accessible.h"
 

@@ -49,8 +49,6 @@ std::string StepLine(const TStep& step) {
     return line + ": " + step.Text;
 }
 
-const TFontRequest FixedFont{"Courier New", -11, TFontCharset::EastEurope};
-
 } // namespace
 
 std::vector<std::string> DescribeRowRoad(std::string_view expression, std::string_view variables,
@@ -92,7 +90,7 @@ TStepsForm::TStepsForm(QWidget* owner, std::string_view expression, std::string_
         move(owner->geometry().topLeft() + QPoint(24, 24));
     }
     ListBox1 = new TListBox(this, 0);
-    ListBox1->SetFont(FixedFont);
+    ListBox1->SetFont(FixedFont());
     ListBox1->SetItemHeight(14);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

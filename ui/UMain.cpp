@@ -92,9 +92,6 @@ int ProgressValue(std::uint64_t value) {
     return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
 }
 
-const TFontRequest WindowFont{"MS Sans Serif", -11, TFontCharset::Default};
-const TFontRequest FixedFont{"Courier New", -11, TFontCharset::EastEurope};
-
 } // namespace
 
 TForm1::TForm1() {
@@ -105,7 +102,7 @@ TForm1::TForm1() {
     SetClientSize(536, 358);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setFont(MakeFont(WindowFont));
+    setFont(MakeFont(WindowFont()));
 
     Label1 = new TLabel(this);
     Label1->SetBounds(8, 16, 53, 13);
@@ -123,18 +120,18 @@ TForm1::TForm1() {
 
     ListBox1 = new TListBox(this, 4);
     ListBox1->SetBounds(8, 96, 521, 257);
-    ListBox1->SetFont(FixedFont);
+    ListBox1->SetFont(FixedFont());
     ListBox1->SetItemHeight(14);
 
     Edit1 = new TEdit(this, 0);
     Edit1->SetBounds(72, 12, 457, 22);
-    Edit1->SetFont(FixedFont);
+    Edit1->SetFont(FixedFont());
     Edit1->SetShowHint(true);
     Edit1->SetParentShowHint(false);
 
     Edit2 = new TEdit(this, 3);
     Edit2->SetBounds(8, 73, 225, 22);
-    Edit2->SetFont(FixedFont);
+    Edit2->SetFont(FixedFont());
 
     CheckBox1 = new TCheckBox(this, 2);
     CheckBox1->SetBounds(8, 54, 73, 17);

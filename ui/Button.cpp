@@ -1,0 +1,36 @@
+#include "Button.h"
+
+#include <QEvent>
+
+TButton::TButton(TForm* owner, int tabOrder) : QPushButton(owner) {
+    owner->RegisterTabStop(this, tabOrder);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) {
+            OnClick();
+        }
+    });
+}
+
+void TButton::SetBounds(int left, int top, int width, int height) {
+    setGeometry(left, top, width, height);
+}
+
+void TButton::SetCaption(std::string_view caption) {
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+bool TButton::event(QEvent* event) {
+    // The access key clicks at once, not after the pressed look that Qt animates first.
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+void TButton::SetDefault(bool isDefault) {
+    setDefault(isDefault);
+    if (auto* form = dynamic_cast<TForm*>(window())) {
+        form->SetDefaultButton(isDefault ? this : nullptr);
+    }
+}

@@ -1,0 +1,74 @@
+// The list box of a form: a view of its lines that costs the same for ten rows as for ten
+// million, with selection, copying and its context menu.
+#pragma once
+
+#include "Fonts.h"
+#include "Form.h"
+#include "ListItems.h"
+
+#include <QAbstractItemView>
+
+#include "Encoding.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A one-column, unsorted list box. Its view knows that every row has the same height, so
+// placing, scrolling and painting cost the same for ten rows as for ten million (a general
+// list view lays all rows out again whenever rows are added). Rows can be selected (click,
+// Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
+// context menu offers "Kopiuj", "Kopiuj wszystko", then "Zapisz jako…" and "Pokaż kroki"
+// where the list has them. Copying goes through OnCopy, given the lines to copy; without it
+// the copy is made at once.
+class TListBox : public QAbstractItemView {
+public:
+    TListBox(TForm* owner, int tabOrder);
+    void SetBounds(int left, int top, int width, int height);
+    void SetFont(const TFontRequest& request);
+    void SetItemHeight(int height);
+    TListItems& Items;
+
+    // The selected lines, as ranges in list order that neither overlap nor touch.
+    std::vector<TLineRange> SelectedRanges() const;
+    std::function<void(std::vector<TLineRange> ranges)> OnCopy;
+    // "Zapisz jako…" is enabled when CanSaveAs says so, and choosing it calls OnSaveAs; without
+    // both the menu leaves it out.
+    std::function<bool()> CanSaveAs;
+    std::function<void()> OnSaveAs;
+    // "Pokaż kroki" is about the line under the pointer when the menu comes from the mouse, the
+    // current line when it comes from the keyboard: enabled when CanShowSteps says so of that
+    // line, and choosing it calls OnShowSteps with it. Without both the menu leaves it out.
+    std::function<bool(std::size_t line)> CanShowSteps;
+    std::function<void(std::size_t line)> OnShowSteps;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Copy(std::vector<TLineRange> ranges);
+    int RowCount() const;
+    int VisibleRows() const;
+    int ContentWidth() const;
+    int RowHeight = 14;
+    // Room left of the text, as an item view leaves it.
+    static constexpr int TextMargin = 3;
+    TUtf8Encoder Encoder;
+};

@@ -1,0 +1,51 @@
+#include "QtText.h"
+
+#include <algorithm>
+
+QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder& encoder) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 2);
+    encoder.Append(utf8, text);
+    return QString::fromStdString(utf8);
+}
+
+QString QStringFromWindows1250(std::string_view text) {
+    return QStringFromWindows1250(text, TUtf8Encoder());
+}
+
+std::string Windows1250FromQString(const QString& text) {
+    TConversion conversion = Windows1250FromUtf8(KeepWindows1250(text).toStdString());
+    return std::move(conversion.Text);
+}
+
+bool FitsWindows1250(const QString& text) {
+    bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii || Windows1250FromUtf8(text.toStdString()).Ok;
+}
+
+QString KeepWindows1250(const QString& text, int* position) {
+    if (FitsWindows1250(text)) {
+        return text;
+    }
+    QString kept;
+    int keptPosition = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QString character = text.mid(i, length);
+        if (FitsWindows1250(character)) {
+            kept += character;
+            if (position != nullptr && i < *position) {
+                keptPosition += static_cast<int>(length);
+            }
+        }
+        i += length;
+    }
+    if (position != nullptr) {
+        *position = keptPosition;
+    }
+    return kept;
+}
