@@ -84,6 +84,8 @@ struct TScratch {
 class TPlan {
 public:
     using TWorkerScratch = TScratch;
+    // Rewriting text is always worth the threads.
+    bool WritingBound() const { return false; }
     // Planning looks at `cancel` after every tabulated entry; a plan cut short by it is
     // Abandoned and makes no rows.
     TPlan(std::string_view expression, std::string_view variables, const std::atomic<bool>* cancel);
@@ -754,6 +756,9 @@ public:
         return Table.VariableCount() + RowSeparator.size() + Table.ResultWidth() + 1;
     }
     std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
+    // Rows whose program costs less than copying them: one thread writes them faster than
+    // several, which would only pass fresh memory between them.
+    bool WritingBound() const { return Table.ProgramSize() < 64 * RowWidth(); }
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
     std::uint64_t BlockCount() const {
         std::size_t highBits = Table.VariableCount() - BlockBitCount;
@@ -996,7 +1001,9 @@ void MakeRows(TMaker& plan, std::uint64_t rowBytes, const TTableOptions& options
         return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
     };
     const std::uint64_t budget = std::max<std::uint64_t>(options.PendingBytes, 1);
-    unsigned threads = options.Threads != 0 ? options.Threads : UsableCores();
+    unsigned threads = options.Threads != 0   ? options.Threads
+                       : plan.WritingBound() ? 1
+                                             : UsableCores();
     // Blocks that can exist at once: each worker's waiting ones and the one it makes, and
     // the one being handed over.
     auto blocksAlive = [&](unsigned t) -> std::uint64_t {
