@@ -294,7 +294,8 @@ TEST_F(WindowTest, WindowFitsTheControlsAndKeepsThemOnResize) {
 }
 
 TEST_F(WindowTest, HintListsTheOperatorsOnSevenLines) {
-    EXPECT_EQ(Window->Edit1->Hint(), "Operatory: \r\n"
+    const std::u8string& hint = Window->Edit1->Hint();
+    EXPECT_EQ(std::string(hint.begin(), hint.end()), "Operatory: \r\n"
                                      "* - (lub bezpośrednio) AND\r\n"
                                      "+ - OR\r\n"
                                      "^ - XOR\r\n"

@@ -1,5 +1,6 @@
 #include "Button.h"
 
+#include "QtText.h"
 #include <QEvent>
 
 TButton::TButton(TForm* owner, int tabOrder) : QPushButton(owner) {
@@ -15,8 +16,8 @@ void TButton::SetBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void TButton::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+void TButton::SetCaption(std::u8string_view caption) {
+    setText(QStringFromUtf8(caption));
 }
 
 bool TButton::event(QEvent* event) {

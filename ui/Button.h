@@ -13,7 +13,7 @@ class TButton : public QPushButton {
 public:
     TButton(TForm* owner, int tabOrder);
     void SetBounds(int left, int top, int width, int height);
-    void SetCaption(std::string_view caption);
+    void SetCaption(std::u8string_view caption);
     // Makes this the owner's default button.
     void SetDefault(bool isDefault);
     std::function<void()> OnClick;

@@ -1,5 +1,6 @@
 #include "CheckBox.h"
 
+#include "QtText.h"
 #include "Label.h"
 
 TCheckBox::TCheckBox(TForm* owner, int tabOrder) : QCheckBox(owner) {
@@ -10,8 +11,8 @@ void TCheckBox::SetBounds(int left, int top, int width, int height) {
     setGeometry(left, top, width, height);
 }
 
-void TCheckBox::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+void TCheckBox::SetCaption(std::u8string_view caption) {
+    setText(QStringFromUtf8(caption));
 }
 
 void TCheckBox::SetFocusControl(QWidget* control) {

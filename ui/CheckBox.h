@@ -12,7 +12,7 @@ class TCheckBox : public QCheckBox {
 public:
     TCheckBox(TForm* owner, int tabOrder);
     void SetBounds(int left, int top, int width, int height);
-    void SetCaption(std::string_view caption);
+    void SetCaption(std::u8string_view caption);
     bool Checked() const { return isChecked(); }
     // The control that the check box stands above and switches: assistive technology names
     // it by the caption, without the ampersand.

@@ -66,8 +66,8 @@ void TEdit::SetText(std::string_view text) {
     update();
 }
 
-void TEdit::SetHint(std::string_view hint) {
-    HintText = std::string(hint);
+void TEdit::SetHint(std::u8string_view hint) {
+    HintText = std::u8string(hint);
     UpdateToolTip();
 }
 
@@ -83,7 +83,7 @@ void TEdit::SetParentShowHint(bool parent) {
 
 void TEdit::UpdateToolTip() {
     // Qt breaks tool tip lines at LF alone.
-    QString shown = QString::fromStdString(HintText);
+    QString shown = QStringFromUtf8(HintText);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setToolTip(!ParentShowHint && ShowHint ? shown : QString());
 }
@@ -589,24 +589,24 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    auto add = [&](const char* caption, QKeySequence::StandardKey key, bool enabled,
+    auto add = [&](std::u8string_view caption, QKeySequence::StandardKey key, bool enabled,
                    void (TEdit::*action)()) {
-        QAction* item = menu.addAction(QString::fromUtf8(caption), this, action);
+        QAction* item = menu.addAction(QStringFromUtf8(caption), this, action);
         item->setShortcut(key);
         item->setEnabled(enabled);
     };
     const bool selected = hasSelectedText();
-    add("&Cofnij", QKeySequence::Undo, !UndoSteps.empty(), &TEdit::undo);
-    add("&Ponów", QKeySequence::Redo, !RedoSteps.empty(), &TEdit::redo);
+    add(u8"&Cofnij", QKeySequence::Undo, !UndoSteps.empty(), &TEdit::undo);
+    add(u8"&Ponów", QKeySequence::Redo, !RedoSteps.empty(), &TEdit::redo);
     menu.addSeparator();
-    add("Wy&tnij", QKeySequence::Cut, selected, &TEdit::cut);
+    add(u8"Wy&tnij", QKeySequence::Cut, selected, &TEdit::cut);
     QAction* copyItem = menu.addAction(QStringLiteral("&Kopiuj"), this, [this] { copy(); });
     copyItem->setShortcut(QKeySequence::Copy);
     copyItem->setEnabled(selected);
     const QMimeData* offered = QApplication::clipboard()->mimeData();
-    add("&Wklej", QKeySequence::Paste, offered != nullptr && offered->hasText(), &TEdit::paste);
-    add("&Usuń", QKeySequence::Delete, selected, &TEdit::RemoveSelection);
+    add(u8"&Wklej", QKeySequence::Paste, offered != nullptr && offered->hasText(), &TEdit::paste);
+    add(u8"&Usuń", QKeySequence::Delete, selected, &TEdit::RemoveSelection);
     menu.addSeparator();
-    add("Zaznacz &wszystko", QKeySequence::SelectAll, !Content.isEmpty(), &TEdit::selectAll);
+    add(u8"Zaznacz &wszystko", QKeySequence::SelectAll, !Content.isEmpty(), &TEdit::selectAll);
     menu.exec(event->globalPos());
 }

@@ -33,8 +33,8 @@ public:
     std::string Text() const;
     void SetText(std::string_view text);
     // The hint shown while the pointer rests on the box; lines are separated by CR LF.
-    const std::string& Hint() const { return HintText; }
-    void SetHint(std::string_view hint);
+    const std::u8string& Hint() const { return HintText; }
+    void SetHint(std::u8string_view hint);
     // Whether the hint is shown; with ParentShowHint false the box decides by itself.
     void SetShowHint(bool show);
     void SetParentShowHint(bool parent);
@@ -109,7 +109,7 @@ private:
     QBasicTimer Blink;
     std::vector<TStep> UndoSteps;
     std::vector<TStep> RedoSteps;
-    std::string HintText;
+    std::u8string HintText;
     bool ShowHint = false;
     bool ParentShowHint = true;
 };

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Button.h"
+#include "QtText.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -14,8 +15,8 @@ TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-void TForm::SetCaption(std::string_view caption) {
-    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+void TForm::SetCaption(std::u8string_view caption) {
+    setWindowTitle(QStringFromUtf8(caption));
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {

@@ -18,7 +18,7 @@ public:
     explicit TForm(QWidget* owner);
 
     // The caption in the title bar.
-    void SetCaption(std::string_view caption);
+    void SetCaption(std::u8string_view caption);
     // Places the window with its frame: left, top, width, height. Where the window system
     // reports no frame, the client area keeps the size that SetClientSize gave it.
     void SetBounds(int left, int top, int width, int height);

@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include "QtText.h"
 QString WithoutAccessKey(const QString& caption) {
     QString read;
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -20,8 +21,8 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
     GrowToText();
 }
 
-void TLabel::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+void TLabel::SetCaption(std::u8string_view caption) {
+    setText(QStringFromUtf8(caption));
     GrowToText();
 }
 

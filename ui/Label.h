@@ -18,7 +18,7 @@ class TLabel : public QLabel {
 public:
     explicit TLabel(TForm* owner);
     void SetBounds(int left, int top, int width, int height);
-    void SetCaption(std::string_view caption);
+    void SetCaption(std::u8string_view caption);
     // The control this label stands for: assistive technology names it by the caption.
     void SetFocusControl(QWidget* control);
 

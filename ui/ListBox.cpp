@@ -243,7 +243,7 @@ void TListBox::paintEvent(QPaintEvent* event) {
             palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         std::string_view line = Items.Line(static_cast<std::size_t>(row), scratch);
         if (firstColumn < line.size()) {
-            QString shown = QStringFromWindows1250(line.substr(firstColumn, columns), Encoder);
+            QString shown = QStringFromWindows1250(line.substr(firstColumn, columns), &Encoder);
             int baseline =
                 rect.top() + (rect.height() - metrics.height() + 1) / 2 + metrics.ascent();
             // One character per cell, as in the edit boxes.

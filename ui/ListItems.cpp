@@ -160,7 +160,7 @@ QVariant TListItems::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         std::string scratch;
         return QStringFromWindows1250(Line(static_cast<std::size_t>(index.row()), scratch),
-                                      Encoder);
+                                      &Encoder);
     }
     if (role == Qt::SizeHintRole) {
         // Fixed-pitch font: the longest line decides the width of every item.

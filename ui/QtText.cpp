@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
-QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder& encoder) {
+QString QStringFromUtf8(std::u8string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder* encoder) {
     if (std::all_of(text.begin(), text.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     }
     std::string utf8;
     utf8.reserve(text.size() + text.size() / 2);
-    encoder.Append(utf8, text);
+    if (encoder != nullptr) {
+        encoder->Append(utf8, text);
+    } else {
+        TUtf8Encoder().Append(utf8, text);
+    }
     return QString::fromStdString(utf8);
-}
-
-QString QStringFromWindows1250(std::string_view text) {
-    return QStringFromWindows1250(text, TUtf8Encoder());
 }
 
 std::string Windows1250FromQString(const QString& text) {

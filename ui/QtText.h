@@ -9,10 +9,14 @@
 #include <string>
 #include <string_view>
 
-// Converts between the Windows-1250 bytes of the analysis and Qt's text; characters without
-// a Windows-1250 form are dropped on the way in.
-QString QStringFromWindows1250(std::string_view text);
-QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder& encoder);
+// The program's own texts (captions, hints, menus, messages) are UTF-8, held as char8_t so
+// that they cannot be taken for the Windows-1250 bytes of the analysis, nor these for them.
+QString QStringFromUtf8(std::u8string_view text);
+
+// Converts between the Windows-1250 bytes of the analysis and Qt's text, one way each;
+// characters without a Windows-1250 form are dropped on the way in. `encoder`, if given,
+// spares building one for every call.
+QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder* encoder = nullptr);
 std::string Windows1250FromQString(const QString& text);
 
 // Whether every character of the text has a Windows-1250 form.

@@ -95,7 +95,7 @@ int ProgressValue(std::uint64_t value) {
 } // namespace
 
 TForm1::TForm1() {
-    SetCaption("Analizator wyrażeń logicznych");
+    SetCaption(u8"Analizator wyrażeń logicznych");
     SetBounds(192, 107, 544, 385);
     // Client area of the same window under a standard sizeable frame, for window systems
     // that draw no frame of their own.
@@ -106,15 +106,15 @@ TForm1::TForm1() {
 
     Label1 = new TLabel(this);
     Label1->SetBounds(8, 16, 53, 13);
-    Label1->SetCaption("Wyrażenie:");
+    Label1->SetCaption(u8"Wyrażenie:");
 
     Label2 = new TLabel(this);
     Label2->SetBounds(224, 56, 42, 13);
-    Label2->SetCaption("Rezultat:");
+    Label2->SetCaption(u8"Rezultat:");
 
     Button1 = new TButton(this, 1);
     Button1->SetBounds(455, 38, 75, 17);
-    Button1->SetCaption("Analiz&uj");
+    Button1->SetCaption(u8"Analiz&uj");
     Button1->SetDefault(true);
     Button1->OnClick = [this] { OnAnalyze(); };
 
@@ -135,7 +135,7 @@ TForm1::TForm1() {
 
     CheckBox1 = new TCheckBox(this, 2);
     CheckBox1->SetBounds(8, 54, 73, 17);
-    CheckBox1->SetCaption("Zmienne:");
+    CheckBox1->SetCaption(u8"Zmienne:");
     Label1->SetFocusControl(Edit1);
     Label2->SetFocusControl(ListBox1);
     CheckBox1->SetFocusControl(Edit2);
@@ -186,7 +186,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::F1Create() {
-    Edit1->SetHint("Operatory: \r\n"
+    Edit1->SetHint(u8"Operatory: \r\n"
                    "* - (lub bezpośrednio) AND\r\n"
                    "+ - OR\r\n"
                    "^ - XOR\r\n"
