@@ -1,4 +1,7 @@
 // Runs analizator-cli as a real process and checks what it writes and how it exits.
+#include "Encoding.h"
+#include "Run.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -40,6 +43,9 @@ extern char** environ;
 namespace {
 
 using std::chrono::seconds;
+
+// The run's error line as the console gets it.
+const std::string ParenthesesLine = Utf8FromWindows1250(CheckErrorLine(1)) + "\n";
 
 struct TProcessResult {
     std::string Out;
@@ -304,7 +310,7 @@ TEST(Cli, PrintsTheTable) {
 
 TEST(Cli, ErrorLinesGoToStandardErrorWithStatusOne) {
     const std::pair<std::string, std::string> cases[] = {
-        {"(a+b", "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n"},
+        {"(a+b", ParenthesesLine},
         {"a**b", "Dwa operatory obok siebie!\n"},
     };
     for (const auto& [expression, line] : cases) {
@@ -833,11 +839,7 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
          3,
          "plik przekroczył największy dozwolony rozmiar",
          smallFiles},
-        {"faulty expression, existing target",
-         {"(a+b"},
-         "table.csv",
-         1,
-         "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n"},
+        {"faulty expression, existing target", {"(a+b"}, "table.csv", 1, ParenthesesLine},
         {"faulty expression, new target",
          {"--format", "json", "a**b"},
          "new.json",
@@ -1004,10 +1006,7 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
          "analizator-cli: kombinacja „0x” nie pasuje do zmiennych „ab”: potrzeba 2 cyfr 0 lub 1, "
          "po jednej na zmienną\n",
          2},
-        {{"--steps", "00", "(a+b"},
-         "",
-         "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n",
-         1},
+        {{"--steps", "00", "(a+b"}, "", ParenthesesLine, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.back());

@@ -36,9 +36,9 @@ public:
 
 using TLines = std::vector<std::string>;
 
-const std::string ParenthesesError = "Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
-                                     "cych i zamykaj\xB9ych";
-const std::string DoubledOperatorError = "Dwa operatory obok siebie!";
+// Their texts are pinned in EncodingTest.
+const std::string ParenthesesError(CheckErrorLine(1));
+const std::string DoubledOperatorError(CheckErrorLine(2));
 
 } // namespace
 

@@ -6,7 +6,9 @@
 #include "Evaluator.h"
 #include "Expression.h"
 #include "Format.h"
+#include "Messages.h"
 #include "RuleEvaluator.h"
+#include "Run.h"
 #include "Steps.h"
 
 #include <QAccessible>
@@ -296,12 +298,12 @@ TEST_F(WindowTest, WindowFitsTheControlsAndKeepsThemOnResize) {
 TEST_F(WindowTest, HintListsTheOperatorsOnSevenLines) {
     const std::u8string& hint = Window->Edit1->Hint();
     EXPECT_EQ(std::string(hint.begin(), hint.end()), "Operatory: \r\n"
-                                     "* - (lub bezpośrednio) AND\r\n"
-                                     "+ - OR\r\n"
-                                     "^ - XOR\r\n"
-                                     "= - XNOR\r\n"
-                                     "> - Implikacja\r\n"
-                                     "; - ogranicznik wyrażeń");
+                                                     "* - (lub bezpośrednio) AND\r\n"
+                                                     "+ - OR\r\n"
+                                                     "^ - XOR\r\n"
+                                                     "= - XNOR\r\n"
+                                                     "> - Implikacja\r\n"
+                                                     "; - ogranicznik wyrażeń");
     QStringList shown = Window->Edit1->toolTip().split('\n');
     ASSERT_EQ(shown.size(), 7);
     EXPECT_EQ(shown.front(), "Operatory: ");
@@ -412,8 +414,7 @@ TEST_F(WindowTest, CheckBoxDecidesWhoWritesTheVariableList) {
     TypeInto(Window->Edit1, "(c+d");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(Window->Edit2->text(), "cd") << "written before the error line";
-    EXPECT_EQ(Lines(), (TLines{"Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
-                               "cych i zamykaj\xB9ych"}));
+    EXPECT_EQ(Lines(), TLines{std::string(CheckErrorLine(1))});
 
     QTest::mouseClick(Window->CheckBox1, Qt::LeftButton);
     ASSERT_TRUE(Window->CheckBox1->Checked());
@@ -500,9 +501,7 @@ TEST_F(WindowTest, APasteBeyondTheFieldsLengthIsRefusedWhole) {
     QApplication::clipboard()->setText(QString(TEdit::MaxLength, QLatin1Char('1')));
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
     EXPECT_EQ(Window->Edit1->text(), "a+b");
-    EXPECT_EQ(Lines(), TLines{Windows1250FromUtf8("Wklejony tekst ma 4194307 znaków; pole mieści "
-                                                  "najwyżej 4194304. Pole pozostało bez zmian.")
-                                  .Text});
+    EXPECT_EQ(Lines(), TLines{PasteTooLongLine(TEdit::MaxLength + 3)});
     // Up to the length is taken.
     QApplication::clipboard()->setText(QString(TEdit::MaxLength - 3, QLatin1Char('1')));
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
@@ -750,10 +749,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         AnswerFileDialog(c.Target, 1);
         UseListMenu(SaveAsEntry);
         ASSERT_TRUE(WaitForSaveEnd(10000));
-        expected.push_back(Windows1250FromUtf8("Nie można zapisać pliku „" +
-                                               QDir::toNativeSeparators(c.Target).toStdString() +
-                                               "”: " + c.Cause + ".")
-                               .Text);
+        expected.push_back(SaveFailedLine(c.Target, QString::fromStdString(c.Cause)));
         EXPECT_EQ(Lines(), expected);
         EXPECT_EQ(FilesIn(root), QStringList{});
     }
@@ -776,10 +772,6 @@ bool WaitForRunEnd(TForm1& window, int milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return !window.IsRunning();
-}
-
-std::string Cp1250(const char* utf8) {
-    return Windows1250FromUtf8(utf8).Text;
 }
 
 } // namespace
@@ -815,9 +807,7 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     ASSERT_TRUE(Window->IsSaving());
     ASSERT_EQ(Window->ListBox1->Items.Count(), table.size() + 1);
     EXPECT_EQ(Window->ListBox1->Items.LineText(table.size()),
-              Cp1250(("Zapis niemożliwy: trwa zapis pliku „" +
-                      QDir::toNativeSeparators(root + "/stary.csv").toStdString() + "”.")
-                         .c_str()));
+              SaveWhileSavingLine(root + "/stary.csv"));
     QTest::keyClick(Window->ListBox1, Qt::Key_Escape);
     EXPECT_FALSE(Window->IsSaving());
     EXPECT_EQ(Window->ListBox1->Items.Count(), table.size() + 1) << "Esc on a save adds nothing";
@@ -851,8 +841,7 @@ TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) 
     EXPECT_EQ(Asked, 0) << "no file is asked for";
     EXPECT_FALSE(Window->IsSaving());
     const std::size_t refusal = Window->ListBox1->Items.Count() - 1;
-    EXPECT_EQ(Window->ListBox1->Items.LineText(refusal),
-              Cp1250("Zapis niemożliwy: tabela jest jeszcze tworzona."));
+    EXPECT_EQ(Window->ListBox1->Items.LineText(refusal), SaveWhileRunningLine());
 
     // More rows may come after that line before Esc stops the run.
     QTest::qWait(20);
@@ -860,9 +849,7 @@ TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) 
     ASSERT_FALSE(Window->IsRunning());
     TLines lines = Lines();
     const std::size_t rows = lines.size() - 2;
-    EXPECT_EQ(
-        lines.back(),
-        Cp1250(("Analiza przerwana po " + std::to_string(rows) + " z 67108864 wierszy.").c_str()))
+    EXPECT_EQ(lines.back(), TableEndLine({TTableEnd::Cancelled, rows}, 26))
         << "the line among the rows is not counted as one";
     lines.pop_back();
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(refusal));
@@ -931,8 +918,7 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     std::size_t count = Window->ListBox1->Items.Count();
     ASSERT_GE(count, 2u) << "rows made before Esc are kept";
     EXPECT_EQ(Window->ListBox1->Items.LineText(count - 1),
-              Cp1250(("Analiza przerwana po " + std::to_string(count - 1) + " z 67108864 wierszy.")
-                         .c_str()));
+              TableEndLine({TTableEnd::Cancelled, count - 1}, 26));
     EXPECT_EQ(Window->ListBox1->Items.LineText(0), "00000000000000000000000000 || 0");
     // The rows kept are the first ones of the table, in order.
     std::string combination(26, '0');
@@ -1025,21 +1011,17 @@ TEST_F(WindowTest, TheSizeBoundCountsWhatEveryRowCanGrowTo) {
     Window->Edit1->SetText(expression);
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
-    EXPECT_EQ(Lines(),
-              TLines{Cp1250("Za dużo zmiennych dla tabeli: 22 zmiennych to 4194304 wierszy.")});
+    EXPECT_EQ(Lines(), TLines{TableEndLine({TTableEnd::TooLarge, 0}, 22)});
 }
 
 TEST_F(WindowTest, TooManyVariablesForTheList) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"abcdefghijklmnopqrstuvwxyzABCDE", "31 zmiennych to 2147483648 wierszy."},
-        {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN", "40 zmiennych to 1099511627776 wierszy."},
-    };
-    for (const auto& [expression, tail] : cases) {
+    for (const std::string expression :
+         {"abcdefghijklmnopqrstuvwxyzABCDE", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"}) {
         SCOPED_TRACE(expression);
         TypeInto(Window->Edit1, QString::fromStdString(expression));
         QTest::keyClick(Window->Edit1, Qt::Key_Return);
         EXPECT_FALSE(Window->IsRunning());
-        EXPECT_EQ(Lines(), TLines{Cp1250(("Za dużo zmiennych dla tabeli: " + tail).c_str())});
+        EXPECT_EQ(Lines(), TLines{TableEndLine({TTableEnd::TooLarge, 0}, expression.size())});
         EXPECT_EQ(Window->Edit2->Text(), expression);
     }
 }
@@ -1077,10 +1059,11 @@ TLines LinesOf(const TListBox& list) {
 
 std::string RuleLine(int stage, const char* name, const char* pattern, const char* replacement,
                      std::size_t position, const std::string& text) {
-    return Cp1250(("etap " + std::to_string(stage) + " (" + name + "): „" + pattern +
-                   "” zastąpione przez „" + replacement + "” od pozycji " +
-                   std::to_string(position) + ": " + text)
-                      .c_str());
+    return Windows1250FromUtf8(("etap " + std::to_string(stage) + " (" + name + "): „" + pattern +
+                                "” zastąpione przez „" + replacement + "” od pozycji " +
+                                std::to_string(position) + ": " + text)
+                                   .c_str())
+        .Text;
 }
 
 } // namespace
@@ -1097,14 +1080,14 @@ TEST_F(WindowTest, ShowStepsListsTheRoadOfTheRowUnderThePointer) {
           RuleLine(7, ">", "0>0", "1", 0, "1"), "00 || 1"}},
         {"(a?)+b",
          0,
-         {"(0?)+0", Cp1250("znacznik „?” od pozycji 1: (?)+0"),
-          Cp1250("grupa od pozycji 0 zastąpiona wynikiem: ?+0"),
-          Cp1250("znacznik „?” od pozycji 0: ?"), "00 || ?"}},
+         {"(0?)+0", Windows1250FromUtf8("znacznik „?” od pozycji 1: (?)+0").Text,
+          Windows1250FromUtf8("grupa od pozycji 0 zastąpiona wynikiem: ?+0").Text,
+          Windows1250FromUtf8("znacznik „?” od pozycji 0: ?").Text, "00 || ?"}},
         {"(a*b)+a",
          1,
          {"(1*0)+1", RuleLine(4, "*", "1*", "", 1, "(0)+1"),
-          Cp1250("grupa od pozycji 0 zastąpiona wynikiem: 0+1"), RuleLine(5, "+", "0+", "", 0, "1"),
-          "10 || 1"}},
+          Windows1250FromUtf8("grupa od pozycji 0 zastąpiona wynikiem: 0+1").Text,
+          RuleLine(5, "+", "0+", "", 0, "1"), "10 || 1"}},
         {"ab^a",
          3,
          {"11^1", RuleLine(3, "zestawienie", "11", "1", 0, "1^1"),
@@ -1254,9 +1237,10 @@ TEST_F(WindowTest, ALongRoadShowsItsFirstStepsAndTheResult) {
     }
     EXPECT_LE(bytes, TRoadBudget{}.TextBytes);
     EXPECT_EQ(road[road.size() - 2],
-              Cp1250(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
-                      std::to_string(shown) + "); wynik: 1")
-                         .c_str()));
+              Windows1250FromUtf8(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
+                                   std::to_string(shown) + "); wynik: 1")
+                                      .c_str())
+                  .Text);
     EXPECT_EQ(road.back(), "0 || 1");
     EXPECT_EQ(road.back(), Lines().front());
 }
@@ -1286,10 +1270,12 @@ TEST(RowRoad, TheBudgetCutsTheRoadByStepsOrBytes) {
                       RuleLine(3, "zestawienie", "00", "0", 0, std::string(3 - step, '0')));
         }
         if (cut) {
-            EXPECT_EQ(lines[lines.size() - 2],
-                      Cp1250(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
-                              std::to_string(test.Shown) + "); wynik: 0")
-                                 .c_str()));
+            EXPECT_EQ(
+                lines[lines.size() - 2],
+                Windows1250FromUtf8(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
+                                     std::to_string(test.Shown) + "); wynik: 0")
+                                        .c_str())
+                    .Text);
         }
         EXPECT_EQ(lines.back(), row);
     }
@@ -1361,4 +1347,23 @@ int main(int argc, char** argv) {
     InstallFontFallbacks();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST(WindowMessages, ReadAsWritten) {
+    // The one place where the window's own lines are spelt out; every other test asks for
+    // them by name.
+    const std::pair<std::string, std::string> cases[] = {
+        {PasteTooLongLine(4194307),
+         "Wklejony tekst ma 4194307 znaków; pole mieści najwyżej 4194304. Pole pozostało bez "
+         "zmian."},
+        {CopyRefusedLine(16777216), "Za mało pamięci, by skopiować 16777216 wierszy."},
+        {SaveWhileRunningLine(), "Zapis niemożliwy: tabela jest jeszcze tworzona."},
+        {SaveWhileSavingLine("/tmp/stary.csv"),
+         "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
+        {SaveFailedLine("/tmp/t.csv", "brak miejsca na dysku"),
+         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na dysku."},
+    };
+    for (const auto& [line, utf8] : cases) {
+        EXPECT_EQ(line, Windows1250FromUtf8(utf8).Text);
+    }
 }

@@ -1,7 +1,7 @@
 #include "CheckBox.h"
 
-#include "QtText.h"
 #include "Label.h"
+#include "QtText.h"
 
 TCheckBox::TCheckBox(TForm* owner, int tabOrder) : QCheckBox(owner) {
     owner->RegisterTabStop(this, tabOrder);

@@ -1,7 +1,7 @@
 #include "Steps.h"
 
-#include "Encoding.h"
 #include "Expression.h"
+#include "QtText.h"
 #include "Road.h"
 #include "Table.h"
 
@@ -12,8 +12,9 @@
 
 namespace {
 
-std::string Windows1250(std::string_view utf8) {
-    return Windows1250FromUtf8(utf8).Text;
+// The program's own words, as the Windows-1250 lines of the list.
+std::string Words(std::u8string_view text) {
+    return Windows1250FromQString(QStringFromUtf8(text));
 }
 
 // Stages are named by the operator they resolve.
@@ -27,7 +28,7 @@ std::string StageName(int stage) {
 }
 
 std::string Quoted(std::string_view text) {
-    return Windows1250("„") + std::string(text) + Windows1250("”");
+    return Words(u8"„") + std::string(text) + Words(u8"”");
 }
 
 std::string StepLine(const TStep& step) {
@@ -36,11 +37,11 @@ std::string StepLine(const TStep& step) {
     switch (step.Kind) {
     case TStepKind::Rule:
         line = "etap " + std::to_string(step.Stage) + " (" + StageName(step.Stage) +
-               "): " + Quoted(step.Pattern) + Windows1250(" zastąpione przez ") +
+               "): " + Quoted(step.Pattern) + Words(u8" zastąpione przez ") +
                Quoted(step.Replacement) + " od pozycji " + at;
         break;
     case TStepKind::Group:
-        line = Windows1250("grupa od pozycji ") + at + Windows1250(" zastąpiona wynikiem");
+        line = Words(u8"grupa od pozycji ") + at + Words(u8" zastąpiona wynikiem");
         break;
     case TStepKind::Marker:
         line = "znacznik " + Quoted("?") + " od pozycji " + at;
@@ -71,9 +72,9 @@ std::vector<std::string> DescribeRowRoad(std::string_view expression, std::strin
     });
     if (cut) {
         const std::size_t resultAt = std::min(row.size(), digits.size() + RowSeparator.size());
-        lines.push_back(Windows1250("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
-                                    std::to_string(lines.size() - 1) + "); wynik: ") +
-                        std::string(row.substr(resultAt)));
+        lines.push_back(Words(u8"dalsze kroki nie są pokazane (liczba pokazanych kroków: ") +
+                        std::to_string(lines.size() - 1) +
+                        "); wynik: " + std::string(row.substr(resultAt)));
     }
     lines.emplace_back(row);
     return lines;

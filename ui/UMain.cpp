@@ -1,5 +1,7 @@
 #include "UMain.h"
 
+#include "Messages.h"
+
 #include "Encoding.h"
 #include "Evaluator.h"
 #include "Expression.h"
@@ -84,10 +86,6 @@ TTableOptions WindowTableOptions() {
     return options;
 }
 
-std::string Windows1250(std::string_view utf8) {
-    return Windows1250FromUtf8(utf8).Text;
-}
-
 int ProgressValue(std::uint64_t value) {
     return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
 }
@@ -162,12 +160,7 @@ TForm1::TForm1() {
     };
     // However the list is emptied, its lines are no rows of a table any more.
     connect(&ListBox1->Items, &QAbstractItemModel::modelReset, this, [this] { TableRows.clear(); });
-    auto refuse = [this](std::size_t length) {
-        // "Wklejony tekst ma N znaków; pole mieści najwyżej M."
-        AddLine(Windows1250("Wklejony tekst ma " + std::to_string(length) +
-                            " znaków; pole mieści najwyżej " + std::to_string(TEdit::MaxLength) +
-                            ". Pole pozostało bez zmian."));
-    };
+    auto refuse = [this](std::size_t length) { AddLine(PasteTooLongLine(length)); };
     Edit1->OnTooLong = refuse;
     Edit2->OnTooLong = refuse;
 
@@ -425,9 +418,7 @@ void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
 
 void TForm1::TakeCopy(TClipboardText&& text) {
     if (text.Refused) {
-        // "Za mało pamięci, by skopiować N wierszy."
-        AddLine(Windows1250("Za mało pamięci, by skopiować " + std::to_string(text.Lines) +
-                            " wierszy."));
+        AddLine(CopyRefusedLine(text.Lines));
     } else if (!text.Cancelled) {
         SetClipboardText(std::move(text.Utf8));
     }
@@ -459,13 +450,11 @@ void TForm1::ShowSteps(std::size_t line) {
 
 void TForm1::SaveAs() {
     if (RunActive) {
-        AddLine(Windows1250("Zapis niemożliwy: tabela jest jeszcze tworzona."));
+        AddLine(SaveWhileRunningLine());
         return;
     }
     if (SaveJob.Active) {
-        AddLine(Windows1250(
-            ("Zapis niemożliwy: trwa zapis pliku „" + QDir::toNativeSeparators(SaveName) + "”.")
-                .toStdString()));
+        AddLine(SaveWhileSavingLine(SaveName));
         return;
     }
     if (TableRows.empty()) {
@@ -510,9 +499,7 @@ void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
     // The thread's last act was to post this.
     StopJob(SaveJob);
     if (!result.Failure.isEmpty()) {
-        AddLine(Windows1250(("Nie można zapisać pliku „" + QDir::toNativeSeparators(SaveName) +
-                             "”: " + result.Failure + ".")
-                                .toStdString()));
+        AddLine(SaveFailedLine(SaveName, result.Failure));
     }
 }
 

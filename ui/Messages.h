@@ -1,0 +1,25 @@
+// The lines that the window adds to its list of its own accord, each defined here once, in
+// Windows-1250 as the list holds them. The run's own lines are in Run.h.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian.": a paste
+// refused whole, that would have made a field `length` characters long.
+std::string PasteTooLongLine(std::size_t length);
+
+// "Za mało pamięci, by skopiować N wierszy.": a copy refused before taking the memory.
+std::string CopyRefusedLine(std::uint64_t lines);
+
+// "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.
+std::string SaveWhileRunningLine();
+
+// "Zapis niemożliwy: trwa zapis pliku „NAZWA”.": saving while another save goes on.
+std::string SaveWhileSavingLine(const QString& fileName);
+
+// "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
+std::string SaveFailedLine(const QString& fileName, const QString& cause);
