@@ -10,9 +10,6 @@
 #include <string>
 #include <system_error>
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #endif
 

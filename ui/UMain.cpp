@@ -19,9 +19,6 @@
 #include <fstream>
 #include <new>
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <unistd.h>
