@@ -1001,9 +1001,10 @@ void MakeRows(TMaker& plan, std::uint64_t rowBytes, const TTableOptions& options
         return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
     };
     const std::uint64_t budget = std::max<std::uint64_t>(options.PendingBytes, 1);
-    unsigned threads = options.Threads != 0   ? options.Threads
-                       : plan.WritingBound() ? 1
-                                             : UsableCores();
+    // Blocks that are rewritten after they are made are worth the threads.
+    unsigned threads = options.Threads != 0                      ? options.Threads
+                       : plan.WritingBound() && !options.Reshape ? 1
+                                                                 : UsableCores();
     // Blocks that can exist at once: each worker's waiting ones and the one it makes, and
     // the one being handed over.
     auto blocksAlive = [&](unsigned t) -> std::uint64_t {

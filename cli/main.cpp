@@ -513,13 +513,20 @@ int RunCommandLine(int argc, char** argv) {
 #endif
         return true;
     };
+    // Rows are made of digits, " || " and what is left of the expression: of an ASCII
+    // expression they are the text format's UTF-8 as they come.
+    const bool asText = format == TTableFormat::Text &&
+                        std::all_of(expression->begin(), expression->end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     TConsoleControls console(std::move(*expression), std::move(variables), format, output,
                              outputPath ? std::function<bool()>(openOutput) : nullptr);
     TTableOptions options;
     options.Cancel = &console.Stopped();
     options.PendingBytes = PendingBytes;
-    options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
-    options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
+    if (!asText) {
+        options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
+        options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
+    }
     TRunResult result = RunAnalysis(console, options);
     // A faulty expression is no table: no file is made for it.
     if (result.StartCode == 1 || result.StartCode == 2) {
