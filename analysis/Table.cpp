@@ -86,6 +86,7 @@ public:
     using TWorkerScratch = TScratch;
     // Rewriting text is always worth the threads.
     bool WritingBound() const { return false; }
+    std::size_t MostBlockBits() const { return BlockBits; }
     // Planning looks at `cancel` after every tabulated entry; a plan cut short by it is
     // Abandoned and makes no rows.
     TPlan(std::string_view expression, std::string_view variables, const std::atomic<bool>* cancel);
@@ -755,7 +756,26 @@ public:
     std::size_t RowWidth() const {
         return Table.VariableCount() + RowSeparator.size() + Table.ResultWidth() + 1;
     }
-    std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
+    std::uint64_t RowCost() const {
+        return (AsBits ? 1 : RowWidth()) + Table.ProgramSize() / 64 + 1;
+    }
+    // Bits are small: their blocks may hold up to 2^20 rows, as long as the words of the
+    // program's stack keep to a few megabytes.
+    std::size_t MostBlockBits() const {
+        if (!AsBits) {
+            return BlockBits;
+        }
+        std::size_t bits = 20;
+        while (bits > BlockBits &&
+               Table.ScratchWords(std::size_t{1} << (bits - 6)) * 8 > (std::size_t{4} << 20)) {
+            --bits;
+        }
+        return bits;
+    }
+    // Bytes that one row takes as handed over.
+    std::uint64_t RowBytes() const {
+        return AsBits ? std::max<std::uint64_t>(1, (Table.DigitCount() + 7) / 8) : RowWidth();
+    }
     // Rows whose program costs less than copying them: one thread writes them faster than
     // several, which would only pass fresh memory between them.
     bool WritingBound() const { return Table.ProgramSize() < 64 * RowWidth(); }
@@ -1017,7 +1037,7 @@ void MakeRows(TMaker& plan, std::uint64_t rowBytes, const TTableOptions& options
     // Blocks are small enough in bytes for the bound, and in work for the first rows to
     // come soon.
     const std::uint64_t rowCost = std::max<std::uint64_t>(plan.RowCost(), 1);
-    std::size_t bits = BlockBits;
+    std::size_t bits = plan.MostBlockBits();
     while (bits > 0 &&
            ((rowBytes << bits) * blocksAlive(threads) > budget || (rowCost << bits) > BlockWork)) {
         --bits;
@@ -1171,7 +1191,7 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
                 summary.End = TTableEnd::TooLarge;
                 return summary;
             }
-            MakeRows(maker, rowBytes, options, deliver, summary);
+            MakeRows(maker, maker.RowBytes(), options, deliver, summary);
             return summary;
         }
         TPlan plan(expression, variables, options.Cancel);
