@@ -45,8 +45,7 @@ TCube CubeOf(std::uint64_t key) {
 }
 
 // Calls visit(row) for every row of the product.
-template <typename TVisit>
-void ForEachRow(const TCube& cube, TVisit&& visit) {
+template <typename TVisit> void ForEachRow(const TCube& cube, TVisit&& visit) {
     std::uint32_t sub = 0;
     do {
         visit(cube.Value | sub);
@@ -255,8 +254,8 @@ TCost CostOf(const std::vector<TCube>& products, std::size_t n) {
 class TExactCover {
 public:
     TExactCover(std::vector<std::vector<std::uint64_t>> holds,
-                std::vector<std::vector<std::uint32_t>> rowPrimes, std::vector<std::size_t> literals,
-                TCost fixed, TCost best, TBudget& budget)
+                std::vector<std::vector<std::uint32_t>> rowPrimes,
+                std::vector<std::size_t> literals, TCost fixed, TCost best, TBudget& budget)
         : Holds(std::move(holds)), RowPrimes(std::move(rowPrimes)), Literals(std::move(literals)),
           Fixed(fixed), Best(best), Budget(budget), Excluded(Holds.size(), false),
           Stamp(Holds.size(), 0) {
@@ -264,9 +263,10 @@ public:
         for (std::uint32_t r = 0; r < RowPrimes.size(); ++r) {
             ByDegree.push_back(r);
         }
-        std::stable_sort(ByDegree.begin(), ByDegree.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return RowPrimes[a].size() < RowPrimes[b].size();
-        });
+        std::stable_sort(ByDegree.begin(), ByDegree.end(),
+                         [this](std::uint32_t a, std::uint32_t b) {
+                             return RowPrimes[a].size() < RowPrimes[b].size();
+                         });
     }
     // False when the deadline or the cancel flag ended the search.
     bool Run() {
@@ -450,7 +450,9 @@ TStep ExpandCover(std::size_t n, const std::vector<bool>& column, TBudget& budge
 bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t bit = 1u << i;
-        auto rank = [bit](const TCube& c) { return (c.Free & bit) != 0 ? 2 : (c.Value & bit) != 0 ? 0 : 1; };
+        auto rank = [bit](const TCube& c) {
+            return (c.Free & bit) != 0 ? 2 : (c.Value & bit) != 0 ? 0 : 1;
+        };
         if (rank(a) != rank(b)) {
             return rank(a) < rank(b);
         }
@@ -469,7 +471,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     const std::size_t n = variableCount;
     const std::uint32_t all = n == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
     TMinimalSum result;
-    const std::size_t ones = static_cast<std::size_t>(std::count(column.begin(), column.end(), true));
+    const std::size_t ones =
+        static_cast<std::size_t>(std::count(column.begin(), column.end(), true));
     if (ones == 0) {
         return result;
     }
@@ -580,8 +583,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     for (std::uint32_t p : candidates) {
         literals.push_back(CubeLiterals(primes[p], n));
     }
-    TExactCover exact(std::move(holds), std::move(rowPrimes), std::move(literals),
-                      CostOf(fixed, n), CostOf(result.Products, n), budget);
+    TExactCover exact(std::move(holds), std::move(rowPrimes), std::move(literals), CostOf(fixed, n),
+                      CostOf(result.Products, n), budget);
     const bool complete = exact.Run();
     if (budget.Cancelled()) {
         result.Products.clear();

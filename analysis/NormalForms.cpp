@@ -63,7 +63,8 @@ std::uint64_t CanonicalBytes(std::size_t n, const std::vector<std::uint32_t>& mi
 
 bool FormsCanNameVariables(std::string_view variables) {
     for (std::size_t i = 0; i < variables.size(); ++i) {
-        if (!IsLetter(variables[i]) || variables.find(variables[i], i + 1) != std::string_view::npos) {
+        if (!IsLetter(variables[i]) ||
+            variables.find(variables[i], i + 1) != std::string_view::npos) {
             return false;
         }
     }
@@ -158,7 +159,7 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
     if (n > FormsVariableLimit) {
         // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich N (M wierszy)."
         return end(TFormsEnd::TooLarge, "Postaci tworzy si\xEA dla najwy\xBF"
-                                            "ej " +
+                                        "ej " +
                                             std::to_string(FormsVariableLimit) +
                                             " zmiennych; tu jest ich " + std::to_string(n) + " (" +
                                             PowerOfTwoText(n) + " wierszy).");
@@ -168,14 +169,14 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
         FormsCellLimit) {
         // "Za dużo wartości: N wyrażeń po M wierszy; postaci tworzy się dla najwyżej L wartości
         // wszystkich kolumn razem."
-        return end(TFormsEnd::TooLarge,
-                   "Za du\xBFo warto\x9C"
-                   "ci: " +
-                       std::to_string(parts.size()) + " wyra\xBF" + "e\xF1 po " +
-                       std::to_string(rows) +
-                       " wierszy; postaci tworzy si\xEA dla najwy\xBF"
-                       "ej " +
-                       std::to_string(FormsCellLimit) + " warto\x9C" + "ci wszystkich kolumn razem.");
+        return end(TFormsEnd::TooLarge, "Za du\xBFo warto\x9C"
+                                        "ci: " +
+                                            std::to_string(parts.size()) + " wyra\xBF" +
+                                            "e\xF1 po " + std::to_string(rows) +
+                                            " wierszy; postaci tworzy si\xEA dla najwy\xBF"
+                                            "ej " +
+                                            std::to_string(FormsCellLimit) + " warto\x9C" +
+                                            "ci wszystkich kolumn razem.");
     }
     const bool named = FormsCanNameVariables(variables);
     try {
@@ -206,7 +207,8 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                         } else if (cells[j] != "0") {
                             binary[j] = false;
                             // "Brak postaci: wynik wiersza 01 to „0*b”, nie 0 ani 1."
-                            const std::string_view digits = line.substr(0, std::min(n, line.size()));
+                            const std::string_view digits =
+                                line.substr(0, std::min(n, line.size()));
                             report.Expressions[j].Missing =
                                 "Brak postaci: wynik " +
                                 (n == 0 ? std::string("jedynego wiersza")

@@ -116,8 +116,9 @@ TEST(NormalForms, EveryFormTypedBackGivesTheColumn) {
             const TExpressionForms& forms = report.Expressions[part];
             ASSERT_TRUE(forms.Missing.empty()) << forms.Missing;
             for (std::size_t row = 0; row < results.size(); ++row) {
-                const std::string cell =
-                    report.Expressions.size() == 1 ? results[row] : std::string(1, results[row][2 * part]);
+                const std::string cell = report.Expressions.size() == 1
+                                             ? results[row]
+                                             : std::string(1, results[row][2 * part]);
                 ASSERT_EQ(cell, forms.Column[row] ? "1" : "0") << "row " << row;
             }
             ExpectGivesColumn(forms.Sum, variables, forms.Column);
@@ -148,16 +149,26 @@ struct TFormsCase {
 
 TEST(NormalForms, ColumnsAsTheTableGivesThem) {
     const std::vector<TFormsCase> cases = {
-        {"ab+~ac+bc", "abc", {3, 4, 6, 7}, "ab~c+~a~bc+~abc+abc",
-         "(a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)", "ab+~ac", 1},
+        {"ab+~ac+bc",
+         "abc",
+         {3, 4, 6, 7},
+         "ab~c+~a~bc+~abc+abc",
+         "(a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)",
+         "ab+~ac",
+         1},
         {"a+~a", "a", {0, 1}, "~a+a", "1", "1", 1},
         {"a~a", "a", {}, "0", "a~a", "0", 1},
         {"a>b", "ab", {0, 2, 3}, "~a~b+~ab+ab", "~a+b", "~a+b", 1},
         {"1", "", {0}, "1", "1", "1", 1},
         {"0", "", {}, "0", "0", "0", 1},
         // A part inside parentheses: the result still splits at its ';'.
-        {"(a;b)c", "abc", {1, 3, 5, 7}, "a~b~c+ab~c+a~bc+abc", "(a+b+c)(a+~b+c)(a+b+~c)(a+~b+~c)",
-         "a", 2},
+        {"(a;b)c",
+         "abc",
+         {1, 3, 5, 7},
+         "a~b~c+ab~c+a~bc+abc",
+         "(a+b+c)(a+~b+c)(a+b+~c)(a+~b+~c)",
+         "a",
+         2},
         // A variable typed by hand that the expression does not use.
         {"a", "ab", {1, 3}, "a~b+ab", "(a+b)(a+~b)", "a", 1},
         // Whatever the rules leave is no value: "~~1" stays "~0".
@@ -198,9 +209,8 @@ TEST(NormalForms, WhyAColumnHasNoForms) {
     const TFormsReport leftovers = MakeForms("a*b;a", "a");
     ASSERT_EQ(leftovers.End, TFormsEnd::Complete);
     // "Brak postaci: wynik wiersza 0 to „0*b”, nie 0 ani 1."
-    EXPECT_EQ(leftovers.Expressions[0].Missing,
-              "Brak postaci: wynik wiersza 0 to \x84"
-              "0*b\x94, nie 0 ani 1.");
+    EXPECT_EQ(leftovers.Expressions[0].Missing, "Brak postaci: wynik wiersza 0 to \x84"
+                                                "0*b\x94, nie 0 ani 1.");
     EXPECT_EQ(leftovers.Expressions[1].Minimal, "a");
     const std::string long_(100, 'x');
     const TFormsReport cut = MakeForms(long_, "");
