@@ -136,8 +136,8 @@ TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
 // Every cell's fill is its value; every pixel of a group's colour lies in a cell of that
 // group, and every cell of a group with a neighbour outside it carries the colour.
 TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
-    const char* const cases[] = {"a~b", "a~c+b", "~b~d+a~c", "~a~c~d+abd+b~cd", "a~e+bcd",
-                                 "(a^b^c)+~d~f+e", "a+~a+b"};
+    const char* const cases[] = {"a~b",     "a~c+b",          "~b~d+a~c", "~a~c~d+abd+b~cd",
+                                 "a~e+bcd", "(a^b^c)+~d~f+e", "a+~a+b"};
     for (const char* expression : cases) {
         SCOPED_TRACE(expression);
         Run(expression);
@@ -190,9 +190,9 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
                 bool edge = false;
                 for (std::uint32_t other = 0; other < cells.size(); ++other) {
                     const QRect near = cells[row].adjusted(-1, -1, 1, 1);
-                    const bool side = near.intersects(cells[other]) &&
-                                      (cells[other].x() == cells[row].x() ||
-                                       cells[other].y() == cells[row].y());
+                    const bool side =
+                        near.intersects(cells[other]) &&
+                        (cells[other].x() == cells[row].x() || cells[other].y() == cells[row].y());
                     edge = edge || (side && other != row && !CubeHolds(product, other));
                 }
                 EXPECT_TRUE(!edge || marked[row]) << "group " << group << ", row " << row;

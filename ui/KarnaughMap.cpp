@@ -173,7 +173,8 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
         painter.fillRect(cell, ValueColor(Column[row]));
         painter.setPen(Qt::black);
         painter.setFont(digits);
-        painter.drawText(cell, Qt::AlignCenter, Column[row] ? QStringLiteral("1") : QStringLiteral("0"));
+        painter.drawText(cell, Qt::AlignCenter,
+                         Column[row] ? QStringLiteral("1") : QStringLiteral("0"));
         painter.setPen(QColor(120, 120, 120));
         painter.setFont(small);
         painter.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom,
@@ -198,10 +199,12 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
         std::vector<bool> across(columns);
         std::vector<bool> down(rows);
         for (std::size_t k = 0; k < columns; ++k) {
-            across[k] = (EdgeBits(k, top, 0) & ~product.Free) == (product.Value & ((1u << top) - 1));
+            across[k] =
+                (EdgeBits(k, top, 0) & ~product.Free) == (product.Value & ((1u << top) - 1));
         }
         for (std::size_t k = 0; k < rows; ++k) {
-            down[k] = (EdgeBits(k, side, top) & ~product.Free) == (product.Value & ~((1u << top) - 1));
+            down[k] =
+                (EdgeBits(k, side, top) & ~product.Free) == (product.Value & ~((1u << top) - 1));
         }
         const int inset = 4 + 3 * static_cast<int>(i % 4);
         painter.setPen(QPen(GroupColor(i), PenWidth));

@@ -49,7 +49,8 @@ TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string expression, std::
     layout->addLayout(chooser);
     layout->addWidget(Label1);
     layout->addWidget(scroll, 3);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) { ShowMap(index); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            [this](int index) { ShowMap(index); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
 
@@ -113,16 +114,17 @@ void TNormalFormsForm::Finish(TFormsReport&& report) {
     for (const TExpressionForms& forms : Forms.Expressions) {
         // A long expression is named by its beginning.
         const std::string_view shown = std::string_view(forms.Expression).substr(0, 80);
-        ComboBox1->addItem(QStringFromWindows1250(shown, encoder) +
-                           (forms.Expression.size() > shown.size() ? QStringLiteral("…")
-                                                                   : QString()));
+        ComboBox1->addItem(
+            QStringFromWindows1250(shown, encoder) +
+            (forms.Expression.size() > shown.size() ? QStringLiteral("…") : QString()));
     }
     ComboBox1->setEnabled(Forms.Expressions.size() > 1);
     ShowMap(0);
 }
 
 void TNormalFormsForm::ShowMap(int expression) {
-    if (Making || expression < 0 || static_cast<std::size_t>(expression) >= Forms.Expressions.size()) {
+    if (Making || expression < 0 ||
+        static_cast<std::size_t>(expression) >= Forms.Expressions.size()) {
         return;
     }
     const TExpressionForms& forms = Forms.Expressions[static_cast<std::size_t>(expression)];
