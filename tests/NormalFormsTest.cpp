@@ -300,7 +300,8 @@ TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {
                 bestProducts = 0;
                 bestLiterals = 0;
             }
-            // Sets of k primes for k = 1, 2, ... (Gosper's order): the first k that covers wins.
+            // Sets of k primes for k = 1, 2, ..., each next set the next number with k bits: the
+            // first k that covers wins.
             for (std::size_t k = 1; f != 0 && bestProducts == SIZE_MAX && k <= primes.size(); ++k) {
                 for (std::uint64_t set = (std::uint64_t{1} << k) - 1;
                      set < (std::uint64_t{1} << primes.size());) {
