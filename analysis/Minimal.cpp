@@ -53,6 +53,31 @@ template <typename TVisit> void ForEachRow(const TCube& cube, TVisit&& visit) {
     } while (sub != 0);
 }
 
+// Sorts the keys a piece at a time, then merges the pieces, looking at the cancel flag and
+// the clock in between: one sort of millions of keys would hold a cancel for a long while.
+TStep SortInPieces(std::vector<std::uint64_t>& keys, TBudget& budget) {
+    constexpr std::size_t Piece = std::size_t{1} << 16;
+    const auto stop = [&] { return budget.Cancelled() ? TStep::Cancelled : TStep::OverBudget; };
+    const auto at = [&keys](std::size_t i) {
+        return keys.begin() + static_cast<std::ptrdiff_t>(std::min(i, keys.size()));
+    };
+    for (std::size_t first = 0; first < keys.size(); first += Piece) {
+        if (budget.ExpiredNow()) {
+            return stop();
+        }
+        std::sort(at(first), at(first + Piece));
+    }
+    for (std::size_t width = Piece; width < keys.size(); width *= 2) {
+        for (std::size_t first = 0; first + width < keys.size(); first += 2 * width) {
+            if (budget.ExpiredNow()) {
+                return stop();
+            }
+            std::inplace_merge(at(first), at(first + width), at(first + 2 * width));
+        }
+    }
+    return TStep::Done;
+}
+
 // The prime implicants by merging implicants that differ in one variable, level by level
 // (a level holds the implicants with as many absent variables).
 TStep FindPrimes(std::size_t n, const std::vector<bool>& column, TBudget& budget,
@@ -88,8 +113,9 @@ TStep FindPrimes(std::size_t n, const std::vector<bool>& column, TBudget& budget
     while (!next.empty()) {
         level.swap(next);
         next.clear();
-        std::sort(level.begin(), level.end());
-        level.erase(std::unique(level.begin(), level.end()), level.end());
+        if (TStep sorted = SortInPieces(level, budget); sorted != TStep::Done) {
+            return sorted;
+        }
         std::vector<bool> merged(level.size(), false);
         std::size_t blockEnd = 0;
         for (std::size_t i = 0; i < level.size(); ++i) {
@@ -116,7 +142,11 @@ TStep FindPrimes(std::size_t n, const std::vector<bool>& column, TBudget& budget
                 if (at != level.begin() + static_cast<std::ptrdiff_t>(blockEnd) && *at == partner) {
                     merged[i] = true;
                     merged[static_cast<std::size_t>(at - level.begin())] = true;
-                    next.push_back(level[i] | (std::uint64_t{bit} << 32));
+                    // Each implicant of the next level is made once: from the merge along its
+                    // highest absent variable.
+                    if (bit > cube.Free) {
+                        next.push_back(level[i] | (std::uint64_t{bit} << 32));
+                    }
                 }
             }
             // A partner always sorts after the implicant: nothing later can merge this one.
@@ -201,8 +231,8 @@ void DropRedundant(std::vector<TCube>& products, std::size_t n, std::vector<std:
 // Takes, again and again, the prime that holds most rows not yet held (of equals the one with
 // fewest literals), then drops the redundant ones.
 std::vector<TCube> GreedyCover(const std::vector<TCube>& primes, std::size_t n,
-                               const TCoverTables& tables,
-                               const std::vector<std::uint32_t>& index) {
+                               const TCoverTables& tables, const std::vector<std::uint32_t>& index,
+                               const TBudget& budget) {
     std::vector<std::uint32_t> gain(primes.size());
     using TEntry = std::tuple<std::uint32_t, int, std::uint32_t>;
     std::priority_queue<TEntry> queue;
@@ -213,7 +243,12 @@ std::vector<TCube> GreedyCover(const std::vector<TCube>& primes, std::size_t n,
     std::vector<bool> held(tables.Rows(), false);
     std::size_t left = tables.Rows();
     std::vector<TCube> chosen;
+    std::size_t steps = 0;
     while (left > 0 && !queue.empty()) {
+        // The caller sees the flag too and drops what this gives.
+        if ((++steps & 1023) == 0 && budget.Cancelled()) {
+            return {};
+        }
         auto [g, literals, p] = queue.top();
         queue.pop();
         if (g != gain[p]) {
@@ -520,7 +555,7 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     if (step == TStep::OverBudget) {
         return heuristic();
     }
-    result.Products = GreedyCover(primes, n, tables, index);
+    result.Products = GreedyCover(primes, n, tables, index, budget);
     if (budget.Cancelled()) {
         result.Products.clear();
         return finish(TMinimizeEnd::Cancelled);

@@ -268,7 +268,12 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
             if (minimal.End == TMinimizeEnd::Cancelled) {
                 return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
             }
+            // Each canonical form of 2^20 rows takes tens of milliseconds: a cancel is seen
+            // between them.
             forms.Sum = CanonicalSum(variables, forms.Minterms);
+            if (options.Cancel != nullptr && options.Cancel->load()) {
+                return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
+            }
             forms.Product = CanonicalProduct(variables, forms.Maxterms);
             forms.Minimal = SumOfProducts(variables, minimal.Products);
             forms.MinimalProducts = std::move(minimal.Products);

@@ -8,8 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -72,6 +75,34 @@ void RandomColumn(benchmark::State& state) {
     state.counters["proven"] = proven ? 1 : 0;
 }
 
+// How long the forms of the 20-variable expression take to stop once cancelled, at points
+// through the table, the prime implicants, the cover search and the heuristic cover; the
+// whole making, uncancelled, is the baseline.
+void PrintCancelLatency() {
+    using TClock = std::chrono::steady_clock;
+    const std::string variables = ExtractVariables(Expression20);
+    TFormsOptions options;
+    options.Threads = 1;
+    const auto begin = TClock::now();
+    MakeForms(Expression20, variables, options);
+    const double whole = std::chrono::duration<double, std::milli>(TClock::now() - begin).count();
+    std::printf("forms of 20 variables, cancelled after t ms: stopped so many ms later "
+                "(uncancelled: %.0f ms)\n",
+                whole);
+    for (int after : {5, 100, 400, 800, 1100, 1250}) {
+        std::atomic<bool> cancel{false};
+        options.Cancel = &cancel;
+        TClock::time_point set;
+        std::thread thread([&] { MakeForms(Expression20, variables, options); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        set = TClock::now();
+        cancel = true;
+        thread.join();
+        std::printf("  t = %4d ms: %.2f ms\n", after,
+                    std::chrono::duration<double, std::milli>(TClock::now() - set).count());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,5 +130,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintCancelLatency();
     return 0;
 }
