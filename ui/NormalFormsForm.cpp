@@ -84,14 +84,20 @@ void TNormalFormsForm::OnCancel() {
         close();
         return;
     }
-    StopMaking();
-    // What the stopped thread posted is dropped: Making is already false.
+    // The thread sees the flag within milliseconds; it is joined when its last post comes,
+    // so that Esc never waits for it.
+    Cancel = true;
+    Making = false;
     ListBox1->Items.Add(Windows1250("Tworzenie postaci przerwane."));
     Label1->setText(QStringLiteral("Przerwano."));
 }
 
 void TNormalFormsForm::Finish(TFormsReport&& report) {
     if (!Making) {
+        // Stopped by Esc: the thread's last act was to post this.
+        if (Thread.joinable()) {
+            Thread.join();
+        }
         return;
     }
     // The thread's last act was to post this.

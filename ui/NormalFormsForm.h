@@ -33,7 +33,8 @@ public:
 
     // Whether the forms are still being made.
     bool IsMaking() const { return Making; }
-    // Esc: stops the making (ListBox1 then says that it stopped), or closes the window.
+    // Esc: stops the making at once (ListBox1 then says that it stopped; the thread ends
+    // within milliseconds), or closes the window.
     void OnCancel();
     // The report once made.
     const TFormsReport& Report() const { return Forms; }
