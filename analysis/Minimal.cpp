@@ -328,7 +328,9 @@ private:
         return held;
     }
     void Search(const std::vector<std::uint64_t>& open, TCost cost) {
-        if (Aborted || Budget.ExpiredNow()) {
+        // Each product chosen is a level of recursion: a cover deeper than this would risk
+        // the thread's stack, and is left to the best cover found.
+        if (Aborted || Budget.ExpiredNow() || Path.size() > MaxDepth) {
             Aborted = true;
             return;
         }
@@ -430,6 +432,7 @@ private:
         }
     }
 
+    static constexpr std::size_t MaxDepth = 4096;
     std::vector<std::vector<std::uint64_t>> Holds;
     std::vector<std::vector<std::uint32_t>> RowPrimes;
     std::vector<std::size_t> Literals;

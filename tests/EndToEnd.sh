@@ -2,7 +2,8 @@
 # Drives the real window program under Xvfb with a window manager, as a person would: types
 # into the window as soon as it shows (no click first: the program must have put the focus in
 # the expression field), presses Enter, clicks into the list, selects all, copies and reads
-# the clipboard; then starts a long run and closes the window with Alt+F4, and checks that
+# the clipboard; opens the window of forms from the list's menu, copies its lines and closes
+# it with Esc; then starts a long run and closes the window with Alt+F4, and checks that
 # the program has ended.
 # Usage: EndToEnd.sh PATH-TO-ANALIZATOR
 set -euo pipefail
@@ -49,6 +50,41 @@ if [[ $got != "$expected" ]]; then
     exit 1
 fi
 echo "end-to-end: typed at once, the eight rows of ab+c reached the clipboard (try $attempt)"
+
+# The list's menu, its last entry: the window of forms, whose lines are copied as the list's.
+xdotool mousemove --window "$window" 100 120 click 3
+sleep 0.5
+xdotool key Up Return
+forms=$(timeout 20 xdotool search --sync --onlyvisible --name "Postaci kanoniczne i siatka Karnaugha" | head -1 || true)
+if [[ -z $forms ]]; then
+    echo "the list's menu opened no window of forms"
+    exit 1
+fi
+got=""
+for attempt in 1 2 3 4 5; do
+    sleep 0.3
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+    [[ $got == *$'\nMinimalna postać alternatywna: ab+c' ]] && break
+    sleep $attempt
+done
+if [[ $got != *$'\nMinimalna postać alternatywna: ab+c' ]]; then
+    echo "the window of forms gave to the clipboard:"
+    printf '%s\n' "$got"
+    exit 1
+fi
+xdotool key Escape
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "Postaci kanoniczne" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+if xdotool search --onlyvisible --name "Postaci kanoniczne" >/dev/null 2>&1; then
+    echo "Esc left the window of forms open"
+    exit 1
+fi
+echo "end-to-end: the window of forms showed the minimal form of ab+c and Esc closed it"
+xdotool windowactivate --sync "$window"
 
 # 2^26 rows take far longer than this test: close the window while they are being made.
 xdotool mousemove --window "$window" 200 22 click 1
