@@ -29,19 +29,6 @@ const TFormatName& NameOf(TTableFormat format) {
     return FormatNames[0];
 }
 
-std::vector<std::string_view> SplitAtSemicolons(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find(';', start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
-}
-
 void AppendJsonString(std::string_view utf8, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
@@ -62,6 +49,26 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
 }
 
 } // namespace
+
+std::vector<std::string_view> SplitExpressions(std::string_view expression) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = expression.find(';', start);
+        parts.push_back(expression.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+std::vector<std::string_view> ResultCells(std::string_view result, std::size_t parts) {
+    if (static_cast<std::size_t>(std::count(result.begin(), result.end(), ';')) + 1 == parts) {
+        return SplitExpressions(result);
+    }
+    return std::vector<std::string_view>(parts, result);
+}
 
 std::string JsonString(std::string_view utf8) {
     std::string out;
@@ -90,7 +97,7 @@ std::string_view TableFormatExtension(TTableFormat format) {
 TTableWriter::TTableWriter(TTableFormat format, std::string_view variables,
                            std::string_view expression)
     : Format(format), Variables(variables) {
-    for (std::string_view part : SplitAtSemicolons(expression)) {
+    for (std::string_view part : SplitExpressions(expression)) {
         Expressions.emplace_back(part);
     }
     std::string_view specials;
@@ -392,18 +399,12 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         }
         Cell(combination.substr(i, 1), out);
     }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < Expressions.size(); ++i) {
+    const std::vector<std::string_view> cells = ResultCells(result, Expressions.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
         if (n > 0 || i > 0) {
             out += Separator;
         }
-        if (!split) {
-            Cell(result, out);
-            continue;
-        }
-        std::size_t end = std::min(result.find(';', start), result.size());
-        Cell(result.substr(start, end - start), out);
-        start = end + 1;
+        Cell(cells[i], out);
     }
     out += Close;
 }

@@ -26,6 +26,14 @@ std::string_view TableFormatName(TTableFormat format);
 // "json".
 std::string_view TableFormatExtension(TTableFormat format);
 
+// The ';'-separated parts of an expression, as the formats head their columns: the text split
+// at every ';', one part more than it has ';'.
+std::vector<std::string_view> SplitExpressions(std::string_view expression);
+
+// The cells of a row's result under `parts` expression columns: the result split at ';' when
+// it has that many parts, otherwise (the marker "?", say) the whole result in every column.
+std::vector<std::string_view> ResultCells(std::string_view result, std::size_t parts);
+
 // Returns the UTF-8 text as a JSON string, quotes included.
 std::string JsonString(std::string_view utf8);
 

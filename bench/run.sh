@@ -6,7 +6,9 @@
 #      (against the same on 1 core, and the literal rules' rate from step 1);
 #   3. the window with the 24-variable table, on 2 cores (against the same on 1 core), copying
 #      it, and stopping costly runs by Esc, a new run and closing;
-#   4. bench/latency.sh: the real window driven from outside, and the command line's memory.
+#   4. bench/latency.sh: the real window driven from outside, and the command line's memory;
+#   5. the forms of a column on one core (against making the same table alone), and
+#      analizator-cli --forms on the 20-variable expression (time and peak memory).
 # Needs the build (scripts/build.sh), GNU time (package "time") and, for the window under a
 # real X server, xvfb-run.
 set -euo pipefail
@@ -74,3 +76,12 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && /usr/bin/pytho
 else
     echo "  skipped: needs xvfb, openbox, xdotool, xclip and python3-xlib"
 fi
+
+echo
+echo "== 5. forms, one core (baseline: the same table made alone)"
+$one "$build/bench/forms_bench" --benchmark_color=false 2>/dev/null
+expression20='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t'
+/usr/bin/time -f "%e %M" -o /tmp/cli_time.txt $one "$build/cli/analizator-cli" --forms "$expression20" >/dev/null
+read -r seconds kilobytes </tmp/cli_time.txt
+printf '  %-34s %6.2f s wall, peak %5.1f MB\n' "--forms, 20 variables, 1 core" "$seconds" \
+    "$(echo "$kilobytes / 1024" | bc -l)"

@@ -3,6 +3,7 @@
 #include "Evaluator.h"
 #include "Expression.h"
 #include "Format.h"
+#include "NormalForms.h"
 #include "Output.h"
 #include "Road.h"
 #include "Run.h"
@@ -43,7 +44,7 @@ constexpr std::size_t PendingBytes = std::size_t{16} << 20;
 
 constexpr std::string_view Usage =
     "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
-    "                       [--steps CYFRY] WYRAŻENIE\n"
+    "                       [--steps CYFRY | --forms] WYRAŻENIE\n"
     "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
     "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
     "\n"
@@ -62,12 +63,17 @@ constexpr std::string_view Usage =
     "                   kombinacja, po cyfrze 0 lub 1 na zmienną): tekst po podstawieniu,\n"
     "                   każde przepisanie w kolejności, w jakiej stosują je reguły, i na\n"
     "                   końcu wiersz tablicy; z --format json jako jeden obiekt\n"
+    "  --forms          zamiast tablicy wypisuje dla każdego wyrażenia rozdzielonego \";\"\n"
+    "                   jego mintermy i makstermy (numery wierszy od 0), kanoniczną postać\n"
+    "                   alternatywną i koniunkcyjną oraz postać minimalną, każdą w swoim\n"
+    "                   wierszu; z --format json jako jeden obiekt; najwyżej 20 zmiennych\n"
     "  --help           wyświetla ten opis\n"
     "\n"
     "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
     "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
     "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
-    "Windows-1250 lub znak końca wiersza w wyrażeniu, 3 błąd zapisu, 4 brak pamięci.\n"
+    "Windows-1250 lub znak końca wiersza w wyrażeniu, postaci dla zbyt dużej tablicy,\n"
+    "3 błąd zapisu, 4 brak pamięci.\n"
     "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
 
 // The console as the run's controls: the table goes to the output as it is made, in the
@@ -344,6 +350,62 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
     return output.Write(out);
 }
 
+// The forms of every expression of the report: each expression's lines with their labels
+// and a blank line between expressions, or one JSON object.
+std::string FormsText(const TFormsReport& report, const std::string& variables, bool json) {
+    const TUtf8Encoder encoder;
+    auto utf8 = [&](std::string_view text) {
+        std::string out;
+        encoder.Append(out, text);
+        return out;
+    };
+    auto numbers = [](const std::vector<std::uint32_t>& list) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            out += std::to_string(list[i]);
+        }
+        return out + "]";
+    };
+    std::string out;
+    if (!json) {
+        for (const TExpressionForms& forms : report.Expressions) {
+            if (!out.empty()) {
+                out += '\n';
+            }
+            for (const std::string& line : DescribeForms(forms)) {
+                out += utf8(line) + '\n';
+            }
+        }
+        return out;
+    }
+    out = "{\"variables\":[";
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += JsonString(utf8(variables.substr(i, 1)));
+    }
+    out += "],\"expressions\":[";
+    for (std::size_t i = 0; i < report.Expressions.size(); ++i) {
+        const TExpressionForms& forms = report.Expressions[i];
+        out += i > 0 ? ",\n" : "\n";
+        out += "{\"expression\":" + JsonString(utf8(forms.Expression));
+        if (!forms.Missing.empty()) {
+            out += ",\"forms\":null,\"reason\":" + JsonString(utf8(forms.Missing)) + "}";
+            continue;
+        }
+        out += ",\"minterms\":" + numbers(forms.Minterms) +
+               ",\"maxterms\":" + numbers(forms.Maxterms) + ",\"sum\":" + JsonString(forms.Sum) +
+               ",\"product\":" + JsonString(forms.Product) +
+               ",\"minimal\":" + JsonString(forms.Minimal) +
+               ",\"proven\":" + (forms.Proven ? "true" : "false") + "}";
+    }
+    return out + "\n]}\n";
+}
+
 int RunCommandLine(int argc, char** argv);
 
 int main(int argc, char** argv) {
@@ -366,6 +428,7 @@ int RunCommandLine(int argc, char** argv) {
     std::optional<std::string> expressionUtf8;
     std::optional<std::string> outputPath;
     std::optional<std::string> stepsDigits;
+    bool forms = false;
     TTableFormat format = TTableFormat::Text;
     bool optionsEnded = false;
     // An option's value: the next argument, or what follows "=".
@@ -415,6 +478,8 @@ int RunCommandLine(int argc, char** argv) {
             if (!stepsDigits) {
                 return UsageError("opcja --steps wymaga cyfr kombinacji");
             }
+        } else if (!optionsEnded && argument == "--forms") {
+            forms = true;
         } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
             outputPath = value(i, argument == "-o" ? "-o" : "--output");
             if (!outputPath || outputPath->empty()) {
@@ -464,6 +529,12 @@ int RunCommandLine(int argc, char** argv) {
     if (stepsDigits && format != TTableFormat::Text && format != TTableFormat::Json) {
         return UsageError("drogę wiersza (--steps) wypisuje się tekstem albo jako json");
     }
+    if (forms && stepsDigits) {
+        return UsageError("--forms i --steps wykluczają się");
+    }
+    if (forms && format != TTableFormat::Text && format != TTableFormat::Json) {
+        return UsageError("postaci (--forms) wypisuje się tekstem albo jako json");
+    }
     TOutput output;
     auto writeFailure = [&] {
         if (outputPath) {
@@ -502,6 +573,38 @@ int RunCommandLine(int argc, char** argv) {
         cleanup = RemoveOnInterrupt();
     }
 #endif
+    if (forms) {
+        const std::string list = variables ? *variables : ExtractVariables(*expression);
+        const TFormsReport report = MakeForms(*expression, list);
+        switch (report.End) {
+        case TFormsEnd::Complete:
+            break;
+        case TFormsEnd::Faulty:
+            std::cerr << Utf8FromWindows1250(report.Line) << '\n';
+            return 1;
+        case TFormsEnd::OutOfMemory:
+            std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
+            return 4;
+        case TFormsEnd::TooLarge:
+        case TFormsEnd::Cancelled:
+            std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
+            return 2;
+        }
+        const std::string text = FormsText(report, list, format == TTableFormat::Json);
+        if (outputPath) {
+            if (!output.OpenFile(*outputPath)) {
+                return writeFailure();
+            }
+#if !defined(_WIN32)
+            std::lock_guard lock(cleanup->Mutex);
+            cleanup->Path = output.TemporaryPath();
+#endif
+        }
+        if (!output.Write(text) || !output.Commit()) {
+            return writeFailure();
+        }
+        return 0;
+    }
     // The file is opened when the first rows come: a faulty expression makes none.
     auto openOutput = [&]() -> bool {
         if (!output.OpenFile(*outputPath)) {

@@ -1019,3 +1019,71 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
     TProcessResult table = RunCli({"~~a>b"});
     EXPECT_EQ(table.Out.substr(0, table.Out.find('\n') + 1), "00 || 1\n");
 }
+
+TEST(Cli, FormsOfEachExpression) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Out;
+        std::string Err;
+        int Status;
+    } const cases[] = {
+        {{"--forms", "ab+~ac+bc"},
+         "Wyrażenie: ab+~ac+bc\n"
+         "Mintermy: 3, 4, 6, 7\n"
+         "Makstermy: 0, 1, 2, 5\n"
+         "Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc\n"
+         "Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)\n"
+         "Minimalna postać alternatywna: ab+~ac\n",
+         "",
+         0},
+        {{"--forms", "--vars", "a", "a*b;~a"},
+         "Wyrażenie: a*b\n"
+         "Brak postaci: wynik wiersza 0 to „0*b”, nie 0 ani 1.\n"
+         "\n"
+         "Wyrażenie: ~a\n"
+         "Mintermy: 0\n"
+         "Makstermy: 1\n"
+         "Kanoniczna postać alternatywna: ~a\n"
+         "Kanoniczna postać koniunkcyjna: ~a\n"
+         "Minimalna postać alternatywna: ~a\n",
+         "",
+         0},
+        {{"--forms", "--format=json", "a>b;a?"},
+         "{\"variables\":[\"a\",\"b\"],\"expressions\":[\n"
+         "{\"expression\":\"a>b\",\"forms\":null,\"reason\":\"Brak postaci: wynik wiersza 00 "
+         "to „?”, nie 0 ani 1.\"},\n"
+         "{\"expression\":\"a?\",\"forms\":null,\"reason\":\"Brak postaci: wynik wiersza 00 to "
+         "„?”, nie 0 ani 1.\"}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--forms", "--format", "json", "a+b"},
+         "{\"variables\":[\"a\",\"b\"],\"expressions\":[\n"
+         "{\"expression\":\"a+b\",\"minterms\":[1,2,3],\"maxterms\":[0],\"sum\":\"a~b+~ab+ab\","
+         "\"product\":\"a+b\",\"minimal\":\"a+b\",\"proven\":true}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--forms", "(a+b"}, "", "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n", 1},
+        {{"--forms", "abcdefghijklmnopqrstu"},
+         "",
+         "analizator-cli: Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 "
+         "wierszy).\n",
+         2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.back());
+        TProcessResult result = RunCli(c.Arguments);
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, c.Err);
+        EXPECT_EQ(result.Status, c.Status);
+    }
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--forms", "--steps", "00", "ab"},
+          std::vector<std::string>{"--forms", "--format", "csv", "ab"}}) {
+        SCOPED_TRACE(wrong[2]);
+        TProcessResult result = RunCli(wrong);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Status, 2);
+    }
+}

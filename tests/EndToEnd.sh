@@ -2,7 +2,8 @@
 # Drives the real window program under Xvfb with a window manager, as a person would: types
 # into the window as soon as it shows (no click first: the program must have put the focus in
 # the expression field), presses Enter, moves to the list with the keyboard, selects all,
-# copies and reads the clipboard; then starts a long run and closes the window with Alt+F4,
+# copies and reads the clipboard; opens the window of forms from the list's menu, copies its
+# lines and closes it with Esc; then starts a long run and closes the window with Alt+F4,
 # and checks that the program has ended. Every step waits for the state it needs (the window
 # manager, the window, its focus, the clipboard's text, the run using the processor), never
 # for a fixed time, and no step clicks at a position.
@@ -52,6 +53,30 @@ if ! wait_until 10 clipboard_holds "$expected"; then
     exit 1
 fi
 echo "end-to-end: typed at once, the eight rows of ab+c reached the clipboard"
+
+# The list's menu from the keyboard, its last entry: the window of forms, whose lines are
+# copied as the list's.
+# The menu opens at the key, so the keys after it are the menu's, however soon they come.
+xdotool key Menu Up Return
+forms=$(timeout 20 xdotool search --sync --onlyvisible --name "Postaci kanoniczne i siatka Karnaugha" | head -1 || true)
+if [[ -z $forms ]]; then
+    echo "the list's menu opened no window of forms"
+    exit 1
+fi
+forms_active() { [[ $(xdotool getactivewindow 2>/dev/null || true) == "$forms" ]]; }
+wait_until 10 forms_active || { echo "the window of forms never became active"; exit 1; }
+clipboard_ends_with() { [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null || true) == *"$1" ]]; }
+xdotool key ctrl+a ctrl+c
+if ! wait_until 10 clipboard_ends_with $'\nMinimalna postać alternatywna: ab+c'; then
+    echo "the window of forms gave to the clipboard:"
+    timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+    exit 1
+fi
+xdotool key Escape
+forms_closed() { ! xdotool search --onlyvisible --name "Postaci kanoniczne" >/dev/null 2>&1; }
+wait_until 10 forms_closed || { echo "Esc left the window of forms open"; exit 1; }
+echo "end-to-end: the window of forms showed the minimal form of ab+c and Esc closed it"
+wait_until 10 window_is_active || { echo "the window did not become active again"; exit 1; }
 
 # 2^26 rows take far longer than this test (the empty group keeps the table from being
 # compiled, so every row is rewritten as text): close the window while they are being made.

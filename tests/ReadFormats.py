@@ -324,6 +324,39 @@ def check_road(program, expression, digits):
         raise Mismatch(f"road ends in {road['row']!r} / {text!r}, the table shows {row!r}")
 
 
+def check_forms(program, variables, expression):
+    """--forms as JSON: per expression column of the table, its minterms and maxterms split
+    the rows, and every form, typed back over the same variables, gives that column."""
+    names, rows = expected_table(program, variables, expression)
+    n = len(expected_variables(variables, expression))
+    listed = "".join(names[:n])
+    raw = subprocess.run([program, "--forms", "--format", "json", "--vars", listed, "--",
+                          expression], capture_output=True, timeout=120)
+    if raw.returncode != 0:
+        raise Mismatch(f"--forms status {raw.returncode}: {raw.stderr!r}")
+    report = json.loads(raw.stdout.decode("utf-8"))
+    if report["variables"] != names[:n] or len(report["expressions"]) != len(names) - n:
+        raise Mismatch(f"--forms heads {report['variables']} / {len(report['expressions'])}")
+    for part, forms in enumerate(report["expressions"]):
+        column = [row[n + part] for row in rows]
+        if forms["expression"] != names[n + part]:
+            raise Mismatch(f"expression {forms['expression']!r}, table {names[n + part]!r}")
+        if any(value not in ("0", "1") for value in column):
+            if forms.get("forms", 0) is not None or not forms.get("reason"):
+                raise Mismatch(f"{forms['expression']!r} has values {set(column)} but forms")
+            continue
+        ones = [r for r, value in enumerate(column) if value == "1"]
+        zeros = [r for r, value in enumerate(column) if value == "0"]
+        if forms["minterms"] != ones or forms["maxterms"] != zeros:
+            raise Mismatch(f"{forms['expression']!r}: minterms {forms['minterms']}")
+        if not isinstance(forms["proven"], bool):
+            raise Mismatch(f"proven is {forms['proven']!r}")
+        for key in ("sum", "product", "minimal"):
+            back = [row[n] for row in expected_table(program, listed, forms[key])[1]]
+            if back != column:
+                raise Mismatch(f"{key} {forms[key]!r} typed back gives {back}, not {column}")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: ReadFormats.py ANALIZATOR-CLI")
@@ -345,6 +378,16 @@ def main():
             check_road(program, expression, digits)
         except (Mismatch, subprocess.TimeoutExpired, StopIteration) as error:
             print(f"FAIL --steps {digits} {expression!r}: {error}", file=sys.stderr)
+            print(f"{passed} passed, 1 failed")
+            sys.exit(1)
+        passed += 1
+    for variables, expression in [(None, "ab+~ac+bc"), (None, "a>b;a=b;a^b"), ("abc", "(a;b)c"),
+                                  ("a", "a*b;a"), (None, "(a+b)(c^d)+~(e>f)"), ("", "1;0"),
+                                  (None, "~~a;a?b"), ("dcba", "a(b+c)+~d")]:
+        try:
+            check_forms(program, variables, expression)
+        except (Mismatch, subprocess.TimeoutExpired, KeyError) as error:
+            print(f"FAIL --forms {expression!r}: {error}", file=sys.stderr)
             print(f"{passed} passed, 1 failed")
             sys.exit(1)
         passed += 1

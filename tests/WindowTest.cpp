@@ -174,6 +174,7 @@ using TLines = std::vector<std::string>;
 
 const char* const SaveAsEntry = "Zapisz jako…";
 const char* const StepsEntry = "Pokaż kroki";
+const char* const FormsEntry = "Postaci kanoniczne i siatka Karnaugha";
 
 std::string ReadFile(const QString& name) {
     QFile file(name);
@@ -613,7 +614,7 @@ TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
                       list->visualRect(list->model()->index(1, 0)).center());
 
     EXPECT_EQ(UseListMenu("Kopiuj").Entries,
-              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry}));
+              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry, FormsEntry}));
     EXPECT_EQ(QApplication::clipboard()->text(), "1 || ą");
     UseListMenu("Kopiuj wszystko");
     EXPECT_EQ(QApplication::clipboard()->text(), "0 || ą*0\n1 || ą");
@@ -630,7 +631,7 @@ TEST_F(WindowTest, SaveAsIsOfferedOnlyForTheRowsOfATable) {
     TypeInto(Window->Edit1, "a+b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled,
-              (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry}));
+              (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry, FormsEntry}));
     EXPECT_EQ(Asked, 1);
     EXPECT_FALSE(Window->IsSaving());
     EXPECT_EQ(Lines(), (TLines{"00 || 0", "10 || 1", "01 || 1", "11 || 1"}));
@@ -657,7 +658,7 @@ TEST_F(WindowTest, SaveAsWritesTheWholeTableAsCsv) {
 
     AnswerFileDialog(directory.filePath("tabela.csv"), 1);
     EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled,
-              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry}));
+              (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry, FormsEntry}));
     ASSERT_TRUE(WaitForSaveEnd(10000));
     EXPECT_EQ(Asked, 1);
     EXPECT_EQ(OfferedFilters, "Tekst (*.txt);;CSV (*.csv);;TSV (*.tsv);;Markdown (*.md);;"
@@ -1100,7 +1101,7 @@ TEST_F(WindowTest, ShowStepsListsTheRoadOfTheRowUnderThePointer) {
         TListBox* list = Window->ListBox1;
         const QPoint row = list->visualRect(list->model()->index(test.Row, 0)).center();
         EXPECT_EQ(UseListMenu(StepsEntry, row).Enabled,
-                  (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry}));
+                  (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry, FormsEntry}));
         std::vector<TStepsForm*> open = StepsWindows(*Window);
         ASSERT_EQ(open.size(), 1u);
         TStepsForm* steps = open.front();
@@ -1144,13 +1145,13 @@ TEST_F(WindowTest, ShowStepsIsOfferedOnlyForARowOfTheTable) {
     const QPoint belowTheRows =
         list->visualRect(list->model()->index(3, 0)).center() + QPoint(0, 60);
     EXPECT_EQ(UseListMenu(StepsEntry, belowTheRows).Enabled,
-              (QStringList{"Kopiuj wszystko", SaveAsEntry}))
+              (QStringList{"Kopiuj wszystko", SaveAsEntry, FormsEntry}))
         << "no row under the pointer";
     // A line that came among the rows is no row of the table.
     Window->ListBox1->Items.Add("0 || 1");
     const QPoint added = list->visualRect(list->model()->index(4, 0)).center();
     EXPECT_EQ(UseListMenu(StepsEntry, added).Enabled,
-              (QStringList{"Kopiuj wszystko", SaveAsEntry}));
+              (QStringList{"Kopiuj wszystko", SaveAsEntry, FormsEntry}));
     EXPECT_TRUE(StepsWindows(*Window).empty());
 }
 
@@ -1362,6 +1363,7 @@ TEST(WindowMessages, ReadAsWritten) {
          "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
         {SaveFailedLine("/tmp/t.csv", "brak miejsca na dysku"),
          "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na dysku."},
+        {FormsCancelledLine(), "Tworzenie postaci przerwane."},
     };
     for (const auto& [line, utf8] : cases) {
         EXPECT_EQ(line, Windows1250FromUtf8(utf8).Text);

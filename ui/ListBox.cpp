@@ -326,6 +326,11 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
         showSteps = menu.addAction(QStringLiteral("Pokaż kroki"));
         showSteps->setEnabled(line.isValid() && CanShowSteps(static_cast<std::size_t>(line.row())));
     }
+    QAction* showForms = nullptr;
+    if (OnShowForms && CanShowForms) {
+        showForms = menu.addAction(QStringLiteral("Postaci kanoniczne i siatka Karnaugha"));
+        showForms->setEnabled(CanShowForms());
+    }
     QAction* chosen = menu.exec(place);
     if (chosen == nullptr) {
         return;
@@ -338,5 +343,7 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
         OnSaveAs();
     } else if (chosen == showSteps) {
         OnShowSteps(static_cast<std::size_t>(line.row()));
+    } else if (chosen == showForms) {
+        OnShowForms();
     }
 }

@@ -41,6 +41,10 @@ public:
     // line, and choosing it calls OnShowSteps with it. Without both the menu leaves it out.
     std::function<bool(std::size_t line)> CanShowSteps;
     std::function<void(std::size_t line)> OnShowSteps;
+    // "Postaci kanoniczne i siatka Karnaugha" is enabled when CanShowForms says so, and
+    // choosing it calls OnShowForms; without both the menu leaves it out.
+    std::function<bool()> CanShowForms;
+    std::function<void()> OnShowForms;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

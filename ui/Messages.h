@@ -23,3 +23,6 @@ std::string SaveWhileSavingLine(const QString& fileName);
 
 // "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
 std::string SaveFailedLine(const QString& fileName, const QString& cause);
+
+// "Tworzenie postaci przerwane.": the forms window's making stopped by Esc.
+std::string FormsCancelledLine();

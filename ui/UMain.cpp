@@ -5,6 +5,7 @@
 #include "Encoding.h"
 #include "Evaluator.h"
 #include "Expression.h"
+#include "NormalFormsForm.h"
 #include "Steps.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,8 @@ TForm1::TForm1() {
     ListBox1->OnSaveAs = [this] { SaveAs(); };
     ListBox1->CanShowSteps = [this](std::size_t line) { return IsTableRow(line); };
     ListBox1->OnShowSteps = [this](std::size_t line) { ShowSteps(line); };
+    ListBox1->CanShowForms = [this] { return HoldsTable(); };
+    ListBox1->OnShowForms = [this] { ShowForms(); };
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
                                             filters, &selectedFilter);
@@ -443,6 +446,16 @@ void TForm1::ShowSteps(std::size_t line) {
     steps->show();
     steps->raise();
     steps->activateWindow();
+}
+
+void TForm1::ShowForms() {
+    if (!HoldsTable()) {
+        return;
+    }
+    auto* forms = new TNormalFormsForm(this, RunExpression, RunVariables);
+    forms->show();
+    forms->raise();
+    forms->activateWindow();
 }
 
 void TForm1::SaveAs() {

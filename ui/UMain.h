@@ -67,6 +67,10 @@ public:
     // of its own (TStepsForm) with the road of that row alone, whatever else the list holds
     // and whether or not the run is still going; the main window goes on working meanwhile.
     void ShowSteps(std::size_t line);
+    // "Postaci kanoniczne i siatka Karnaugha": while the list holds a table or one is being
+    // made, opens at once a window of its own (TNormalFormsForm) with the forms of the last
+    // run's expression over its variable list; the main window goes on working meanwhile.
+    void ShowForms();
     // Asks where to save: offers `filters` (separated by ";;", as QFileDialog takes them),
     // `selectedFilter` chosen at first, sets `selectedFilter` to the one chosen and returns
     // the name; an empty name saves nothing. The file dialog unless replaced.

@@ -1,0 +1,65 @@
+// The minimal sum of products of a Boolean function given by its column of values: prime
+// implicants and a cover of fewest products, then fewest literals, bounded in time and memory.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The most variables a column may have here: a product is held in 32-bit masks, and a column
+// of 2^24 values is the largest one worth holding.
+inline constexpr std::size_t MinimalVariableLimit = 24;
+
+// A product of literals over the variables 0 to n-1: variable i is absent when bit i of Free
+// is set, else plain when bit i of Value is set and negated when it is clear. Value has no bit
+// of Free. Row r (bit i of r the value of variable i) lies in the product when
+// (r & ~Free) == Value.
+struct TCube {
+    std::uint32_t Value = 0;
+    std::uint32_t Free = 0;
+    friend bool operator==(const TCube&, const TCube&) = default;
+};
+
+// The number of literals of the product over n variables.
+std::size_t CubeLiterals(const TCube& cube, std::size_t variableCount);
+
+// Whether row `row` makes the product 1.
+inline bool CubeHolds(const TCube& cube, std::uint32_t row) {
+    return (row & ~cube.Free) == cube.Value;
+}
+
+struct TMinimizeOptions {
+    // Once set, the search stops within milliseconds and gives no products.
+    const std::atomic<bool>* Cancel = nullptr;
+    // What the exact search (prime implicants and the cover) may take on the calling thread;
+    // past it the best cover found so far stands, not proven minimal.
+    std::chrono::milliseconds ExactTime{1000};
+    // Bytes that the prime implicants and the cover's tables may take; a function that needs
+    // more gets the heuristic cover, which needs a few bytes per row of the column.
+    std::size_t MemoryBytes = std::size_t{256} << 20;
+};
+
+enum class TMinimizeEnd {
+    // Fewest products, and of those the fewest literals: the search ended.
+    Proven,
+    // A cover by prime implicants, none of them redundant, not proven minimal.
+    Heuristic,
+    Cancelled,
+};
+
+struct TMinimalSum {
+    TMinimizeEnd End = TMinimizeEnd::Proven;
+    // Sorted by the variables in order, plain before negated before absent. No products for
+    // the constant 0; one product without literals for the constant 1.
+    std::vector<TCube> Products;
+};
+
+// The minimal sum of products of the function over `variableCount` variables (at most
+// MinimalVariableLimit) whose value on row r is column[r]; the column has 2^variableCount
+// values. Every product is a prime implicant, and the products together give 1 on exactly the
+// rows where the column is 1. Runs on the calling thread; nothing is thrown but bad_alloc,
+// which the memory bound keeps away.
+TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
+                                  const TMinimizeOptions& options = {});

@@ -1,0 +1,397 @@
+// The forms of a column: typed back as expressions they give the same column; the minimal
+// form against an exhaustive search; the minimiser on random columns and under its bounds.
+#include "NormalForms.h"
+
+#include "Evaluator.h"
+#include "Expression.h"
+#include "Table.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+
+namespace {
+
+std::string Combination(std::uint32_t row, std::size_t n) {
+    std::string digits(n, '0');
+    for (std::size_t i = 0; i < n; ++i) {
+        digits[i] = ((row >> i) & 1) != 0 ? '1' : '0';
+    }
+    return digits;
+}
+
+// The results of the expression row by row, substituted and evaluated one at a time.
+std::vector<std::string> ResultsOf(const std::string& expression, const std::string& variables) {
+    std::vector<std::string> results;
+    for (std::uint32_t row = 0; row < (1u << variables.size()); ++row) {
+        results.push_back(EvaluateExpression(
+            SubstituteValues(expression, variables, Combination(row, variables.size()))));
+    }
+    return results;
+}
+
+// Typed back: the rows of the form's table as the window makes them.
+void ExpectGivesColumn(const std::string& form, const std::string& variables,
+                       const std::vector<bool>& column) {
+    std::vector<std::string> results;
+    ProduceTable(form, variables, {}, [&](TRowBlock&& block) {
+        for (std::size_t i = 0; i < block.Count(); ++i) {
+            results.emplace_back(block.Line(i).substr(variables.size() + RowSeparator.size()));
+        }
+    });
+    ASSERT_EQ(results.size(), column.size());
+    for (std::size_t row = 0; row < column.size(); ++row) {
+        ASSERT_EQ(results[row], column[row] ? "1" : "0")
+            << "row " << row << " of " << form.substr(0, 200);
+    }
+}
+
+// Each product lies within the function, none can lose a literal and stay so, and together
+// they give 1 exactly where the column does.
+void ExpectPrimeCover(std::size_t n, const std::vector<bool>& column,
+                      const std::vector<TCube>& products) {
+    std::vector<bool> held(column.size(), false);
+    for (const TCube& product : products) {
+        ASSERT_EQ(product.Value & product.Free, 0u);
+        for (std::uint32_t row = 0; row < column.size(); ++row) {
+            if (CubeHolds(product, row)) {
+                ASSERT_TRUE(column[row]) << "a product holds row " << row << " of a 0";
+                held[row] = true;
+            }
+        }
+        for (std::size_t b = 0; b < n; ++b) {
+            const std::uint32_t bit = 1u << b;
+            if ((product.Free & bit) != 0) {
+                continue;
+            }
+            const TCube wider{product.Value & ~bit, product.Free | bit};
+            bool inside = true;
+            for (std::uint32_t row = 0; row < column.size() && inside; ++row) {
+                inside = !CubeHolds(wider, row) || column[row];
+            }
+            EXPECT_FALSE(inside) << "a product is not prime: variable " << b << " can go";
+        }
+    }
+    EXPECT_EQ(held, column);
+}
+
+// Random expressions in the syntax whose every row is 0 or 1: variables, single negations,
+// and parenthesised operations.
+std::string RandomExpression(std::mt19937& random, const std::string& variables, int depth) {
+    std::uniform_int_distribution<int> pick(0, 9);
+    const int kind = pick(random);
+    if (depth == 0 || kind < 3) {
+        std::string leaf = kind % 2 == 0 ? "~" : "";
+        leaf += variables[random() % variables.size()];
+        return leaf;
+    }
+    static constexpr std::string_view Operators[] = {"", "*", "+", "^", ">", "="};
+    const std::string_view op = Operators[random() % std::size(Operators)];
+    std::string group = kind == 9 ? "~(" : "(";
+    group += RandomExpression(random, variables, depth - 1);
+    group += op;
+    group += RandomExpression(random, variables, depth - 1);
+    group += ')';
+    return group;
+}
+
+TEST(NormalForms, EveryFormTypedBackGivesTheColumn) {
+    std::mt19937 random(12);
+    const std::string letters = "pqrstuvwxy";
+    for (int trial = 0; trial < 120; ++trial) {
+        const std::string variables = letters.substr(0, 1 + trial % letters.size());
+        std::string expression = RandomExpression(random, variables, 2 + trial % 4);
+        if (trial % 3 == 0) {
+            expression += ';';
+            expression += RandomExpression(random, variables, 3);
+        }
+        SCOPED_TRACE(expression + " over " + variables);
+        TFormsOptions options;
+        options.Minimize.ExactTime = std::chrono::milliseconds(20);
+        const TFormsReport report = MakeForms(expression, variables, options);
+        ASSERT_EQ(report.End, TFormsEnd::Complete);
+        const std::vector<std::string> results = ResultsOf(expression, variables);
+        for (std::size_t part = 0; part < report.Expressions.size(); ++part) {
+            const TExpressionForms& forms = report.Expressions[part];
+            ASSERT_TRUE(forms.Missing.empty()) << forms.Missing;
+            for (std::size_t row = 0; row < results.size(); ++row) {
+                const std::string cell = report.Expressions.size() == 1
+                                             ? results[row]
+                                             : std::string(1, results[row][2 * part]);
+                ASSERT_EQ(cell, forms.Column[row] ? "1" : "0") << "row " << row;
+            }
+            ExpectGivesColumn(forms.Sum, variables, forms.Column);
+            ExpectGivesColumn(forms.Product, variables, forms.Column);
+            ExpectGivesColumn(forms.Minimal, variables, forms.Column);
+            EXPECT_EQ(SumOfProducts(variables, forms.MinimalProducts), forms.Minimal);
+            std::vector<std::uint32_t> all = forms.Minterms;
+            all.insert(all.end(), forms.Maxterms.begin(), forms.Maxterms.end());
+            std::sort(all.begin(), all.end());
+            ASSERT_EQ(all.size(), results.size());
+            for (std::uint32_t row = 0; row < all.size(); ++row) {
+                ASSERT_EQ(all[row], row);
+            }
+        }
+    }
+}
+
+struct TFormsCase {
+    const char* Expression;
+    const char* Variables;
+    // Of the first part; Minimal empty when it has no forms.
+    std::vector<std::uint32_t> Minterms;
+    const char* Sum;
+    const char* Product;
+    const char* Minimal;
+    std::size_t Parts;
+};
+
+TEST(NormalForms, ColumnsAsTheTableGivesThem) {
+    const std::vector<TFormsCase> cases = {
+        {"ab+~ac+bc",
+         "abc",
+         {3, 4, 6, 7},
+         "ab~c+~a~bc+~abc+abc",
+         "(a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)",
+         "ab+~ac",
+         1},
+        {"a+~a", "a", {0, 1}, "~a+a", "1", "1", 1},
+        {"a~a", "a", {}, "0", "a~a", "0", 1},
+        {"a>b", "ab", {0, 2, 3}, "~a~b+~ab+ab", "~a+b", "~a+b", 1},
+        {"1", "", {0}, "1", "1", "1", 1},
+        {"0", "", {}, "0", "0", "0", 1},
+        // A part inside parentheses: the result still splits at its ';'.
+        {"(a;b)c",
+         "abc",
+         {1, 3, 5, 7},
+         "a~b~c+ab~c+a~bc+abc",
+         "(a+b+c)(a+~b+c)(a+b+~c)(a+~b+~c)",
+         "a",
+         2},
+        // A variable typed by hand that the expression does not use.
+        {"a", "ab", {1, 3}, "a~b+ab", "(a+b)(a+~b)", "a", 1},
+        // Whatever the rules leave is no value: "~~1" stays "~0".
+        {"~~a", "a", {}, "", "", "", 1},
+        {"a*b", "a", {}, "", "", "", 1},
+        {"a?b", "ab", {}, "", "", "", 1},
+        {"", "", {}, "", "", "", 1},
+        // Formulas cannot name these variables.
+        {"a", "aa", {}, "", "", "", 1},
+        {"a+*", "a*", {}, "", "", "", 1},
+    };
+    for (const TFormsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Expression) + " over " + c.Variables);
+        const TFormsReport report = MakeForms(c.Expression, c.Variables);
+        ASSERT_EQ(report.End, TFormsEnd::Complete);
+        ASSERT_EQ(report.Expressions.size(), c.Parts);
+        const TExpressionForms& forms = report.Expressions[0];
+        if (std::string_view(c.Minimal).empty()) {
+            EXPECT_FALSE(forms.Missing.empty());
+            EXPECT_EQ(DescribeForms(forms).size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(forms.Missing, "");
+        EXPECT_EQ(forms.Minterms, c.Minterms);
+        EXPECT_EQ(forms.Sum, c.Sum);
+        EXPECT_EQ(forms.Product, c.Product);
+        EXPECT_EQ(forms.Minimal, c.Minimal);
+        EXPECT_TRUE(forms.Proven);
+        EXPECT_EQ(DescribeForms(forms).size(), 6u);
+    }
+    const TFormsReport parts = MakeForms("(a;b)c", "abc");
+    EXPECT_EQ(parts.Expressions[0].Expression, "(a");
+    EXPECT_EQ(parts.Expressions[1].Expression, "b)c");
+    EXPECT_EQ(parts.Expressions[1].Minimal, "bc");
+}
+
+TEST(NormalForms, WhyAColumnHasNoForms) {
+    const TFormsReport leftovers = MakeForms("a*b;a", "a");
+    ASSERT_EQ(leftovers.End, TFormsEnd::Complete);
+    // "Brak postaci: wynik wiersza 0 to „0*b”, nie 0 ani 1."
+    EXPECT_EQ(leftovers.Expressions[0].Missing, "Brak postaci: wynik wiersza 0 to \x84"
+                                                "0*b\x94, nie 0 ani 1.");
+    EXPECT_EQ(leftovers.Expressions[1].Minimal, "a");
+    const std::string long_(100, 'x');
+    const TFormsReport cut = MakeForms(long_, "");
+    EXPECT_NE(cut.Expressions[0].Missing.find(std::string(40, 'x') + "\x85\x94 (pocz\xB9tek)"),
+              std::string::npos)
+        << cut.Expressions[0].Missing;
+}
+
+TEST(NormalForms, RefusesWhatItCannotHold) {
+    struct TRefusal {
+        std::string Expression;
+        std::string Variables;
+        TFormsEnd End;
+    };
+    std::string manyParts = "abcdefghijklmnopqrst";
+    for (int i = 0; i < 16; ++i) {
+        manyParts += ";a";
+    }
+    const std::vector<TRefusal> cases = {
+        {"(a+b", "ab", TFormsEnd::Faulty},
+        {"a**b", "ab", TFormsEnd::Faulty},
+        {"a", "abcdefghijklmnopqrstu", TFormsEnd::TooLarge},
+        {manyParts, "abcdefghijklmnopqrst", TFormsEnd::TooLarge},
+    };
+    for (const TRefusal& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        const TFormsReport report = MakeForms(c.Expression, c.Variables);
+        EXPECT_EQ(report.End, c.End);
+        EXPECT_FALSE(report.Line.empty());
+        EXPECT_TRUE(report.Expressions.empty());
+    }
+    std::atomic<bool> cancel{true};
+    TFormsOptions options;
+    options.Cancel = &cancel;
+    EXPECT_EQ(MakeForms("ab+c", "abc", options).End, TFormsEnd::Cancelled);
+}
+
+// The fewest products, then the fewest literals, of every function of up to 4 variables, by
+// trying every set of its prime implicants (found by brute force) from the smallest up.
+TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {
+    for (std::size_t n = 0; n <= 4; ++n) {
+        const std::uint32_t size = 1u << n;
+        std::vector<std::uint32_t> cubeRows;
+        std::vector<std::size_t> cubeLiterals;
+        std::uint32_t power = 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            power *= 3;
+        }
+        // Each cube as a base-3 number: 0 negated, 1 plain, 2 absent.
+        for (std::uint32_t code = 0; code < power; ++code) {
+            std::uint32_t rows = 0;
+            std::size_t literals = 0;
+            for (std::uint32_t row = 0; row < size; ++row) {
+                bool inside = true;
+                std::uint32_t rest = code;
+                for (std::size_t i = 0; i < n; ++i, rest /= 3) {
+                    if (rest % 3 != 2) {
+                        inside = inside && ((row >> i) & 1) == rest % 3;
+                    }
+                }
+                rows |= inside ? 1u << row : 0;
+            }
+            for (std::uint32_t rest = code, i = 0; i < n; ++i, rest /= 3) {
+                literals += rest % 3 != 2 ? 1 : 0;
+            }
+            cubeRows.push_back(rows);
+            cubeLiterals.push_back(literals);
+        }
+        for (std::uint32_t f = 0; f < (1u << size); ++f) {
+            std::vector<std::size_t> primes;
+            for (std::size_t c = 0; c < cubeRows.size(); ++c) {
+                if ((cubeRows[c] & ~f) != 0) {
+                    continue;
+                }
+                bool prime = true;
+                for (std::size_t d = 0; d < cubeRows.size() && prime; ++d) {
+                    prime = !((cubeRows[d] & ~f) == 0 && cubeRows[d] != cubeRows[c] &&
+                              (cubeRows[d] & cubeRows[c]) == cubeRows[c]);
+                }
+                if (prime) {
+                    primes.push_back(c);
+                }
+            }
+            std::size_t bestProducts = SIZE_MAX;
+            std::size_t bestLiterals = SIZE_MAX;
+            if (f == 0) {
+                bestProducts = 0;
+                bestLiterals = 0;
+            }
+            // Sets of k primes for k = 1, 2, ..., each next set the next number with k bits: the
+            // first k that covers wins.
+            for (std::size_t k = 1; f != 0 && bestProducts == SIZE_MAX && k <= primes.size(); ++k) {
+                for (std::uint64_t set = (std::uint64_t{1} << k) - 1;
+                     set < (std::uint64_t{1} << primes.size());) {
+                    std::uint32_t rows = 0;
+                    std::size_t literals = 0;
+                    for (std::size_t i = 0; i < primes.size(); ++i) {
+                        if (((set >> i) & 1) != 0) {
+                            rows |= cubeRows[primes[i]];
+                            literals += cubeLiterals[primes[i]];
+                        }
+                    }
+                    if (rows == f && literals < bestLiterals) {
+                        bestLiterals = literals;
+                    }
+                    const std::uint64_t low = set & (~set + 1);
+                    const std::uint64_t carried = set + low;
+                    set = (((carried ^ set) >> 2) / low) | carried;
+                }
+                if (bestLiterals != SIZE_MAX) {
+                    bestProducts = k;
+                }
+            }
+            std::vector<bool> column(size);
+            for (std::uint32_t row = 0; row < size; ++row) {
+                column[row] = ((f >> row) & 1) != 0;
+            }
+            const TMinimalSum minimal = MinimizeSumOfProducts(n, column);
+            std::size_t literals = 0;
+            for (const TCube& product : minimal.Products) {
+                literals += CubeLiterals(product, n);
+            }
+            ASSERT_EQ(minimal.End, TMinimizeEnd::Proven) << "n " << n << " f " << f;
+            ASSERT_EQ(minimal.Products.size(), bestProducts) << "n " << n << " f " << f;
+            ASSERT_EQ(literals, bestLiterals) << "n " << n << " f " << f;
+            ExpectPrimeCover(n, column, minimal.Products);
+        }
+    }
+}
+
+// Random columns, dense and sparse, through the exact search, the search cut short by its
+// time, and the heuristic that a small memory bound forces.
+TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
+    std::mt19937 random(7);
+    struct TBound {
+        std::chrono::milliseconds Time;
+        std::size_t Memory;
+    };
+    const std::vector<TBound> bounds = {
+        {std::chrono::milliseconds(200), std::size_t{256} << 20},
+        {std::chrono::milliseconds(0), std::size_t{256} << 20},
+        {std::chrono::milliseconds(200), 64},
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        const std::size_t n = 5 + static_cast<std::size_t>(trial % 6);
+        const double density = (trial % 5 + 1) / 6.0;
+        std::bernoulli_distribution one(density);
+        std::vector<bool> column(std::size_t{1} << n);
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            column[row] = one(random);
+        }
+        for (std::size_t b = 0; b < bounds.size(); ++b) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", bound " + std::to_string(b));
+            TMinimizeOptions options;
+            options.ExactTime = bounds[b].Time;
+            options.MemoryBytes = bounds[b].Memory;
+            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, options);
+            ASSERT_NE(minimal.End, TMinimizeEnd::Cancelled);
+            if (b == 2) {
+                EXPECT_EQ(minimal.End, TMinimizeEnd::Heuristic);
+            }
+            ExpectPrimeCover(n, column, minimal.Products);
+        }
+    }
+}
+
+TEST(Minimal, StopsWhenCancelled) {
+    std::mt19937 random(3);
+    std::vector<bool> column(std::size_t{1} << 16);
+    for (std::size_t row = 0; row < column.size(); ++row) {
+        column[row] = random() % 2 == 0;
+    }
+    std::atomic<bool> cancel{true};
+    TMinimizeOptions options;
+    options.Cancel = &cancel;
+    for (std::size_t memory : {std::size_t{256} << 20, std::size_t{64}}) {
+        options.MemoryBytes = memory;
+        const TMinimalSum minimal = MinimizeSumOfProducts(16, column, options);
+        EXPECT_EQ(minimal.End, TMinimizeEnd::Cancelled);
+        EXPECT_TRUE(minimal.Products.empty());
+    }
+}
+
+} // namespace

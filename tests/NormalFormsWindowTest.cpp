@@ -1,0 +1,255 @@
+// The window of forms on Qt's offscreen platform: opened from the list's menu with the last
+// run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making.
+#include "Messages.h"
+#include "NormalFormsForm.h"
+#include "UMain.h"
+
+#include "Encoding.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString FormsEntry = QStringLiteral("Postaci kanoniczne i siatka Karnaugha");
+
+std::string Cp1250(const std::string& utf8) {
+    return Windows1250FromUtf8(utf8).Text;
+}
+
+class FormsWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Window = std::make_unique<TForm1>();
+        Form1 = Window.get();
+        Window->show();
+        QApplication::setActiveWindow(Window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        Window.reset();
+    }
+
+    void Run(const std::string& expression) {
+        Window->Edit1->SetText(Cp1250(expression));
+        QTest::keyClick(Window->Edit1, Qt::Key_Return);
+        QElapsedTimer clock;
+        clock.start();
+        while (Window->IsRunning() && clock.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    // Takes the menu entry from the list's context menu, with the keyboard as a person would;
+    // returns whether it was there and enabled.
+    bool TakeListMenuEntry(const QString& entry) {
+        bool taken = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (qsizetype i = 0; i < menu->actions().size(); ++i) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                if (menu->activeAction() != nullptr && menu->activeAction()->text() == entry) {
+                    taken = true;
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+        });
+        TListBox* list = Window->ListBox1;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                list->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list->viewport(), &event);
+        return taken;
+    }
+
+    TNormalFormsForm* OpenFormsWindow() {
+        std::vector<TNormalFormsForm*> open;
+        for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* forms = dynamic_cast<TNormalFormsForm*>(child); forms && forms->isVisible()) {
+                open.push_back(forms);
+            }
+        }
+        return open.size() == 1 ? open.front() : nullptr;
+    }
+
+    static bool WaitForForms(TNormalFormsForm* forms, int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (forms->IsMaking() && clock.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return !forms->IsMaking();
+    }
+
+    std::unique_ptr<TForm1> Window;
+};
+
+std::vector<std::string> LinesOf(const TListBox& list) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < list.Items.Count(); ++i) {
+        lines.emplace_back(list.Items.LineText(i));
+    }
+    return lines;
+}
+
+TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
+    Run("ab+~ac+bc;~~a");
+    // Typed but not run: the window takes what the last run read.
+    Window->Edit1->SetText("a+b");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_EQ(forms->windowTitle(), FormsEntry);
+    EXPECT_EQ(LinesOf(*forms->ListBox1),
+              (std::vector<std::string>{
+                  Cp1250("Wyrażenie: ab+~ac+bc"), "Mintermy: 3, 4, 6, 7", "Makstermy: 0, 1, 2, 5",
+                  Cp1250("Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc"),
+                  Cp1250("Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)"),
+                  Cp1250("Minimalna postać alternatywna: ab+~ac"), "", Cp1250("Wyrażenie: ~~a"),
+                  Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1.")}));
+    ASSERT_EQ(forms->ComboBox1->count(), 2);
+    EXPECT_TRUE(forms->KarnaughMap1->HasMap());
+    EXPECT_EQ(forms->Label1->text(), QStringLiteral("Grupy postaci minimalnej: ab+~ac"));
+    forms->ComboBox1->setCurrentIndex(1);
+    EXPECT_FALSE(forms->KarnaughMap1->HasMap());
+    EXPECT_FALSE(forms->Label1->text().isEmpty());
+
+    // Esc closes it once the forms are there; the main window stays.
+    QApplication::setActiveWindow(forms);
+    QTest::keyClick(forms->ListBox1, Qt::Key_Escape);
+    EXPECT_EQ(OpenFormsWindow(), nullptr);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+// Every cell's fill is its value; every pixel of a group's colour lies in a cell of that
+// group, and every cell of a group with a neighbour outside it carries the colour.
+TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
+    const char* const cases[] = {"a~b",     "a~c+b",          "~b~d+a~c", "~a~c~d+abd+b~cd",
+                                 "a~e+bcd", "(a^b^c)+~d~f+e", "a+~a+b"};
+    for (const char* expression : cases) {
+        SCOPED_TRACE(expression);
+        Run(expression);
+        ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+        TNormalFormsForm* forms = OpenFormsWindow();
+        ASSERT_NE(forms, nullptr);
+        ASSERT_TRUE(WaitForForms(forms, 10000));
+        const TExpressionForms& shown = forms->Report().Expressions.at(0);
+        TKarnaughMap* map = forms->KarnaughMap1;
+        ASSERT_TRUE(map->HasMap());
+        const QImage picture = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const std::size_t n = Window->Edit2->Text().size();
+        std::vector<QRect> cells;
+        for (std::uint32_t row = 0; row < (1u << n); ++row) {
+            cells.push_back(map->CellRect(row));
+            ASSERT_TRUE(picture.rect().contains(cells.back())) << "row " << row;
+            EXPECT_EQ(picture.pixelColor(cells.back().topLeft() + QPoint(1, 1)),
+                      TKarnaughMap::ValueColor(shown.Column[row]))
+                << "row " << row;
+        }
+        for (std::uint32_t a = 0; a < cells.size(); ++a) {
+            for (std::uint32_t b = a + 1; b < cells.size(); ++b) {
+                ASSERT_FALSE(cells[a].intersects(cells[b])) << "rows " << a << " and " << b;
+            }
+        }
+        ASSERT_FALSE(shown.MinimalProducts.empty());
+        for (std::size_t group = 0; group < shown.MinimalProducts.size(); ++group) {
+            const TCube& product = shown.MinimalProducts[group];
+            const QColor colour = TKarnaughMap::GroupColor(group);
+            std::vector<bool> marked(cells.size(), false);
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (picture.pixelColor(x, y) != colour) {
+                        continue;
+                    }
+                    bool inGroup = false;
+                    for (std::uint32_t row = 0; row < cells.size(); ++row) {
+                        if (cells[row].contains(x, y)) {
+                            inGroup = CubeHolds(product, row);
+                            marked[row] = true;
+                        }
+                    }
+                    ASSERT_TRUE(inGroup) << "group " << group << " drawn at " << x << "," << y;
+                }
+            }
+            for (std::uint32_t row = 0; row < cells.size(); ++row) {
+                if (!CubeHolds(product, row)) {
+                    continue;
+                }
+                bool edge = false;
+                for (std::uint32_t other = 0; other < cells.size(); ++other) {
+                    const QRect near = cells[row].adjusted(-1, -1, 1, 1);
+                    const bool side =
+                        near.intersects(cells[other]) &&
+                        (cells[other].x() == cells[row].x() || cells[other].y() == cells[row].y());
+                    edge = edge || (side && other != row && !CubeHolds(product, other));
+                }
+                EXPECT_TRUE(!edge || marked[row]) << "group " << group << ", row " << row;
+            }
+        }
+        forms->close();
+        QApplication::setActiveWindow(Window.get());
+    }
+}
+
+TEST_F(FormsWindowTest, NoMapBeyondSixVariables) {
+    Run("abcdefg");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_FALSE(forms->KarnaughMap1->HasMap());
+    EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("2 do 6 zmiennych")));
+    EXPECT_EQ(LinesOf(*forms->ListBox1).back(), Cp1250("Minimalna postać alternatywna: abcdefg"));
+}
+
+TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {
+    Run("(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(forms->IsMaking());
+    QApplication::processEvents();
+    QApplication::setActiveWindow(forms);
+    QTest::keyClick(forms->ListBox1, Qt::Key_Escape);
+    EXPECT_FALSE(forms->IsMaking());
+    EXPECT_TRUE(forms->isVisible()) << "Esc stopped the making, not the window";
+    EXPECT_EQ(LinesOf(*forms->ListBox1), std::vector<std::string>{FormsCancelledLine()});
+    // What the stopped making might still have posted changes nothing.
+    QApplication::processEvents();
+    EXPECT_EQ(forms->ListBox1->Items.Count(), 1u);
+    // Closing during a making ends it with the window.
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* second = nullptr;
+    for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* other = dynamic_cast<TNormalFormsForm*>(child); other && other != forms) {
+            second = other;
+        }
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->IsMaking());
+    second->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    InstallFontFallbacks();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

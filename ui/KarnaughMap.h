@@ -1,0 +1,51 @@
+// The Karnaugh map of a function of 2 to 6 variables, drawn: cells in Gray-code order with
+// their values, the variables on its edges, the products of a sum drawn as coloured groups.
+#pragma once
+
+#include "Minimal.h"
+
+#include <QColor>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TKarnaughMap : public QWidget {
+public:
+    static constexpr std::size_t FewestVariables = 2;
+    static constexpr std::size_t MostVariables = 6;
+    static constexpr int CellSize = 40;
+
+    explicit TKarnaughMap(QWidget* parent);
+
+    // Shows the function over `variables` (Windows-1250, one character each) whose value on
+    // row r is column[r], with one group per product. The first half of the variables, rounded
+    // up, runs along the top edge and the rest down the left edge; along each edge the
+    // combinations go in Gray-code order, the edge's first variable the leftmost digit. With
+    // fewer than FewestVariables or more than MostVariables variables nothing is drawn.
+    void SetFunction(std::string variables, std::vector<bool> column, std::vector<TCube> products);
+    bool HasMap() const;
+
+    // Where the cell of row r is drawn, in the widget's pixels.
+    QRect CellRect(std::uint32_t row) const;
+    // The fill of a cell holding 1 and of one holding 0; the outline of the i-th group.
+    static QColor ValueColor(bool one);
+    static QColor GroupColor(std::size_t group);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The variables along the top edge; the rest go down the left edge.
+    std::size_t TopCount() const;
+    // The part of a row number that the combination at `position` along an edge of `count`
+    // variables, starting at variable `first`, stands for.
+    static std::uint32_t EdgeBits(std::size_t position, std::size_t count, std::size_t first);
+    std::string Variables;
+    std::vector<bool> Column;
+    std::vector<TCube> Products;
+};
