@@ -107,8 +107,8 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
             if (slot != None) {
                 expressionPieces.push_back(TPiece::OfSlot(static_cast<std::uint32_t>(slot)));
             } else if (!expressionPieces.empty() &&
-                       expressionPieces.back().Kind == TPiece::Static) {
-                ++expressionPieces.back().CharsLength;
+                       expressionPieces.back().Kind() == TPiece::Static) {
+                expressionPieces.back().ExtendChars();
             } else {
                 expressionPieces.push_back(TPiece::OfChars(at, 1));
             }
@@ -124,13 +124,13 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
     int depth = 0;
     std::vector<TPiece> part;
     for (const TPiece& piece : *pieces) {
-        if (piece.Kind != TPiece::Static) {
+        if (piece.Kind() != TPiece::Static) {
             part.push_back(piece);
             continue;
         }
-        std::uint32_t start = piece.CharsStart;
-        const std::uint32_t end = piece.CharsStart + piece.CharsLength;
-        for (std::uint32_t i = piece.CharsStart; i < end; ++i) {
+        std::uint32_t start = piece.CharsStart();
+        const std::uint32_t end = piece.CharsStart() + piece.CharsLength();
+        for (std::uint32_t i = piece.CharsStart(); i < end; ++i) {
             char c = (*chars)[i];
             if (c == '(') {
                 ++depth;
@@ -195,16 +195,16 @@ bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& c
         return true;
     };
     for (const TPiece& piece : part) {
-        if (piece.Kind == TPiece::Static) {
-            for (std::uint32_t i = 0; i < piece.CharsLength; ++i) {
-                if (!see(chars[piece.CharsStart + i])) {
+        if (piece.Kind() == TPiece::Static) {
+            for (std::uint32_t i = 0; i < piece.CharsLength(); ++i) {
+                if (!see(chars[piece.CharsStart() + i])) {
                     return false;
                 }
             }
-        } else if (piece.Kind == TPiece::Slot) {
+        } else if (piece.Kind() == TPiece::Slot) {
             operand();
         } else {
-            const TNode& node = Nodes[piece.NodeIndex];
+            const TNode& node = Nodes[piece.NodeIndex()];
             if (!std::all_of(
                     node.Results.begin(), node.Results.end(),
                     [](const std::string& result) { return result == "0" || result == "1"; })) {
@@ -222,9 +222,9 @@ std::uint64_t TPlan::RowCost() const {
     }
     std::uint64_t cost = Nodes.size();
     for (const TPiece& piece : RootPieces) {
-        cost += piece.Kind == TPiece::Static ? piece.CharsLength
-                : piece.Kind == TPiece::Slot ? 1
-                                             : Nodes[piece.NodeIndex].LongestResult;
+        cost += piece.Kind() == TPiece::Static ? piece.CharsLength()
+                : piece.Kind() == TPiece::Slot ? 1
+                                               : Nodes[piece.NodeIndex()].LongestResult;
     }
     return cost;
 }
@@ -241,21 +241,21 @@ std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::str
     std::vector<std::uint32_t> slots;
     std::uint64_t keys = 1;
     for (const TPiece& piece : part) {
-        switch (piece.Kind) {
+        switch (piece.Kind()) {
         case TPiece::Static:
-            length += piece.CharsLength;
+            length += piece.CharsLength();
             break;
         case TPiece::Slot:
             ++length;
-            if (std::find(slots.begin(), slots.end(), piece.SlotIndex) == slots.end()) {
-                slots.push_back(piece.SlotIndex);
+            if (std::find(slots.begin(), slots.end(), piece.SlotIndex()) == slots.end()) {
+                slots.push_back(piece.SlotIndex());
                 keys = std::min(keys * 2, TabulationLimit + 1);
             }
             break;
         case TPiece::Node:
-            length += Nodes[piece.NodeIndex].LongestResult;
+            length += Nodes[piece.NodeIndex()].LongestResult;
             keys =
-                std::min(keys * std::max<std::uint64_t>(Nodes[piece.NodeIndex].Results.size(), 1),
+                std::min(keys * std::max<std::uint64_t>(Nodes[piece.NodeIndex()].Results.size(), 1),
                          TabulationLimit + 1);
             break;
         }
@@ -274,14 +274,14 @@ std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::str
         text.clear();
         std::uint64_t rest = key >> slots.size();
         for (const TPiece& piece : part) {
-            if (piece.Kind == TPiece::Static) {
-                text.append(chars, piece.CharsStart, piece.CharsLength);
-            } else if (piece.Kind == TPiece::Slot) {
+            if (piece.Kind() == TPiece::Static) {
+                text.append(chars, piece.CharsStart(), piece.CharsLength());
+            } else if (piece.Kind() == TPiece::Slot) {
                 auto bit = static_cast<std::size_t>(
-                    std::find(slots.begin(), slots.end(), piece.SlotIndex) - slots.begin());
+                    std::find(slots.begin(), slots.end(), piece.SlotIndex()) - slots.begin());
                 text += (key >> bit & 1) != 0 ? '1' : '0';
             } else {
-                const TNode& node = Nodes[piece.NodeIndex];
+                const TNode& node = Nodes[piece.NodeIndex()];
                 text += node.Results[rest % node.Results.size()];
                 rest /= node.Results.size();
             }
@@ -301,10 +301,10 @@ void TPlan::BuildNodes(std::uint64_t rows) {
     // Contexts of the parentheses still open, the whole text at the bottom.
     std::vector<TNode> open(1);
     auto addStatic = [&](TNode& node, char c) {
-        if (!node.Content.empty() && node.Content.back().Kind == TPiece::Static &&
-            node.Content.back().CharsStart + node.Content.back().CharsLength ==
+        if (!node.Content.empty() && node.Content.back().Kind() == TPiece::Static &&
+            node.Content.back().CharsStart() + node.Content.back().CharsLength() ==
                 StaticChars.size()) {
-            ++node.Content.back().CharsLength;
+            node.Content.back().ExtendChars();
         } else {
             node.Content.push_back(
                 TPiece::OfChars(static_cast<std::uint32_t>(StaticChars.size()), 1));
@@ -336,9 +336,9 @@ void TPlan::BuildNodes(std::uint64_t rows) {
         open.pop_back();
         addStatic(open.back(), '(');
         for (const TPiece& piece : unclosed.Content) {
-            if (piece.Kind == TPiece::Static) {
-                for (std::uint32_t i = 0; i < piece.CharsLength; ++i) {
-                    addStatic(open.back(), StaticChars[piece.CharsStart + i]);
+            if (piece.Kind() == TPiece::Static) {
+                for (std::uint32_t i = 0; i < piece.CharsLength(); ++i) {
+                    addStatic(open.back(), StaticChars[piece.CharsStart() + i]);
                 }
             } else {
                 open.back().Content.push_back(piece);
@@ -358,19 +358,19 @@ void TPlan::BuildNodes(std::uint64_t rows) {
         std::uint64_t keys = 1;
         bool childrenTabulated = true;
         for (const TPiece& piece : node.Content) {
-            if (piece.Kind == TPiece::Slot && !seen[piece.SlotIndex]) {
-                seen[piece.SlotIndex] = true;
-                node.KeySlots.push_back(piece.SlotIndex);
+            if (piece.Kind() == TPiece::Slot && !seen[piece.SlotIndex()]) {
+                seen[piece.SlotIndex()] = true;
+                node.KeySlots.push_back(piece.SlotIndex());
             }
         }
         keys = node.KeySlots.size() >= 63 ? TabulationLimit + 1
                                           : std::uint64_t{1} << node.KeySlots.size();
         for (const TPiece& piece : node.Content) {
-            if (piece.Kind != TPiece::Node) {
+            if (piece.Kind() != TPiece::Node) {
                 continue;
             }
-            const TNode& child = Nodes[piece.NodeIndex];
-            node.Children.push_back(piece.NodeIndex);
+            const TNode& child = Nodes[piece.NodeIndex()];
+            node.Children.push_back(piece.NodeIndex());
             node.ChildStrides.push_back(keys);
             childrenTabulated = childrenTabulated && child.Tabulated;
             keys = std::min(keys * std::max<std::uint64_t>(child.Results.size(), 1),
@@ -407,22 +407,22 @@ bool TPlan::Tabulate(TNode& node) {
         }
         text.clear();
         for (const TPiece& piece : node.Content) {
-            switch (piece.Kind) {
+            switch (piece.Kind()) {
             case TPiece::Static:
-                text.append(StaticChars, piece.CharsStart, piece.CharsLength);
+                text.append(StaticChars, piece.CharsStart(), piece.CharsLength());
                 break;
             case TPiece::Slot: {
                 auto bit = static_cast<std::size_t>(
-                    std::find(node.KeySlots.begin(), node.KeySlots.end(), piece.SlotIndex) -
+                    std::find(node.KeySlots.begin(), node.KeySlots.end(), piece.SlotIndex()) -
                     node.KeySlots.begin());
                 text += (key >> bit & 1) != 0 ? '1' : '0';
                 break;
             }
             case TPiece::Node: {
                 auto which = static_cast<std::size_t>(
-                    std::find(node.Children.begin(), node.Children.end(), piece.NodeIndex) -
+                    std::find(node.Children.begin(), node.Children.end(), piece.NodeIndex()) -
                     node.Children.begin());
-                const TNode& child = Nodes[piece.NodeIndex];
+                const TNode& child = Nodes[piece.NodeIndex()];
                 std::uint64_t id = key / node.ChildStrides[which] % child.Results.size();
                 text += child.Results[id];
                 break;
@@ -457,8 +457,8 @@ void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool t
         pieces.push_back(TPiece::OfChars(ParenthesesStart, 1));
     }
     for (const TPiece& piece : node.Content) {
-        if (piece.Kind == TPiece::Node) {
-            Flatten(piece.NodeIndex, pieces, false);
+        if (piece.Kind() == TPiece::Node) {
+            Flatten(piece.NodeIndex(), pieces, false);
         } else {
             pieces.push_back(piece);
         }
@@ -504,15 +504,15 @@ std::uint32_t TPlan::LookUp(const TNode& node, const TPlanScratch& scratch) cons
 void TPlan::AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
                          std::string& text) const {
     for (const TPiece& piece : pieces) {
-        switch (piece.Kind) {
+        switch (piece.Kind()) {
         case TPiece::Static:
-            text.append(StaticChars, piece.CharsStart, piece.CharsLength);
+            text.append(StaticChars, piece.CharsStart(), piece.CharsLength());
             break;
         case TPiece::Slot:
-            text += static_cast<char>('0' + scratch.SlotDigits[piece.SlotIndex]);
+            text += static_cast<char>('0' + scratch.SlotDigits[piece.SlotIndex()]);
             break;
         case TPiece::Node:
-            text += Nodes[piece.NodeIndex].Results[scratch.NodeResults[piece.NodeIndex]];
+            text += Nodes[piece.NodeIndex()].Results[scratch.NodeResults[piece.NodeIndex()]];
             break;
         }
     }
@@ -577,9 +577,11 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch
     }
 
     const std::uint64_t rows = std::uint64_t{1} << low;
-    out.Ends.clear();
-    out.Ends.reserve(rows);
-    std::string& bytes = out.Bytes;
+    // Made in a block of its own, which the compiler knows to start empty and to share no
+    // memory with the scratch.
+    TRowBlock made;
+    made.Ends.reserve(rows);
+    std::string& bytes = made.Bytes;
     std::size_t used = 0;
     for (std::uint64_t inner = 0; inner < rows; ++inner) {
         if (Cancelled()) {
@@ -607,11 +609,12 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch
         std::memcpy(row + prefix.size(), result.data(), result.size());
         used += length;
         bytes[used - 1] = '\n';
-        out.Ends.push_back(static_cast<std::uint32_t>(used - 1));
+        made.Ends.push_back(static_cast<std::uint32_t>(used - 1));
     }
     bytes.resize(used);
     if (bytes.capacity() > used + used / 8) {
         bytes.shrink_to_fit();
     }
+    out = std::move(made);
     return true;
 }

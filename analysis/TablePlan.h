@@ -18,23 +18,37 @@
 // first appearance there; every row gives each slot one digit.
 
 // A run of the text to evaluate: characters that no row changes, a slot's digit, or the
-// result of a tabulated node.
-struct TPiece {
-    enum TKind : std::uint8_t { Static, Slot, Node } Kind;
-    // Static: the characters [CharsStart, CharsStart + CharsLength) of the text the piece
-    // belongs to (TPlan's static characters, or the expression for a plan without nodes).
-    std::uint32_t CharsStart = 0;
-    std::uint32_t CharsLength = 0;
-    // Slot: which slot's digit.
-    std::uint32_t SlotIndex = 0;
-    // Node: which node's result, an index into TPlan's nodes.
-    std::uint32_t NodeIndex = 0;
+// result of a tabulated node. Each kind is read through the accessors named for it.
+class TPiece {
+public:
+    enum TKind : std::uint8_t { Static, Slot, Node };
 
+    // The characters [start, start + length) of the text the piece belongs to (TPlan's static
+    // characters, or the expression for a plan without nodes).
     static TPiece OfChars(std::uint32_t start, std::uint32_t length) {
-        return {Static, start, length, 0, 0};
+        return TPiece(Static, start, length);
     }
-    static TPiece OfSlot(std::uint32_t slot) { return {Slot, 0, 0, slot, 0}; }
-    static TPiece OfNode(std::uint32_t node) { return {Node, 0, 0, 0, node}; }
+    // The digit of slot `slot`.
+    static TPiece OfSlot(std::uint32_t slot) { return TPiece(Slot, slot, 0); }
+    // The result of node `node`, an index into TPlan's nodes.
+    static TPiece OfNode(std::uint32_t node) { return TPiece(Node, node, 0); }
+
+    TKind Kind() const { return PieceKind; }
+    std::uint32_t CharsStart() const { return Index; }
+    std::uint32_t CharsLength() const { return Length; }
+    // Takes in the character after the last one.
+    void ExtendChars() { ++Length; }
+    std::uint32_t SlotIndex() const { return Index; }
+    std::uint32_t NodeIndex() const { return Index; }
+
+private:
+    TPiece(TKind kind, std::uint32_t index, std::uint32_t length)
+        : PieceKind(kind), Index(index), Length(length) {}
+
+    // Kept in 12 bytes: the pieces of the whole text are read for every row.
+    TKind PieceKind;
+    std::uint32_t Index;
+    std::uint32_t Length;
 };
 
 // A parenthesised group, or the whole text: its content with the groups inside it as nodes.
@@ -97,8 +111,13 @@ private:
     bool Cancelled() const { return Cancel != nullptr && Cancel->load(std::memory_order_relaxed); }
     // Whether some variable is a parenthesis, so that the grouping changes from row to row.
     bool ParenthesesVary() const;
-    void ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const;
-    std::string_view RowResult(TPlanScratch& scratch) const;
+    // These four run for every row, and MakeBlock alone calls them: inline, and RowResult
+    // always, so that they are folded into its loop as functions of one file are.
+    inline void ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const;
+    [[gnu::always_inline]] inline std::string_view RowResult(TPlanScratch& scratch) const;
+    inline void AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
+                             std::string& text) const;
+    inline std::uint32_t LookUp(const TNode& node, const TPlanScratch& scratch) const;
     void BuildNodes(std::uint64_t rows);
     bool Tabulate(TNode& node);
     std::size_t LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
@@ -106,9 +125,6 @@ private:
     // Whether the part's text reduces to one digit whatever its inputs, as its shape shows.
     bool OneDigitAlways(const std::vector<TPiece>& part, const std::string& chars) const;
     void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const;
-    void AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
-                      std::string& text) const;
-    std::uint32_t LookUp(const TNode& node, const TPlanScratch& scratch) const;
 
     std::string Expression;
     std::string Variables;

@@ -45,11 +45,11 @@ inline constexpr std::array<std::array<char, 8>, 256> ByteDigits = [] {
     return digits;
 }();
 
-// Writes the `count` digits of a combination at `out`, the first variable's digit from the
-// lowest bit of `bits`; digits past the 64th are '0'.
+// Writes the first `count` (at most 64) digits of a combination at `out`, the first
+// variable's digit from the lowest bit of `bits`.
 inline void WriteCombinationDigits(std::uint64_t bits, std::size_t count, char* out) {
     for (std::size_t k = 0; k < count; k += 8) {
-        std::memcpy(out + k, ByteDigits[k < 64 ? bits >> k & 0xFF : 0].data(),
+        std::memcpy(out + k, ByteDigits[bits >> k & 0xFF].data(),
                     std::min<std::size_t>(8, count - k));
     }
 }
