@@ -76,7 +76,8 @@ struct TPlanScratch {
     std::string Text;
     std::vector<std::size_t> Groups;
     std::string Prefix;
-    // For each slot whose variable is among the block's low digits: the slot and that digit.
+    // For each slot whose variable is among the block's low digits: the slot, and the place
+    // of its digit there.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> LowSlots;
 };
 
@@ -111,8 +112,8 @@ private:
     bool Cancelled() const { return Cancel != nullptr && Cancel->load(std::memory_order_relaxed); }
     // Whether some variable is a parenthesis, so that the grouping changes from row to row.
     bool ParenthesesVary() const;
-    // These four run for every row, and MakeBlock alone calls them: inline, and RowResult
-    // always, so that they are folded into its loop as functions of one file are.
+    // These four run for every row, within MakeBlock alone: inline (RowResult always), so
+    // that the compiler folds them into its loop as it does for functions private to a file.
     inline void ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const;
     [[gnu::always_inline]] inline std::string_view RowResult(TPlanScratch& scratch) const;
     inline void AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,

@@ -19,11 +19,12 @@
 inline constexpr std::size_t BlockBits = 14;
 
 // What the production asks of a maker of rows. The rows are cut into blocks of 2^bits rows
-// (SetBlockBits; block b holds the combinations whose digits past the first `bits` are those
-// of b); BlockCount says how many, saturating at UINT64_MAX. MakeBlock fills `out` with block
-// b's rows, none longer than `rowBytes` with its '\n', and may be called from several threads
-// at once, each with a TWorkerScratch of its own; it returns false, `out` incomplete, once
-// cancelled. RowCost is what making one row costs, in characters handled.
+// (SetBlockBits, no more than the variables give); block b holds the combinations whose
+// digits past the first `bits` are those of b, and BlockCount says how many blocks there are,
+// saturating at UINT64_MAX. MakeBlock fills `out` with block b's rows, none longer than
+// `rowBytes` with its '\n', and may be called from several threads at once, each with a
+// TWorkerScratch of its own; it returns false, `out` incomplete, once cancelled. RowCost is
+// what making one row costs, in characters handled.
 template <class TMaker>
 concept TableRowMaker = requires(TMaker& maker, const TMaker& constMaker, std::uint64_t block,
                                  TRowBlock& out, typename TMaker::TWorkerScratch& scratch,

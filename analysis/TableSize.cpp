@@ -1,5 +1,5 @@
-// The size of a table: its row count, in a word and in decimals for any number of variables,
-// and the bytes one row can take.
+// The size of a table: its row count, as a 64-bit number and in decimals for any number of
+// variables, and the bytes one row can take.
 #include "Table.h"
 
 #include "TablePlan.h"
