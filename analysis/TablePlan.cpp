@@ -1,0 +1,624 @@
+// The plan of a table that does not compile. Substitution keeps, for each character of the
+// expression that is a variable, the digit it ends as; the parenthesised groups then become
+// nodes, and a node whose inputs (its own variables, the results of the groups inside it) take
+// few enough values gets its results tabulated in advance, so that most rows cost a few table
+// look-ups. What cannot be tabulated is evaluated as text. The plan also bounds what a row can
+// grow to, for the size bound and for block sizes: ';'-separated parts reduce on their own,
+// and a part whose shape always leaves one digit, or whose inputs take few enough values to
+// be tried, is bounded exactly.
+#include "TablePlan.h"
+
+#include "Evaluator.h"
+#include "TableRows.h"
+
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+// A node is tabulated when its inputs take at most this many values, and not more than the
+// table has rows.
+constexpr std::uint64_t TabulationLimit = std::uint64_t{1} << 16;
+// Evaluations, counted in characters, that bounding the rows may take: some tens of
+// milliseconds.
+constexpr std::uint64_t BoundingWork = std::uint64_t{1} << 23;
+// What one evaluation costs besides its characters, counted as characters.
+constexpr std::uint64_t EvaluationOverhead = 32;
+// What all tabulated nodes together may keep (look-up entries and result texts); past it the
+// remaining nodes are evaluated as text, so planning stays bounded in memory.
+constexpr std::uint64_t TabulationBytes = std::uint64_t{16} << 20;
+constexpr std::int32_t None = -1;
+
+} // namespace
+
+TPlan::TPlan(std::string_view expression, std::string_view variables,
+             const std::atomic<bool>* cancel)
+    : Expression(expression), Variables(variables), Cancel(cancel),
+      TabulationBytesLeft(TabulationBytes) {
+    SetBlockBits(BlockBits);
+    FirstPlaceOfChar.fill(None);
+    SlotOfChar.fill(None);
+    for (std::size_t i = Variables.size(); i-- > 0;) {
+        FirstPlaceOfChar[static_cast<unsigned char>(Variables[i])] = static_cast<std::int32_t>(i);
+    }
+    for (int digit = 0; digit < 2; ++digit) {
+        std::vector<std::int32_t>& next = NextDigitVariable[static_cast<std::size_t>(digit)];
+        next.assign(Variables.size(), None);
+        std::int32_t following = None;
+        for (std::size_t i = Variables.size(); i-- > 0;) {
+            next[i] = following;
+            if (Variables[i] == '0' + digit) {
+                following = static_cast<std::int32_t>(i);
+                DigitVariables = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < Expression.size(); ++i) {
+        auto c = static_cast<unsigned char>(Expression[i]);
+        if (FirstPlaceOfChar[c] == None) {
+            continue;
+        }
+        if (SlotOfChar[c] == None) {
+            SlotOfChar[c] = static_cast<std::int32_t>(SlotChar.size());
+            SlotChar.push_back(c);
+        }
+        Substitutions.push_back(
+            {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(SlotOfChar[c])});
+    }
+    std::uint64_t rows = TableRowCount(Variables.size());
+    // Small tables are not worth nodes.
+    if (!ParenthesesVary() && rows >= 64) {
+        BuildNodes(rows);
+        // With nothing tabulated, copying the expression and patching it is the cheaper way
+        // to the same text.
+        SubstitutesWholeExpression = std::none_of(Nodes.begin(), Nodes.end(),
+                                                  [](const TNode& node) { return node.Tabulated; });
+        if (SubstitutesWholeExpression) {
+            Nodes.clear();
+            Nodes.shrink_to_fit();
+            RootPieces.clear();
+            RootPieces.shrink_to_fit();
+        }
+    }
+}
+
+bool TPlan::ParenthesesVary() const {
+    return SlotOfChar['('] != None || SlotOfChar[')'] != None;
+}
+
+std::size_t TPlan::LongestResult(bool tryInputs) const {
+    // Evaluation never lengthens a text, so a row's result is at most as long as the text
+    // it evaluates.
+    if (!Nodes.empty() && Nodes.back().Tabulated) {
+        return Nodes.back().LongestResult;
+    }
+    if (SubstitutesWholeExpression && ParenthesesVary()) {
+        return Expression.size();
+    }
+    // Without nodes the pieces are the expression's own characters and slots.
+    std::vector<TPiece> expressionPieces;
+    const std::vector<TPiece>* pieces = &RootPieces;
+    const std::string* chars = &StaticChars;
+    if (SubstitutesWholeExpression) {
+        for (std::size_t i = 0; i < Expression.size(); ++i) {
+            auto slot = SlotOfChar[static_cast<unsigned char>(Expression[i])];
+            auto at = static_cast<std::uint32_t>(i);
+            if (slot != None) {
+                expressionPieces.push_back(TPiece::OfSlot(static_cast<std::uint32_t>(slot)));
+            } else if (!expressionPieces.empty() &&
+                       expressionPieces.back().Kind() == TPiece::Static) {
+                expressionPieces.back().ExtendChars();
+            } else {
+                expressionPieces.push_back(TPiece::OfChars(at, 1));
+            }
+        }
+        pieces = &expressionPieces;
+        chars = &Expression;
+    }
+    std::uint64_t work = tryInputs ? BoundingWork : 0;
+    // A ';' outside parentheses parts the text: no rule reaches across it, and the groups on
+    // either side are resolved on their own, so the parts' results stand side by side.
+    std::size_t longest = 0;
+    std::size_t separators = 0;
+    int depth = 0;
+    std::vector<TPiece> part;
+    for (const TPiece& piece : *pieces) {
+        if (piece.Kind() != TPiece::Static) {
+            part.push_back(piece);
+            continue;
+        }
+        std::uint32_t start = piece.CharsStart();
+        const std::uint32_t end = piece.CharsStart() + piece.CharsLength();
+        for (std::uint32_t i = piece.CharsStart(); i < end; ++i) {
+            char c = (*chars)[i];
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')' && depth > 0) {
+                --depth;
+            } else if (c == ';' && depth == 0) {
+                if (i > start) {
+                    part.push_back(TPiece::OfChars(start, i - start));
+                }
+                longest += LongestOfPart(part, *chars, work);
+                part.clear();
+                ++separators;
+                start = i + 1;
+            }
+        }
+        if (end > start) {
+            part.push_back(TPiece::OfChars(start, end - start));
+        }
+    }
+    return longest + LongestOfPart(part, *chars, work) + separators;
+}
+
+bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& chars) const {
+    // Operands with at most one '~' each, side by side or between binary operators, groups
+    // of the same inside: the two negation passes fold every '~', juxtaposition every run of
+    // digits, and each later stage has a rule for every digit-operator-digit of its operator,
+    // so it leaves none and keeps this shape. What remains is one digit.
+    bool afterOperand = false;
+    bool tilde = false;
+    std::size_t open = 0;
+    auto operand = [&] {
+        afterOperand = true;
+        tilde = false;
+    };
+    auto see = [&](char c) {
+        if (c == '0' || c == '1') {
+            operand();
+        } else if (c == '~') {
+            if (tilde) {
+                return false;
+            }
+            tilde = true;
+            afterOperand = false;
+        } else if (c == '(') {
+            ++open;
+            afterOperand = false;
+            tilde = false;
+        } else if (c == ')') {
+            if (!afterOperand || open == 0) {
+                return false;
+            }
+            --open;
+            operand();
+        } else if (c == '*' || c == '+' || c == '^' || c == '>' || c == '=') {
+            if (!afterOperand) {
+                return false;
+            }
+            afterOperand = false;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    for (const TPiece& piece : part) {
+        if (piece.Kind() == TPiece::Static) {
+            for (std::uint32_t i = 0; i < piece.CharsLength(); ++i) {
+                if (!see(chars[piece.CharsStart() + i])) {
+                    return false;
+                }
+            }
+        } else if (piece.Kind() == TPiece::Slot) {
+            operand();
+        } else {
+            const TNode& node = Nodes[piece.NodeIndex()];
+            if (!std::all_of(
+                    node.Results.begin(), node.Results.end(),
+                    [](const std::string& result) { return result == "0" || result == "1"; })) {
+                return false;
+            }
+            operand();
+        }
+    }
+    return afterOperand && open == 0;
+}
+
+std::size_t TPlan::MostBlockBits() const {
+    return BlockBits;
+}
+
+std::uint64_t TPlan::RowCost() const {
+    if (SubstitutesWholeExpression) {
+        return Expression.size() + Substitutions.size();
+    }
+    std::uint64_t cost = Nodes.size();
+    for (const TPiece& piece : RootPieces) {
+        cost += piece.Kind() == TPiece::Static ? piece.CharsLength()
+                : piece.Kind() == TPiece::Slot ? 1
+                                               : Nodes[piece.NodeIndex()].LongestResult;
+    }
+    return cost;
+}
+
+std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
+                                 std::uint64_t& work) const {
+    if (part.empty()) {
+        return 0;
+    }
+    if (OneDigitAlways(part, chars)) {
+        return 1;
+    }
+    std::size_t length = 0;
+    std::vector<std::uint32_t> slots;
+    std::uint64_t keys = 1;
+    for (const TPiece& piece : part) {
+        switch (piece.Kind()) {
+        case TPiece::Static:
+            length += piece.CharsLength();
+            break;
+        case TPiece::Slot:
+            ++length;
+            if (std::find(slots.begin(), slots.end(), piece.SlotIndex()) == slots.end()) {
+                slots.push_back(piece.SlotIndex());
+                keys = std::min(keys * 2, TabulationLimit + 1);
+            }
+            break;
+        case TPiece::Node:
+            length += Nodes[piece.NodeIndex()].LongestResult;
+            keys =
+                std::min(keys * std::max<std::uint64_t>(Nodes[piece.NodeIndex()].Results.size(), 1),
+                         TabulationLimit + 1);
+            break;
+        }
+    }
+    if (keys > TabulationLimit || keys * (length + EvaluationOverhead) > work) {
+        return length;
+    }
+    work -= keys * (length + EvaluationOverhead);
+    std::size_t longest = 0;
+    std::string text;
+    std::vector<std::size_t> groups;
+    for (std::uint64_t key = 0; key < keys; ++key) {
+        if (Cancelled()) {
+            return length;
+        }
+        text.clear();
+        std::uint64_t rest = key >> slots.size();
+        for (const TPiece& piece : part) {
+            if (piece.Kind() == TPiece::Static) {
+                text.append(chars, piece.CharsStart(), piece.CharsLength());
+            } else if (piece.Kind() == TPiece::Slot) {
+                auto bit = static_cast<std::size_t>(
+                    std::find(slots.begin(), slots.end(), piece.SlotIndex()) - slots.begin());
+                text += (key >> bit & 1) != 0 ? '1' : '0';
+            } else {
+                const TNode& node = Nodes[piece.NodeIndex()];
+                text += node.Results[rest % node.Results.size()];
+                rest /= node.Results.size();
+            }
+        }
+        longest = std::max(longest, EvaluateInPlace(text.data(), text.size(), groups));
+    }
+    return longest;
+}
+
+std::uint64_t TPlan::BlockCount() const {
+    std::size_t highBits = Variables.size() - LowBits();
+    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                          : std::uint64_t{1} << highBits;
+}
+
+void TPlan::BuildNodes(std::uint64_t rows) {
+    // Contexts of the parentheses still open, the whole text at the bottom.
+    std::vector<TNode> open(1);
+    auto addStatic = [&](TNode& node, char c) {
+        if (!node.Content.empty() && node.Content.back().Kind() == TPiece::Static &&
+            node.Content.back().CharsStart() + node.Content.back().CharsLength() ==
+                StaticChars.size()) {
+            node.Content.back().ExtendChars();
+        } else {
+            node.Content.push_back(
+                TPiece::OfChars(static_cast<std::uint32_t>(StaticChars.size()), 1));
+        }
+        StaticChars += c;
+    };
+    auto addNode = [&](TNode& parent, TNode&& child) {
+        auto index = static_cast<std::uint32_t>(Nodes.size());
+        Nodes.push_back(std::move(child));
+        parent.Content.push_back(TPiece::OfNode(index));
+    };
+    for (char c : Expression) {
+        auto slot = SlotOfChar[static_cast<unsigned char>(c)];
+        if (slot != None) {
+            open.back().Content.push_back(TPiece::OfSlot(static_cast<std::uint32_t>(slot)));
+        } else if (c == '(') {
+            open.emplace_back();
+        } else if (c == ')' && open.size() > 1) {
+            TNode group = std::move(open.back());
+            open.pop_back();
+            addNode(open.back(), std::move(group));
+        } else {
+            addStatic(open.back(), c);
+        }
+    }
+    // A '(' that nothing closes stays a character of the text around it.
+    while (open.size() > 1) {
+        TNode unclosed = std::move(open.back());
+        open.pop_back();
+        addStatic(open.back(), '(');
+        for (const TPiece& piece : unclosed.Content) {
+            if (piece.Kind() == TPiece::Static) {
+                for (std::uint32_t i = 0; i < piece.CharsLength(); ++i) {
+                    addStatic(open.back(), StaticChars[piece.CharsStart() + i]);
+                }
+            } else {
+                open.back().Content.push_back(piece);
+            }
+        }
+    }
+    Nodes.push_back(std::move(open.back()));
+    ParenthesesStart = static_cast<std::uint32_t>(StaticChars.size());
+    StaticChars += "()";
+
+    // Nodes stand in the order they were closed: children before their parents.
+    for (TNode& node : Nodes) {
+        if (PlanAbandoned) {
+            return;
+        }
+        std::vector<bool> seen(SlotChar.size(), false);
+        std::uint64_t keys = 1;
+        bool childrenTabulated = true;
+        for (const TPiece& piece : node.Content) {
+            if (piece.Kind() == TPiece::Slot && !seen[piece.SlotIndex()]) {
+                seen[piece.SlotIndex()] = true;
+                node.KeySlots.push_back(piece.SlotIndex());
+            }
+        }
+        keys = node.KeySlots.size() >= 63 ? TabulationLimit + 1
+                                          : std::uint64_t{1} << node.KeySlots.size();
+        for (const TPiece& piece : node.Content) {
+            if (piece.Kind() != TPiece::Node) {
+                continue;
+            }
+            const TNode& child = Nodes[piece.NodeIndex()];
+            node.Children.push_back(piece.NodeIndex());
+            node.ChildStrides.push_back(keys);
+            childrenTabulated = childrenTabulated && child.Tabulated;
+            keys = std::min(keys * std::max<std::uint64_t>(child.Results.size(), 1),
+                            TabulationLimit + 1);
+        }
+        if (childrenTabulated && keys <= TabulationLimit && keys <= rows &&
+            keys * sizeof(std::uint32_t) <= TabulationBytesLeft) {
+            node.ResultOfKey.resize(keys);
+            node.Tabulated = Tabulate(node);
+        }
+    }
+    if (!Nodes.back().Tabulated) {
+        Flatten(static_cast<std::uint32_t>(Nodes.size() - 1), RootPieces, true);
+    }
+}
+
+bool TPlan::Tabulate(TNode& node) {
+    std::unordered_map<std::string, std::uint32_t> interned;
+    std::string text;
+    std::vector<std::size_t> groups;
+    std::uint64_t bytes = node.ResultOfKey.size() * sizeof(std::uint32_t);
+    auto giveUp = [&] {
+        node.ResultOfKey.clear();
+        node.ResultOfKey.shrink_to_fit();
+        node.Results.clear();
+        node.Results.shrink_to_fit();
+        node.LongestResult = 0;
+        return false;
+    };
+    for (std::uint64_t key = 0; key < node.ResultOfKey.size(); ++key) {
+        if (Cancelled()) {
+            PlanAbandoned = true;
+            return giveUp();
+        }
+        text.clear();
+        for (const TPiece& piece : node.Content) {
+            switch (piece.Kind()) {
+            case TPiece::Static:
+                text.append(StaticChars, piece.CharsStart(), piece.CharsLength());
+                break;
+            case TPiece::Slot: {
+                auto bit = static_cast<std::size_t>(
+                    std::find(node.KeySlots.begin(), node.KeySlots.end(), piece.SlotIndex()) -
+                    node.KeySlots.begin());
+                text += (key >> bit & 1) != 0 ? '1' : '0';
+                break;
+            }
+            case TPiece::Node: {
+                auto which = static_cast<std::size_t>(
+                    std::find(node.Children.begin(), node.Children.end(), piece.NodeIndex()) -
+                    node.Children.begin());
+                const TNode& child = Nodes[piece.NodeIndex()];
+                std::uint64_t id = key / node.ChildStrides[which] % child.Results.size();
+                text += child.Results[id];
+                break;
+            }
+            }
+        }
+        text.resize(ReduceInPlace(text.data(), text.size()));
+        auto [entry, added] =
+            interned.try_emplace(text, static_cast<std::uint32_t>(node.Results.size()));
+        if (added) {
+            // The text is kept twice: in the domain and as the interning key.
+            bytes += 2 * (text.size() + sizeof(std::string));
+            if (bytes > TabulationBytesLeft) {
+                return giveUp();
+            }
+            node.Results.push_back(text);
+            node.LongestResult = std::max(node.LongestResult, text.size());
+        }
+        node.ResultOfKey[key] = entry->second;
+    }
+    TabulationBytesLeft -= std::min(bytes, TabulationBytesLeft);
+    return true;
+}
+
+void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const {
+    const TNode& node = Nodes[nodeIndex];
+    if (!top && node.Tabulated) {
+        pieces.push_back(TPiece::OfNode(nodeIndex));
+        return;
+    }
+    if (!top) {
+        pieces.push_back(TPiece::OfChars(ParenthesesStart, 1));
+    }
+    for (const TPiece& piece : node.Content) {
+        if (piece.Kind() == TPiece::Node) {
+            Flatten(piece.NodeIndex(), pieces, false);
+        } else {
+            pieces.push_back(piece);
+        }
+    }
+    if (!top) {
+        pieces.push_back(TPiece::OfChars(ParenthesesStart + 1, 1));
+    }
+}
+
+void TPlan::ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const {
+    const std::size_t low = LowBits();
+    auto digit = [&](std::int32_t i) -> std::uint8_t {
+        auto index = static_cast<std::size_t>(i);
+        return index < low ? static_cast<std::uint8_t>(inner >> index & 1)
+                           : scratch.HighDigits[index - low];
+    };
+    for (std::size_t slot = 0; slot < SlotChar.size(); ++slot) {
+        std::int32_t i = FirstPlaceOfChar[SlotChar[slot]];
+        std::uint8_t d = digit(i);
+        if (DigitVariables) {
+            // A later variable that is itself a digit takes over what the earlier ones made.
+            for (std::int32_t j = NextDigitVariable[d][static_cast<std::size_t>(i)]; j != None;
+                 j = NextDigitVariable[d][static_cast<std::size_t>(i)]) {
+                i = j;
+                d = digit(i);
+            }
+        }
+        scratch.SlotDigits[slot] = d;
+    }
+}
+
+std::uint32_t TPlan::LookUp(const TNode& node, const TPlanScratch& scratch) const {
+    std::uint64_t key = 0;
+    for (std::size_t bit = 0; bit < node.KeySlots.size(); ++bit) {
+        key |= std::uint64_t{scratch.SlotDigits[node.KeySlots[bit]]} << bit;
+    }
+    for (std::size_t c = 0; c < node.Children.size(); ++c) {
+        key += scratch.NodeResults[node.Children[c]] * node.ChildStrides[c];
+    }
+    return node.ResultOfKey[key];
+}
+
+void TPlan::AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
+                         std::string& text) const {
+    for (const TPiece& piece : pieces) {
+        switch (piece.Kind()) {
+        case TPiece::Static:
+            text.append(StaticChars, piece.CharsStart(), piece.CharsLength());
+            break;
+        case TPiece::Slot:
+            text += static_cast<char>('0' + scratch.SlotDigits[piece.SlotIndex()]);
+            break;
+        case TPiece::Node:
+            text += Nodes[piece.NodeIndex()].Results[scratch.NodeResults[piece.NodeIndex()]];
+            break;
+        }
+    }
+}
+
+std::string_view TPlan::RowResult(TPlanScratch& scratch) const {
+    std::string& text = scratch.Text;
+    if (SubstitutesWholeExpression) {
+        text.assign(Expression);
+        for (auto [position, slot] : Substitutions) {
+            text[position] = static_cast<char>('0' + scratch.SlotDigits[slot]);
+        }
+        return std::string_view(text).substr(
+            0, EvaluateInPlace(text.data(), text.size(), scratch.Groups));
+    }
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+        if (Nodes[i].Tabulated) {
+            scratch.NodeResults[i] = LookUp(Nodes[i], scratch);
+        }
+    }
+    const TNode& root = Nodes.back();
+    if (root.Tabulated) {
+        return root.Results[scratch.NodeResults.back()];
+    }
+    text.clear();
+    AppendPieces(RootPieces, scratch, text);
+    return std::string_view(text).substr(0,
+                                         EvaluateInPlace(text.data(), text.size(), scratch.Groups));
+}
+
+bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch,
+                      std::size_t rowBytes) const {
+    const std::size_t low = LowBits();
+    const std::size_t n = Variables.size();
+    scratch.HighDigits.assign(n - low, 0);
+    for (std::size_t i = 0; i < n - low && i < 64; ++i) {
+        scratch.HighDigits[i] = static_cast<std::uint8_t>(block >> i & 1);
+    }
+    scratch.SlotDigits.assign(SlotChar.size(), 0);
+    scratch.NodeResults.assign(Nodes.size(), 0);
+    std::string& prefix = scratch.Prefix;
+    prefix.assign(n, '0');
+    for (std::size_t i = low; i < n; ++i) {
+        prefix[i] = static_cast<char>('0' + scratch.HighDigits[i - low]);
+    }
+    prefix += RowSeparator;
+
+    // Without digits among the variables a slot's digit is one digit of the combination:
+    // those in the block's high part are fixed for the block, the others are row bits.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& lowSlots = scratch.LowSlots;
+    lowSlots.clear();
+    if (!DigitVariables) {
+        for (std::size_t slot = 0; slot < SlotChar.size(); ++slot) {
+            auto i = static_cast<std::size_t>(FirstPlaceOfChar[SlotChar[slot]]);
+            if (i < low) {
+                lowSlots.emplace_back(static_cast<std::uint32_t>(slot),
+                                      static_cast<std::uint32_t>(i));
+            } else {
+                scratch.SlotDigits[slot] = scratch.HighDigits[i - low];
+            }
+        }
+    }
+
+    const std::uint64_t rows = std::uint64_t{1} << low;
+    // Made in a block of its own, which the compiler knows to start empty and to share no
+    // memory with the scratch.
+    TRowBlock made;
+    made.Ends.reserve(rows);
+    std::string& bytes = made.Bytes;
+    std::size_t used = 0;
+    for (std::uint64_t inner = 0; inner < rows; ++inner) {
+        if (Cancelled()) {
+            return false;
+        }
+        if (DigitVariables) {
+            ComputeSlotDigits(inner, scratch);
+        } else {
+            for (auto [slot, bit] : lowSlots) {
+                scratch.SlotDigits[slot] = static_cast<std::uint8_t>(inner >> bit & 1);
+            }
+        }
+        std::string_view result = RowResult(scratch);
+        std::size_t length = prefix.size() + result.size() + 1;
+        if (used + length > bytes.size()) {
+            // Rows of one table are mostly of one length: the first row sizes the block. No
+            // row is longer than rowBytes, which bounds the block.
+            std::size_t most = rowBytes * static_cast<std::size_t>(rows);
+            std::size_t wanted = inner == 0 ? length * rows + length * rows / 16 : bytes.size() * 2;
+            bytes.resize(std::max(used + length, std::min(most, wanted)));
+        }
+        char* row = bytes.data() + used;
+        std::memcpy(row, prefix.data(), prefix.size());
+        WriteCombinationDigits(inner, low, row);
+        std::memcpy(row + prefix.size(), result.data(), result.size());
+        used += length;
+        bytes[used - 1] = '\n';
+        made.Ends.push_back(static_cast<std::uint32_t>(used - 1));
+    }
+    bytes.resize(used);
+    if (bytes.capacity() > used + used / 8) {
+        bytes.shrink_to_fit();
+    }
+    out = std::move(made);
+    return true;
+}

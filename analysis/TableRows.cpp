@@ -1,0 +1,153 @@
+// The lines of a block, and the rows of a compiled table written from its words of bits.
+#include "TableRows.h"
+
+#include <bit>
+#include <limits>
+
+std::size_t TBitRows::LineLength() const {
+    return Table->VariableCount() + RowSeparator.size() + Table->ResultWidth();
+}
+
+void TBitRows::WriteLine(std::size_t i, char* out) const {
+    const std::size_t n = Table->VariableCount();
+    WriteCombinationDigits(First + i, n, out);
+    std::memcpy(out + n, RowSeparator.data(), RowSeparator.size());
+    Table->WriteResult(Words.data(), WordCount, i, out + n + RowSeparator.size());
+}
+
+std::string_view TRowBlock::Line(std::size_t i, std::string& scratch) const {
+    if (!Bits.Table) {
+        return Line(i);
+    }
+    scratch.resize(Bits.LineLength());
+    Bits.WriteLine(i, scratch.data());
+    return scratch;
+}
+
+void TRowBlock::AppendLines(std::size_t first, std::size_t last, std::string& out) const {
+    if (!Bits.Table) {
+        const std::size_t from = first == 0 ? 0 : End(first - 1) + 1;
+        out.append(Bytes, from, End(last) + 1 - from);
+        return;
+    }
+    const std::size_t length = Bits.LineLength();
+    std::size_t at = out.size();
+    out.resize(at + (last - first + 1) * (length + 1));
+    for (std::size_t i = first; i <= last; ++i, at += length + 1) {
+        Bits.WriteLine(i, out.data() + at);
+        out[at + length] = '\n';
+    }
+}
+
+TCompiledRows::TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits)
+    : Shared(std::make_shared<const TCompiledTable>(std::move(table))), Table(*Shared),
+      Cancel(cancel), AsBits(bits && Table.VariableCount() < 64) {
+    SetBlockBits(BlockBits);
+}
+
+std::size_t TCompiledRows::MostBlockBits() const {
+    if (!AsBits) {
+        return BlockBits;
+    }
+    std::size_t bits = 20;
+    while (bits > BlockBits &&
+           Table.ScratchWords(std::size_t{1} << (bits - 6)) * 8 > (std::size_t{4} << 20)) {
+        --bits;
+    }
+    return bits;
+}
+
+std::uint64_t TCompiledRows::BlockCount() const {
+    std::size_t highBits = Table.VariableCount() - BlockBitCount;
+    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                          : std::uint64_t{1} << highBits;
+}
+
+void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
+    const std::size_t low = BlockBitCount;
+    const std::size_t n = Table.VariableCount();
+    const std::size_t width = RowWidth();
+    const std::size_t rows = std::size_t{1} << low;
+    std::string& bytes = scratch.Rows;
+    bytes.assign(rows * width, '0');
+    for (std::size_t r = 0; r < rows; ++r) {
+        char* row = bytes.data() + r * width;
+        WriteCombinationDigits(r, low, row);
+        std::memcpy(row + n, RowSeparator.data(), RowSeparator.size());
+        char* result = row + n + RowSeparator.size();
+        for (std::size_t part = 0; part < Table.PartCount(); ++part) {
+            if (part > 0) {
+                *result++ = ';';
+            }
+            result += Table.PartLeavesDigit(part) ? 1 : 0;
+        }
+        row[width - 1] = '\n';
+    }
+    scratch.Block = 0;
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    scratch.Words.assign(Table.ScratchWords(words), 0);
+}
+
+bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+                              std::size_t /*rowBytes*/) const {
+    const std::size_t low = BlockBitCount;
+    const std::size_t n = Table.VariableCount();
+    const std::size_t width = RowWidth();
+    const std::size_t rows = std::size_t{1} << low;
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    if (AsBits) {
+        scratch.Words.resize(Table.ScratchWords(words));
+        if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
+            return false;
+        }
+        out.Bits.Table = Shared;
+        out.Bits.First = block << low;
+        out.Bits.Count = rows;
+        out.Bits.WordCount = words;
+        out.Bits.Words.assign(scratch.Words.begin(),
+                              scratch.Words.begin() +
+                                  static_cast<std::ptrdiff_t>(Table.DigitCount() * words));
+        return true;
+    }
+    if (scratch.Rows.size() != rows * width) {
+        StartRows(scratch);
+    }
+    char* bytes = scratch.Rows.data();
+    for (std::uint64_t changed = scratch.Block ^ block; changed != 0; changed &= changed - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(changed));
+        if (low + bit >= n) {
+            break;
+        }
+        const char digit = (block >> bit & 1) != 0 ? '1' : '0';
+        for (std::size_t r = 0; r < rows; ++r) {
+            bytes[r * width + low + bit] = digit;
+        }
+    }
+    scratch.Block = block;
+    if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
+        return false;
+    }
+    std::size_t at = n + RowSeparator.size();
+    std::size_t digit = 0;
+    for (std::size_t part = 0; part < Table.PartCount(); ++part) {
+        at += part > 0 ? 1 : 0;
+        if (!Table.PartLeavesDigit(part)) {
+            continue;
+        }
+        const std::uint64_t* values = scratch.Words.data() + digit * words;
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint64_t value = values[w];
+            char* row = bytes + w * 64 * width + at;
+            const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+            for (std::size_t j = 0; j < count; ++j) {
+                row[j * width] = static_cast<char>('0' + (value >> j & 1));
+            }
+        }
+        ++digit;
+        ++at;
+    }
+    out.Bytes.assign(scratch.Rows);
+    out.Ends.clear();
+    out.Width = static_cast<std::uint32_t>(width);
+    return true;
+}

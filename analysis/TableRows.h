@@ -1,0 +1,107 @@
+// Writing a table's rows into blocks: what every maker of rows offers the production, the
+// combination's digits, and the maker for tables that compile. Internal to analysis/.
+#pragma once
+
+#include "CompiledTable.h"
+#include "Table.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A block holds at most 2^BlockBits rows; the production may choose fewer.
+inline constexpr std::size_t BlockBits = 14;
+
+// What the production asks of a maker of rows. The rows are cut into blocks of 2^bits rows
+// (SetBlockBits, no more than the variables give); block b holds the combinations whose
+// digits past the first `bits` are those of b, and BlockCount says how many blocks there are,
+// saturating at UINT64_MAX. MakeBlock fills `out` with block b's rows, none longer than
+// `rowBytes` with its '\n', and may be called from several threads at once, each with a
+// TWorkerScratch of its own; it returns false, `out` incomplete, once cancelled. RowCost is
+// what making one row costs, in characters handled.
+template <class TMaker>
+concept TableRowMaker = requires(TMaker& maker, const TMaker& constMaker, std::uint64_t block,
+                                 TRowBlock& out, typename TMaker::TWorkerScratch& scratch,
+                                 std::size_t bits, std::size_t rowBytes) {
+    { constMaker.RowCost() } -> std::convertible_to<std::uint64_t>;
+    { constMaker.WritingBound() } -> std::same_as<bool>;
+    { constMaker.MostBlockBits() } -> std::same_as<std::size_t>;
+    maker.SetBlockBits(bits);
+    { constMaker.BlockCount() } -> std::same_as<std::uint64_t>;
+    { constMaker.MakeBlock(block, out, scratch, rowBytes) } -> std::same_as<bool>;
+};
+
+// The eight digits of each byte value, lowest bit first, as a combination writes them.
+inline constexpr std::array<std::array<char, 8>, 256> ByteDigits = [] {
+    std::array<std::array<char, 8>, 256> digits{};
+    for (std::size_t value = 0; value < 256; ++value) {
+        for (std::size_t bit = 0; bit < 8; ++bit) {
+            digits[value][bit] = (value >> bit & 1) != 0 ? '1' : '0';
+        }
+    }
+    return digits;
+}();
+
+// Writes the first `count` (at most 64) digits of a combination at `out`, the first
+// variable's digit from the lowest bit of `bits`.
+inline void WriteCombinationDigits(std::uint64_t bits, std::size_t count, char* out) {
+    for (std::size_t k = 0; k < count; k += 8) {
+        std::memcpy(out + k, ByteDigits[bits >> k & 0xFF].data(),
+                    std::min<std::size_t>(8, count - k));
+    }
+}
+
+// What a worker keeps between the blocks of a compiled table: the rows of its last block,
+// whose combinations and separators the next block mostly shares.
+struct TCompiledScratch {
+    std::string Rows;
+    std::uint64_t Block = 0;
+    std::vector<std::uint64_t> Words;
+};
+
+// The rows of a compiled table: the digits of whole words of rows at once, written into a
+// copy of the block before, where only the combination's digits that differ are changed. With
+// `bits`, over fewer than 64 variables, the blocks hold the rows as bits (TRowBlock::Bits).
+class TCompiledRows {
+public:
+    using TWorkerScratch = TCompiledScratch;
+    TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits);
+    // Every row is this long, its '\n' included.
+    std::size_t RowWidth() const {
+        return Table.VariableCount() + RowSeparator.size() + Table.ResultWidth() + 1;
+    }
+    std::uint64_t RowCost() const {
+        return (AsBits ? 1 : RowWidth()) + Table.ProgramSize() / 64 + 1;
+    }
+    // Bits are small: their blocks may hold up to 2^20 rows, as long as the words of the
+    // program's stack keep to a few megabytes.
+    std::size_t MostBlockBits() const;
+    // Bytes that one row takes as handed over.
+    std::uint64_t RowBytes() const {
+        return AsBits ? std::max<std::uint64_t>(1, (Table.DigitCount() + 7) / 8) : RowWidth();
+    }
+    // Rows whose program costs less than copying them: one thread writes them faster than
+    // several, which would only pass fresh memory between them.
+    bool WritingBound() const { return Table.ProgramSize() < 64 * RowWidth(); }
+    void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
+    std::uint64_t BlockCount() const;
+    // Every row is RowWidth long, so `rowBytes` is not needed.
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+                   std::size_t rowBytes) const;
+
+private:
+    // Lays out a first block: the rows' low digits, separators and ';' between the results.
+    void StartRows(TCompiledScratch& scratch) const;
+
+    std::shared_ptr<const TCompiledTable> Shared;
+    const TCompiledTable& Table;
+    const std::atomic<bool>* Cancel;
+    bool AsBits;
+    std::size_t BlockBitCount = 0;
+};
