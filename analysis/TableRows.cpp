@@ -113,40 +113,63 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
         StartRows(scratch);
     }
     char* bytes = scratch.Rows.data();
+    // The combination's digits that differ from the block before: where, and what they become.
+    std::vector<std::pair<std::size_t, char>>& changes = scratch.Changes;
+    changes.clear();
     for (std::uint64_t changed = scratch.Block ^ block; changed != 0; changed &= changed - 1) {
         const auto bit = static_cast<std::size_t>(std::countr_zero(changed));
         if (low + bit >= n) {
             break;
         }
-        const char digit = (block >> bit & 1) != 0 ? '1' : '0';
-        for (std::size_t r = 0; r < rows; ++r) {
-            bytes[r * width + low + bit] = digit;
-        }
+        changes.emplace_back(low + bit, (block >> bit & 1) != 0 ? '1' : '0');
     }
     scratch.Block = block;
     if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
         return false;
     }
+    // Where each digit of the result stands in a row.
+    std::vector<std::size_t>& places = scratch.DigitPlaces;
+    places.clear();
     std::size_t at = n + RowSeparator.size();
-    std::size_t digit = 0;
     for (std::size_t part = 0; part < Table.PartCount(); ++part) {
         at += part > 0 ? 1 : 0;
-        if (!Table.PartLeavesDigit(part)) {
-            continue;
+        if (Table.PartLeavesDigit(part)) {
+            places.push_back(at++);
         }
-        const std::uint64_t* values = scratch.Words.data() + digit * words;
-        for (std::size_t w = 0; w < words; ++w) {
-            const std::uint64_t value = values[w];
-            char* row = bytes + w * 64 * width + at;
-            const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+    }
+    // A word's rows at a time: the block before's changed to this one's combinations, copied,
+    // then given their results, all while they are in the cache: the block is passed over once.
+    const std::uint64_t* values = scratch.Words.data();
+    std::string& made = out.Bytes;
+    made.clear();
+    made.reserve(rows * width);
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+        char* rowsBefore = bytes + w * 64 * width;
+        for (auto [place, digit] : changes) {
             for (std::size_t j = 0; j < count; ++j) {
-                row[j * width] = static_cast<char>('0' + (value >> j & 1));
+                rowsBefore[j * width + place] = digit;
             }
         }
-        ++digit;
-        ++at;
+        const std::size_t start = made.size();
+        made.append(rowsBefore, count * width);
+        char* first = made.data() + start;
+        for (std::size_t d = 0; d < places.size(); ++d) {
+            std::uint64_t value = values[d * words + w];
+            char* digit = first + places[d];
+            // Eight rows a step, a byte of the word at a time.
+            std::size_t j = 0;
+            for (; j + 8 <= count; j += 8, value >>= 8) {
+                const std::array<char, 8>& eight = ByteDigits[value & 0xFF];
+                for (std::size_t i = 0; i < 8; ++i) {
+                    digit[(j + i) * width] = eight[i];
+                }
+            }
+            for (; j < count; ++j, value >>= 1) {
+                digit[j * width] = static_cast<char>('0' + (value & 1));
+            }
+        }
     }
-    out.Bytes.assign(scratch.Rows);
     out.Ends.clear();
     out.Width = static_cast<std::uint32_t>(width);
     return true;

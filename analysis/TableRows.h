@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A block holds at most 2^BlockBits rows; the production may choose fewer.
@@ -63,6 +64,8 @@ struct TCompiledScratch {
     std::string Rows;
     std::uint64_t Block = 0;
     std::vector<std::uint64_t> Words;
+    std::vector<std::size_t> DigitPlaces;
+    std::vector<std::pair<std::size_t, char>> Changes;
 };
 
 // The rows of a compiled table: the digits of whole words of rows at once, written into a
