@@ -180,6 +180,9 @@ private:
         case TOp::And:
         case TOp::Or:
         case TOp::Xor:
+        case TOp::AndVariable:
+        case TOp::OrVariable:
+        case TOp::XorVariable:
         case TOp::ImplicationEnd:
             slot = --StackTop - 1;
             break;
@@ -191,7 +194,24 @@ private:
             break;
         }
         Table.StackDepth = std::max(Table.StackDepth, StackTop + 1);
-        Table.Program.push_back({op, argument, static_cast<std::uint32_t>(slot)});
+        std::vector<TCompiledTable::TInstruction>& program = Table.Program;
+        // A variable (or its complement) that is an operator's right operand goes into the
+        // operation itself.
+        if (op == TOp::Not && !program.empty() && program.back().Op == TOp::Variable &&
+            program.back().Slot == slot) {
+            program.back().Negated = !program.back().Negated;
+            return;
+        }
+        if ((op == TOp::And || op == TOp::Or || op == TOp::Xor) && !program.empty() &&
+            program.back().Op == TOp::Variable && program.back().Slot == slot + 1) {
+            TCompiledTable::TInstruction& last = program.back();
+            last.Op = op == TOp::And  ? TOp::AndVariable
+                      : op == TOp::Or ? TOp::OrVariable
+                                      : TOp::XorVariable;
+            last.Slot = static_cast<std::uint32_t>(slot);
+            return;
+        }
+        program.push_back({op, argument, static_cast<std::uint32_t>(slot)});
     }
 
     // Operators from the loosest: the last stage first.
@@ -274,6 +294,35 @@ std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expressio
     return table;
 }
 
+namespace {
+
+// Applies `combine(slot word, variable word)` to every word of a slot, for the variable of
+// the instruction (complemented when it is Negated), in the loop that its place calls for.
+template <class TInstruction, class TCombine>
+void WithVariable(const TInstruction& instruction, std::uint64_t block, std::size_t lowBits,
+                  std::size_t words, std::uint64_t* to, TCombine combine) {
+    const std::size_t i = instruction.Argument;
+    const std::uint64_t flip = instruction.Negated ? ~std::uint64_t{0} : 0;
+    if (i >= lowBits || i < 6) {
+        // One word throughout: a digit of the block's number, or a pattern of a word's rows.
+        std::uint64_t value = LowPatterns[std::min<std::size_t>(i, 5)];
+        if (i >= lowBits) {
+            const std::size_t shift = i - lowBits;
+            value = shift < 64 && (block >> shift & 1) != 0 ? ~std::uint64_t{0} : 0;
+        }
+        value ^= flip;
+        for (std::size_t w = 0; w < words; ++w) {
+            combine(to[w], value);
+        }
+        return;
+    }
+    for (std::size_t w = 0; w < words; ++w) {
+        combine(to[w], ((w >> (i - 6) & 1) != 0 ? ~std::uint64_t{0} : 0) ^ flip);
+    }
+}
+
+} // namespace
+
 bool TCompiledTable::Evaluate(std::uint64_t block, std::size_t lowBits, std::uint64_t* scratch,
                               const std::atomic<bool>* cancel) const {
     const std::size_t words = lowBits > 6 ? std::size_t{1} << (lowBits - 6) : 1;
@@ -286,20 +335,22 @@ bool TCompiledTable::Evaluate(std::uint64_t block, std::size_t lowBits, std::uin
         std::uint64_t* a = scratch + std::size_t{instruction.Slot} * words;
         std::uint64_t* b = a + words;
         switch (instruction.Op) {
-        case TOp::Variable: {
-            const std::size_t i = instruction.Argument;
-            if (i >= lowBits) {
-                const std::size_t shift = i - lowBits;
-                fill(a, shift < 64 && (block >> shift & 1) != 0 ? ~std::uint64_t{0} : 0);
-            } else if (i < 6) {
-                fill(a, LowPatterns[i]);
-            } else {
-                for (std::size_t w = 0; w < words; ++w) {
-                    a[w] = (w >> (i - 6) & 1) != 0 ? ~std::uint64_t{0} : 0;
-                }
-            }
+        case TOp::Variable:
+            WithVariable(instruction, block, lowBits, words, a,
+                         [](std::uint64_t& x, std::uint64_t v) { x = v; });
             break;
-        }
+        case TOp::AndVariable:
+            WithVariable(instruction, block, lowBits, words, a,
+                         [](std::uint64_t& x, std::uint64_t v) { x &= v; });
+            break;
+        case TOp::OrVariable:
+            WithVariable(instruction, block, lowBits, words, a,
+                         [](std::uint64_t& x, std::uint64_t v) { x |= v; });
+            break;
+        case TOp::XorVariable:
+            WithVariable(instruction, block, lowBits, words, a,
+                         [](std::uint64_t& x, std::uint64_t v) { x ^= v; });
+            break;
         case TOp::Zero:
             fill(a, 0);
             break;

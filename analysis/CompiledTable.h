@@ -63,13 +63,20 @@ private:
         ImplicationFirst,
         ImplicationNext,
         ImplicationEnd,
+        // A variable's words, complemented when Negated, taken straight into the slot's:
+        // what Variable (and Not) then And, Or or Xor would do, in one pass.
+        AndVariable,
+        OrVariable,
+        XorVariable,
     };
     struct TInstruction {
         TOp Op;
-        // Variable: its index; ImplicationEnd: 1 when the chain has an odd number of operands.
+        // Variable and the *Variable operations: its index; ImplicationEnd: 1 when the chain
+        // has an odd number of operands.
         std::uint32_t Argument;
         // The stack slot of the first operand, where the result goes.
         std::uint32_t Slot;
+        bool Negated = false;
     };
     friend class TProgramBuilder;
 

@@ -45,6 +45,21 @@ TCompiledRows::TCompiledRows(TCompiledTable table, const std::atomic<bool>* canc
     SetBlockBits(BlockBits);
 }
 
+namespace {
+
+// Bit i of a byte moved to bit 4i: eight rows' digits of one result, a nibble a row.
+constexpr std::array<std::uint32_t, 256> SpreadToNibbles = [] {
+    std::array<std::uint32_t, 256> spread{};
+    for (std::uint32_t value = 0; value < 256; ++value) {
+        for (std::uint32_t bit = 0; bit < 8; ++bit) {
+            spread[value] |= (value >> bit & 1) << (4 * bit);
+        }
+    }
+    return spread;
+}();
+
+} // namespace
+
 std::size_t TCompiledRows::MostBlockBits() const {
     if (!AsBits) {
         return BlockBits;
@@ -139,6 +154,23 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
     }
     // A word's rows at a time: the block before's changed to this one's combinations, copied,
     // then given their results, all while they are in the cache: the block is passed over once.
+    // The last eight bytes of a row for every choice of its results, where two to four
+    // results and the separator before them are all that those bytes hold.
+    std::vector<std::uint64_t>& tails = scratch.Tails;
+    tails.clear();
+    const std::size_t tailStart = width >= 8 ? width - 8 : 0;
+    if (places.size() >= 2 && places.size() <= 4 && width >= 8 && tailStart >= n) {
+        for (std::size_t choice = 0; choice < (std::size_t{1} << places.size()); ++choice) {
+            std::array<char, 8> tail{};
+            std::memcpy(tail.data(), bytes + tailStart, 8);
+            for (std::size_t d = 0; d < places.size(); ++d) {
+                tail[places[d] - tailStart] = (choice >> d & 1) != 0 ? '1' : '0';
+            }
+            std::uint64_t packed = 0;
+            std::memcpy(&packed, tail.data(), 8);
+            tails.push_back(packed);
+        }
+    }
     const std::uint64_t* values = scratch.Words.data();
     std::string& made = out.Bytes;
     made.clear();
@@ -154,6 +186,21 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
         const std::size_t start = made.size();
         made.append(rowsBefore, count * width);
         char* first = made.data() + start;
+        if (!tails.empty() && count == 64) {
+            // Two to four results whose row ends in at most eight bytes: each row's end is
+            // one store of the eight bytes that its results make.
+            for (std::size_t q = 0; q < 8; ++q) {
+                std::uint32_t nibbles = 0;
+                for (std::size_t d = 0; d < places.size(); ++d) {
+                    nibbles |= SpreadToNibbles[values[d * words + w] >> (8 * q) & 0xFF] << d;
+                }
+                char* row = first + 8 * q * width + width - 8;
+                for (std::size_t i = 0; i < 8; ++i, row += width, nibbles >>= 4) {
+                    std::memcpy(row, &tails[nibbles & 0xF], 8);
+                }
+            }
+            continue;
+        }
         for (std::size_t d = 0; d < places.size(); ++d) {
             std::uint64_t value = values[d * words + w];
             char* digit = first + places[d];

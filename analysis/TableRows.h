@@ -66,6 +66,7 @@ struct TCompiledScratch {
     std::vector<std::uint64_t> Words;
     std::vector<std::size_t> DigitPlaces;
     std::vector<std::pair<std::size_t, char>> Changes;
+    std::vector<std::uint64_t> Tails;
 };
 
 // The rows of a compiled table: the digits of whole words of rows at once, written into a
