@@ -75,7 +75,7 @@ struct TRunResult {
 
 // Performs one whole run on the calling thread: StartRun, then one row per combination from
 // all '0' to all '1' (first variable fastest; one row when there are no variables), made on
-// all cores and added in order with AddLines, then FinishTable.
+// the cores ProduceTable chooses and added in order with AddLines, then FinishTable.
 TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options = {});
 
 // Adds, after a table's rows, the line that says why it stopped short (TableEndLine), if it

@@ -1,5 +1,5 @@
-// The rows of a truth table, made in blocks on all cores and handed over in order. Gives the
-// same lines as substituting and evaluating every combination one by one.
+// The rows of a truth table, made in blocks on several cores and handed over in order. Gives
+// the same lines as substituting and evaluating every combination one by one.
 #pragma once
 
 #include <atomic>
@@ -68,7 +68,8 @@ struct TRowBlock {
 };
 
 struct TTableOptions {
-    // Threads to use; 0 means one per core. Small tables use the calling thread alone.
+    // Threads to use; 0 means one per core, except where one thread is faster: small tables,
+    // and compiled tables that cost less to compute than to copy and are not reshaped.
     unsigned Threads = 0;
     // Once set, no further block is handed over; planning and the workers look at it after
     // every row and every tabulated entry, so a run stops within a few milliseconds.

@@ -1,4 +1,4 @@
-// Making a table's rows on all cores: a maker of rows (the plan, or the rows of a compiled
+// Making a table's rows on the cores it is worth: a maker of rows (the plan, or the rows of a compiled
 // table) fills blocks on worker threads, each worker's blocks wait in its lane, and the calling
 // thread hands them over in order. Blocks hold as many rows as keep both the bytes waiting to
 // be handed over and the work of one block small, and every wait and every row looks at the
