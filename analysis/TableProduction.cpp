@@ -1,7 +1,7 @@
-// Making a table's rows on the cores it is worth: a maker of rows (the plan, or the rows of a compiled
-// table) fills blocks on worker threads, each worker's blocks wait in its lane, and the calling
-// thread hands them over in order. Blocks hold as many rows as keep both the bytes waiting to
-// be handed over and the work of one block small, and every wait and every row looks at the
+// Making a table's rows on the cores it is worth: a maker of rows (the plan, or the rows of a
+// compiled table) fills blocks on worker threads, each worker's blocks wait in its lane, and the
+// calling thread hands them over in order. Blocks hold as many rows as keep both the bytes waiting
+// to be handed over and the work of one block small, and every wait and every row looks at the
 // cancel flag.
 #include "Table.h"
 
@@ -31,6 +31,8 @@ namespace {
 constexpr std::uint64_t BlockWork = std::uint64_t{1} << 22;
 // Blocks a worker may have finished and waiting, besides the one it is making.
 constexpr std::size_t LaneDepth = 2;
+// Tables of fewer rows are rewritten as text even when they would compile.
+constexpr std::uint64_t CompiledRowsAtLeast = 16;
 
 // The cores this process may run on (a CPU affinity mask may allow fewer than the machine
 // has).
@@ -250,8 +252,12 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
                                               static_cast<long double>(options.ByteLimit));
     };
     try {
-        if (std::optional<TCompiledTable> compiled =
-                TCompiledTable::Compile(expression, variables)) {
+        // A few rows are cheaper to rewrite than a program is to compile.
+        std::optional<TCompiledTable> compiled;
+        if (rows >= CompiledRowsAtLeast) {
+            compiled = TCompiledTable::Compile(expression, variables);
+        }
+        if (compiled) {
             const long double bitBytes = static_cast<long double>(compiled->DigitCount()) / 8;
             TCompiledRows maker(std::move(*compiled), options.Cancel, options.Bits);
             const std::uint64_t rowBytes = maker.RowWidth();

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -46,15 +47,20 @@ class TKeyProbe : public QObject {
 public:
     explicit TKeyProbe(QApplication& application) {
         application.installEventFilter(this);
+        // The keyboard device that a key event names is made on first use; make it here, on
+        // the window's thread, not on the probe's.
+        QInputDevice::primaryKeyboard();
         Clock.start();
         Keyboard = std::thread([this] {
             while (Typing) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                QWidget* target = Target.load();
-                if (target != nullptr && PostedAt.load() < 0) {
+                // Posted to the probe itself, which outlives every window: the window it aims
+                // at may be gone by the time the event is posted. The window's event loop
+                // handles it all the same.
+                if (Target.load() != nullptr && PostedAt.load() < 0) {
                     PostedAt = Clock.nsecsElapsed();
                     QApplication::postEvent(
-                        target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier));
+                        this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier));
                 }
             }
         });
@@ -127,15 +133,16 @@ void PrintKeys(const char* what, std::pair<double, std::size_t> keys) {
                 keys.first, keys.second, what);
 }
 
-// 20 variables, some 30 KB: costly rows, and plenty to plan. The space before each ';'
-// stays in the results, so the table is not compiled and its rows are rewritten as text.
+// 20 variables, some 30 KB: costly rows, and plenty to plan. The empty group at the end,
+// a part of its own that leaves nothing, keeps the table from being compiled: its rows are
+// rewritten as text.
 std::string CostlyExpression() {
-    const std::string piece = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t ;";
+    const std::string piece = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t;";
     std::string expression;
     while (expression.size() < 30000) {
         expression += piece;
     }
-    return expression + "a";
+    return expression + "()";
 }
 
 std::unique_ptr<TForm1> NewWindow(TKeyProbe& probe) {

@@ -293,6 +293,9 @@ make_expression() { # n size file
 }
 make_expression 14 30000 "$work/e14" || exit 1
 make_expression 20 30000 "$work/e20" || exit 1
+# The empty group, a part of its own that leaves nothing, keeps the table from being
+# compiled: its 2^20 rows of 30 KB are rewritten as text, a run of seconds.
+printf ';()' >>"$work/e20"
 # 1,000,000 characters without variables, ending on an operand, parentheses balanced.
 awk 'BEGIN { u = "(1+0)*~0^"; for (i = int(999999 / length(u)); i > 0; i--) printf "%s", u
              printf "1" }' >"$work/e1m"

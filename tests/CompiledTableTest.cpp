@@ -173,7 +173,13 @@ TEST(CompiledTable, RandomShapesAndTheirNeighboursGiveTheRowsOfTheRules) {
     std::size_t disturbedCompiled = 0;
     for (int i = 0; i < 3000; ++i) {
         std::string expression = maker.Expression(letters);
+        // Letters the text does not use make the table long enough to be compiled.
         std::string variables = ExtractVariables(expression);
+        for (char unused : std::string_view("vwxyz")) {
+            if (variables.size() < 5) {
+                variables += unused;
+            }
+        }
         const bool disturbed = i % 2 == 1;
         if (disturbed) {
             for (std::size_t n = 1 + maker.Pick(2); n > 0; --n) {
