@@ -636,3 +636,38 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     }
     return finish(complete ? TMinimizeEnd::Proven : TMinimizeEnd::Heuristic);
 }
+
+std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
+                            const std::vector<TCube>& products) {
+    std::vector<bool> held(column.size(), false);
+    for (const TCube& product : products) {
+        for (std::uint32_t row = 0; row < column.size(); ++row) {
+            if (CubeHolds(product, row)) {
+                if (!column[row]) {
+                    return "a product holds a row of 0: row " + std::to_string(row);
+                }
+                held[row] = true;
+            }
+        }
+        for (std::size_t b = 0; b < variableCount; ++b) {
+            const std::uint32_t bit = 1u << b;
+            if ((product.Free & bit) != 0) {
+                continue;
+            }
+            const TCube wider{product.Value & ~bit, product.Free | bit};
+            bool inside = true;
+            for (std::uint32_t row = 0; row < column.size() && inside; ++row) {
+                inside = !CubeHolds(wider, row) || column[row];
+            }
+            if (inside) {
+                return "a product is not prime: variable " + std::to_string(b) + " can go";
+            }
+        }
+    }
+    for (std::size_t row = 0; row < column.size(); ++row) {
+        if (column[row] && !held[row]) {
+            return "the products miss a row of 1: row " + std::to_string(row);
+        }
+    }
+    return {};
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The most variables a column may have here: a product is held in 32-bit masks, and a column
@@ -63,3 +64,10 @@ struct TMinimalSum {
 // which the memory bound keeps away.
 TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
                                   const TMinimizeOptions& options = {});
+
+// What keeps `products` from being a cover of the column by its prime implicants, for the
+// report of a check: "a product holds a row of 0", "a product is not prime" (it stays within
+// the column without one of its literals) or "the products miss a row of 1", with the row or
+// variable; the empty text when they are such a cover.
+std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
+                            const std::vector<TCube>& products);

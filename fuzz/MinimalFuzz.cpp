@@ -3,6 +3,7 @@
 // give the column, and the minimal form typed back must give it too.
 #include "Evaluator.h"
 #include "Expression.h"
+#include "Minimal.h"
 #include "NormalForms.h"
 
 #include <cstdint>
@@ -35,33 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (minimal.End == TMinimizeEnd::Cancelled) {
         Fail("cancelled without a cancel flag", n, 0);
     }
-    std::vector<bool> held(column.size(), false);
-    for (const TCube& product : minimal.Products) {
-        for (std::uint32_t row = 0; row < column.size(); ++row) {
-            if (CubeHolds(product, row)) {
-                if (!column[row]) {
-                    Fail("a product holds a row of 0", n, row);
-                }
-                held[row] = true;
-            }
-        }
-        for (std::size_t b = 0; b < n; ++b) {
-            const std::uint32_t bit = 1u << b;
-            if ((product.Free & bit) != 0) {
-                continue;
-            }
-            const TCube wider{product.Value & ~bit, product.Free | bit};
-            bool inside = true;
-            for (std::uint32_t row = 0; row < column.size() && inside; ++row) {
-                inside = !CubeHolds(wider, row) || column[row];
-            }
-            if (inside) {
-                Fail("a product is not prime", n, b);
-            }
-        }
-    }
-    if (held != column) {
-        Fail("the products do not give the column", n, 0);
+    if (std::string fault = PrimeCoverFault(n, column, minimal.Products); !fault.empty()) {
+        Fail(fault.c_str(), n, 0);
     }
     const std::string variables = std::string("abcdefghij").substr(0, n);
     const std::string formula = SumOfProducts(variables, minimal.Products);

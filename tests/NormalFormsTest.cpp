@@ -51,29 +51,10 @@ void ExpectGivesColumn(const std::string& form, const std::string& variables,
 // they give 1 exactly where the column does.
 void ExpectPrimeCover(std::size_t n, const std::vector<bool>& column,
                       const std::vector<TCube>& products) {
-    std::vector<bool> held(column.size(), false);
     for (const TCube& product : products) {
         ASSERT_EQ(product.Value & product.Free, 0u);
-        for (std::uint32_t row = 0; row < column.size(); ++row) {
-            if (CubeHolds(product, row)) {
-                ASSERT_TRUE(column[row]) << "a product holds row " << row << " of a 0";
-                held[row] = true;
-            }
-        }
-        for (std::size_t b = 0; b < n; ++b) {
-            const std::uint32_t bit = 1u << b;
-            if ((product.Free & bit) != 0) {
-                continue;
-            }
-            const TCube wider{product.Value & ~bit, product.Free | bit};
-            bool inside = true;
-            for (std::uint32_t row = 0; row < column.size() && inside; ++row) {
-                inside = !CubeHolds(wider, row) || column[row];
-            }
-            EXPECT_FALSE(inside) << "a product is not prime: variable " << b << " can go";
-        }
     }
-    EXPECT_EQ(held, column);
+    EXPECT_EQ(PrimeCoverFault(n, column, products), "");
 }
 
 // Random expressions in the syntax whose every row is 0 or 1: variables, single negations,
@@ -395,3 +376,13 @@ TEST(Minimal, StopsWhenCancelled) {
 }
 
 } // namespace
+
+TEST(Minimal, PrimeCoverFaultNamesWhatIsWrong) {
+    // One variable: the column of a is 0, 1; of 1 is 1, 1.
+    const std::vector<bool> a{false, true};
+    const std::vector<bool> one{true, true};
+    EXPECT_EQ(PrimeCoverFault(1, a, {TCube{1, 0}}), "");
+    EXPECT_EQ(PrimeCoverFault(1, a, {TCube{0, 1}}), "a product holds a row of 0: row 0");
+    EXPECT_EQ(PrimeCoverFault(1, one, {TCube{1, 0}}), "a product is not prime: variable 0 can go");
+    EXPECT_EQ(PrimeCoverFault(1, a, {}), "the products miss a row of 1: row 1");
+}
