@@ -118,7 +118,7 @@ private:
     // These four run for every row, within MakeBlock alone: inline (RowResult always), so
     // that the compiler folds them into its loop as it does for functions private to a file.
     inline void ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const;
-    [[gnu::always_inline]] inline std::string_view RowResult(TPlanScratch& scratch) const;
+    std::string_view RowResult(TPlanScratch& scratch) const;
     inline void AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
                              std::string& text) const;
     inline std::uint32_t LookUp(const TNode& node, const TPlanScratch& scratch) const;
