@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -150,8 +151,10 @@ private:
     }
 
     bool FinishPart() {
+        if (Parts++ > 0) {
+            Table.ResultPattern += ';';
+        }
         if (Tokens.empty() && !Negated) {
-            Table.PartHasDigit.push_back(false);
             return true;
         }
         if (!AfterOperand || Depth != 0) {
@@ -159,8 +162,8 @@ private:
         }
         Position = 0;
         Level(0);
-        Table.PartHasDigit.push_back(true);
-        ++Table.Digits;
+        Table.DigitPlaces.push_back(Table.ResultPattern.size());
+        Table.ResultPattern += '0';
         Tokens.clear();
         AfterOperand = false;
         return true;
@@ -280,6 +283,7 @@ private:
     std::size_t Position = 0;
     std::size_t Depth = 0;
     std::size_t StackTop = 0;
+    std::size_t Parts = 0;
     bool AfterOperand = false;
     bool Negated = false;
 };
@@ -403,14 +407,9 @@ bool TCompiledTable::Evaluate(std::uint64_t block, std::size_t lowBits, std::uin
 
 void TCompiledTable::WriteResult(const std::uint64_t* words, std::size_t wordCount, std::size_t row,
                                  char* out) const {
-    std::size_t digit = 0;
-    for (std::size_t part = 0; part < PartHasDigit.size(); ++part) {
-        if (part > 0) {
-            *out++ = ';';
-        }
-        if (PartHasDigit[part]) {
-            *out++ = static_cast<char>('0' + (words[digit * wordCount + row / 64] >> row % 64 & 1));
-            ++digit;
-        }
+    std::memcpy(out, ResultPattern.data(), ResultPattern.size());
+    for (std::size_t d = 0; d < DigitPlaces.size(); ++d) {
+        out[DigitPlaces[d]] =
+            static_cast<char>('0' + (words[d * wordCount + row / 64] >> row % 64 & 1));
     }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,13 +25,16 @@ public:
                                                  std::string_view variables);
 
     std::size_t VariableCount() const { return Variables; }
-    // How many ';'-separated parts the expression has, empty ones included.
-    std::size_t PartCount() const { return PartHasDigit.size(); }
     // The parts that leave a digit (the others are empty).
-    std::size_t DigitCount() const { return Digits; }
+    std::size_t DigitCount() const { return DigitPlaces.size(); }
     // Every row's result text is this long: a digit for each part that is not empty, and the
     // ';' between parts.
-    std::size_t ResultWidth() const { return PartCount() - 1 + Digits; }
+    std::size_t ResultWidth() const { return ResultPattern.size(); }
+    // The result text with '0' for every digit: the ';' between parts stand where they stand
+    // in every row.
+    const std::string& ResultLayout() const { return ResultPattern; }
+    // Where digit d (the d-th part that is not empty) stands in the result text.
+    const std::vector<std::size_t>& ResultDigitPlaces() const { return DigitPlaces; }
     // Instructions run for every word of rows: the work of 64 rows.
     std::size_t ProgramSize() const { return Program.size(); }
     // Scratch space for Evaluate, in words, for `words` words of rows.
@@ -48,8 +52,6 @@ public:
     // left: digit d's word of the row at words[d * wordCount + row / 64].
     void WriteResult(const std::uint64_t* words, std::size_t wordCount, std::size_t row,
                      char* out) const;
-    // Whether the ith part leaves a digit.
-    bool PartLeavesDigit(std::size_t part) const { return PartHasDigit[part]; }
 
 private:
     enum class TOp : std::uint8_t {
@@ -83,6 +85,6 @@ private:
     std::size_t Variables = 0;
     std::vector<TInstruction> Program;
     std::size_t StackDepth = 1;
-    std::vector<bool> PartHasDigit;
-    std::size_t Digits = 0;
+    std::string ResultPattern;
+    std::vector<std::size_t> DigitPlaces;
 };

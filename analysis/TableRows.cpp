@@ -89,18 +89,36 @@ void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
         char* row = bytes.data() + r * width;
         WriteCombinationDigits(r, low, row);
         std::memcpy(row + n, RowSeparator.data(), RowSeparator.size());
-        char* result = row + n + RowSeparator.size();
-        for (std::size_t part = 0; part < Table.PartCount(); ++part) {
-            if (part > 0) {
-                *result++ = ';';
-            }
-            result += Table.PartLeavesDigit(part) ? 1 : 0;
-        }
+        std::memcpy(row + n + RowSeparator.size(), Table.ResultLayout().data(),
+                    Table.ResultWidth());
         row[width - 1] = '\n';
     }
     scratch.Block = 0;
     const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
     scratch.Words.assign(Table.ScratchWords(words), 0);
+    // Where each digit of the result stands in a row.
+    std::vector<std::size_t>& places = scratch.DigitPlaces;
+    places.clear();
+    for (std::size_t place : Table.ResultDigitPlaces()) {
+        places.push_back(n + RowSeparator.size() + place);
+    }
+    // The last eight bytes of a row for every choice of its results, where two to four
+    // results and the separator before them are all that those bytes hold.
+    std::vector<std::uint64_t>& tails = scratch.Tails;
+    tails.clear();
+    const std::size_t tailStart = width >= 8 ? width - 8 : 0;
+    if (places.size() >= 2 && places.size() <= 4 && width >= 8 && tailStart >= n) {
+        for (std::size_t choice = 0; choice < (std::size_t{1} << places.size()); ++choice) {
+            std::array<char, 8> tail{};
+            std::memcpy(tail.data(), bytes.data() + tailStart, 8);
+            for (std::size_t d = 0; d < places.size(); ++d) {
+                tail[places[d] - tailStart] = (choice >> d & 1) != 0 ? '1' : '0';
+            }
+            std::uint64_t packed = 0;
+            std::memcpy(&packed, tail.data(), 8);
+            tails.push_back(packed);
+        }
+    }
 }
 
 bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
@@ -142,35 +160,10 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
     if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
         return false;
     }
-    // Where each digit of the result stands in a row.
-    std::vector<std::size_t>& places = scratch.DigitPlaces;
-    places.clear();
-    std::size_t at = n + RowSeparator.size();
-    for (std::size_t part = 0; part < Table.PartCount(); ++part) {
-        at += part > 0 ? 1 : 0;
-        if (Table.PartLeavesDigit(part)) {
-            places.push_back(at++);
-        }
-    }
+    const std::vector<std::size_t>& places = scratch.DigitPlaces;
+    const std::vector<std::uint64_t>& tails = scratch.Tails;
     // A word's rows at a time: the block before's changed to this one's combinations, copied,
     // then given their results, all while they are in the cache: the block is passed over once.
-    // The last eight bytes of a row for every choice of its results, where two to four
-    // results and the separator before them are all that those bytes hold.
-    std::vector<std::uint64_t>& tails = scratch.Tails;
-    tails.clear();
-    const std::size_t tailStart = width >= 8 ? width - 8 : 0;
-    if (places.size() >= 2 && places.size() <= 4 && width >= 8 && tailStart >= n) {
-        for (std::size_t choice = 0; choice < (std::size_t{1} << places.size()); ++choice) {
-            std::array<char, 8> tail{};
-            std::memcpy(tail.data(), bytes + tailStart, 8);
-            for (std::size_t d = 0; d < places.size(); ++d) {
-                tail[places[d] - tailStart] = (choice >> d & 1) != 0 ? '1' : '0';
-            }
-            std::uint64_t packed = 0;
-            std::memcpy(&packed, tail.data(), 8);
-            tails.push_back(packed);
-        }
-    }
     const std::uint64_t* values = scratch.Words.data();
     std::string& made = out.Bytes;
     made.clear();
