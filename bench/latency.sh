@@ -265,6 +265,17 @@ wait_idle() { # limit seconds
     ((QUIET_OK))
 }
 
+# Pastes the 20-variable expression, starts its run with the pinger watching, and fails
+# unless the run is under way a second later.
+start_costly_run() {
+    paste_file "$work/e20"
+    check_field "$(wc -c <"$work/e20")" || fail "the field holds $PASTED of $(wc -c <"$work/e20") characters"
+    ping_start "$W"
+    xdo key Return
+    nap 1
+    busy "$PID" || fail "no run going 1 s after Enter"
+}
+
 # Expressions over the first N letters of about SIZE bytes: groups with every operator,
 # letters rotated from one repetition to the next; parentheses balanced and no operator doubled.
 make_expression() { # n size file
@@ -410,12 +421,7 @@ want 3 && (
 # 4. Esc during a 2^20-row run: how soon the work stops.
 want 4 && (
     begin "4 Esc on 20 variables, 30 KB"
-    paste_file "$work/e20"
-    check_field "$(wc -c <"$work/e20")" || fail "the field holds $PASTED of $(wc -c <"$work/e20") characters"
-    ping_start "$W"
-    xdo key Return
-    nap 1
-    busy "$PID" || fail "no run going 1 s after Enter"
+    start_costly_run
     now_us
     escape_at=$NOW
     xdo key Escape
@@ -444,12 +450,7 @@ want 4 && (
 # 5. A new run started while a 2^20-row run goes on.
 want 5 && (
     begin "5 new run during a run"
-    paste_file "$work/e20"
-    check_field "$(wc -c <"$work/e20")" || fail "the field holds $PASTED of $(wc -c <"$work/e20") characters"
-    ping_start "$W"
-    xdo key Return
-    nap 1
-    busy "$PID" || fail "no run going 1 s after Enter"
+    start_costly_run
     xdo key ctrl+a
     xdo type --delay 20 'ab+c'
     now_us
@@ -513,12 +514,7 @@ want 6 && (
 # 7. Alt+F4 during a 2^20-row run.
 want 7 && (
     begin "7 close during a run"
-    paste_file "$work/e20"
-    check_field "$(wc -c <"$work/e20")" || fail "the field holds $PASTED of $(wc -c <"$work/e20") characters"
-    ping_start "$W"
-    xdo key Return
-    nap 1
-    busy "$PID" || fail "no run going 1 s after Enter"
+    start_costly_run
     now_us
     START_US=$NOW
     xdo key alt+F4
