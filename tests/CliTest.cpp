@@ -33,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -971,13 +972,30 @@ TEST(CliOutput, SignalDuringTheWriteRemovesTheTemporaryFile) {
     }
 }
 
+namespace {
+
+// A run of the program and all that it must print and end with.
+struct TRunCase {
+    std::vector<std::string> Arguments;
+    std::string Out;
+    std::string Err;
+    int Status;
+};
+
+void ExpectRuns(std::span<const TRunCase> cases) {
+    for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.back());
+        TProcessResult result = RunCli(c.Arguments);
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, c.Err);
+        EXPECT_EQ(result.Status, c.Status);
+    }
+}
+
+} // namespace
+
 TEST(Cli, StepsShowTheRoadOfOneRow) {
-    struct TCase {
-        std::vector<std::string> Arguments;
-        std::string Out;
-        std::string Err;
-        int Status;
-    } const cases[] = {
+    const TRunCase cases[] = {
         {{"--steps", "00", "~~a>b"},
          "~~0>0\n"
          "etap 1 (negacja ~0), „~0” → „1”, pozycja 1: ~1>0\n"
@@ -1008,25 +1026,14 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
          2},
         {{"--steps", "00", "(a+b"}, "", ParenthesesLine, 1},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Arguments.back());
-        TProcessResult result = RunCli(c.Arguments);
-        EXPECT_EQ(result.Out, c.Out);
-        EXPECT_EQ(result.Err, c.Err);
-        EXPECT_EQ(result.Status, c.Status);
-    }
+    ExpectRuns(cases);
     // The road's last line is the table's own row.
     TProcessResult table = RunCli({"~~a>b"});
     EXPECT_EQ(table.Out.substr(0, table.Out.find('\n') + 1), "00 || 1\n");
 }
 
 TEST(Cli, FormsOfEachExpression) {
-    struct TCase {
-        std::vector<std::string> Arguments;
-        std::string Out;
-        std::string Err;
-        int Status;
-    } const cases[] = {
+    const TRunCase cases[] = {
         {{"--forms", "ab+~ac+bc"},
          "Wyrażenie: ab+~ac+bc\n"
          "Mintermy: 3, 4, 6, 7\n"
@@ -1071,13 +1078,7 @@ TEST(Cli, FormsOfEachExpression) {
          "wierszy).\n",
          2},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Arguments.back());
-        TProcessResult result = RunCli(c.Arguments);
-        EXPECT_EQ(result.Out, c.Out);
-        EXPECT_EQ(result.Err, c.Err);
-        EXPECT_EQ(result.Status, c.Status);
-    }
+    ExpectRuns(cases);
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{"--forms", "--steps", "00", "ab"},
           std::vector<std::string>{"--forms", "--format", "csv", "ab"}}) {
