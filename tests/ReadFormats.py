@@ -361,37 +361,27 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: ReadFormats.py ANALIZATOR-CLI")
     program = sys.argv[1]
-    passed = 0
+    # Each check with what names it in a failure; the first failure ends the run.
+    checks = []
     for variables, expression in CASES:
         for fmt in FORMATS:
-            try:
-                check(program, variables, expression, fmt)
-            except (Mismatch, subprocess.TimeoutExpired) as error:
-                where = f"--format {fmt}" + (f" --vars {variables!r}" if variables else "")
-                print(f"FAIL {where} {expression!r}: {error}", file=sys.stderr)
-                print(f"{passed} passed, 1 failed")
-                sys.exit(1)
-            passed += 1
+            where = f"--format {fmt}" + (f" --vars {variables!r}" if variables else "")
+            checks.append((f"{where} {expression!r}", check, (program, variables, expression, fmt)))
     for expression, digits in [("~~a>b", "00"), ("(a?)+b;a", "10"), ("(a+b)(c^d)+~(e>f)", "101101"),
                                ("(a))(b", "01"), ("ą ,\"|&;a^b", "11")]:
-        try:
-            check_road(program, expression, digits)
-        except (Mismatch, subprocess.TimeoutExpired, StopIteration) as error:
-            print(f"FAIL --steps {digits} {expression!r}: {error}", file=sys.stderr)
-            print(f"{passed} passed, 1 failed")
-            sys.exit(1)
-        passed += 1
+        checks.append((f"--steps {digits} {expression!r}", check_road, (program, expression, digits)))
     for variables, expression in [(None, "ab+~ac+bc"), (None, "a>b;a=b;a^b"), ("abc", "(a;b)c"),
                                   ("a", "a*b;a"), (None, "(a+b)(c^d)+~(e>f)"), ("", "1;0"),
                                   (None, "~~a;a?b"), ("dcba", "a(b+c)+~d")]:
+        checks.append((f"--forms {expression!r}", check_forms, (program, variables, expression)))
+    for passed, (name, function, arguments) in enumerate(checks):
         try:
-            check_forms(program, variables, expression)
-        except (Mismatch, subprocess.TimeoutExpired, KeyError) as error:
-            print(f"FAIL --forms {expression!r}: {error}", file=sys.stderr)
+            function(*arguments)
+        except (Mismatch, subprocess.TimeoutExpired, StopIteration, KeyError) as error:
+            print(f"FAIL {name}: {error}", file=sys.stderr)
             print(f"{passed} passed, 1 failed")
             sys.exit(1)
-        passed += 1
-    print(f"{passed} passed, 0 failed")
+    print(f"{len(checks)} passed, 0 failed")
 
 
 if __name__ == "__main__":
