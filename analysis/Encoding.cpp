@@ -197,6 +197,23 @@ void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
 
 } // namespace
 
+bool IsAscii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080u) != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Windows1250ConverterAvailable() {
     static const bool available = [] {
 #if defined(_WIN32)

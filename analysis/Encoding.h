@@ -30,6 +30,10 @@ struct TConversion {
 // on Windows, code page 1250 is installed). Asked once, then remembered.
 bool Windows1250ConverterAvailable();
 
+// Whether every byte of the text is ASCII (below 0x80), which reads the same in Windows-1250
+// and in UTF-8.
+bool IsAscii(std::string_view text);
+
 // Converts UTF-8 text to Windows-1250, refusing (not transliterating) any character that
 // Windows-1250 cannot hold, and any byte sequence that is not UTF-8.
 TConversion Windows1250FromUtf8(std::string_view utf8);

@@ -43,8 +43,9 @@ std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount
 }
 
 void TRunControls::AddLines(TRowBlock&& rows) {
+    std::string scratch;
     for (std::size_t i = 0; i < rows.Count(); ++i) {
-        AddLine(rows.Line(i));
+        AddLine(rows.Line(i, scratch));
     }
 }
 

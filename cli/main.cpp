@@ -121,10 +121,7 @@ public:
     void Reshape(TRowBlock& rows) const {
         // Rows of plain ASCII are already the text format's UTF-8, their '\n' included; rows
         // of one width are a compiled table's, ASCII alone.
-        if (Format == TTableFormat::Text &&
-            (rows.Width != 0 ||
-             std::all_of(rows.Bytes.begin(), rows.Bytes.end(),
-                         [](char c) { return static_cast<unsigned char>(c) < 0x80; }))) {
+        if (Format == TTableFormat::Text && (rows.Width != 0 || IsAscii(rows.Bytes))) {
             return;
         }
         std::string formatted;
@@ -618,9 +615,7 @@ int RunCommandLine(int argc, char** argv) {
     };
     // Rows are made of digits, " || " and what is left of the expression: of an ASCII
     // expression they are the text format's UTF-8 as they come.
-    const bool asText = format == TTableFormat::Text &&
-                        std::all_of(expression->begin(), expression->end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool asText = format == TTableFormat::Text && IsAscii(*expression);
     TConsoleControls console(std::move(*expression), std::move(variables), format, output,
                              outputPath ? std::function<bool()>(openOutput) : nullptr);
     TTableOptions options;

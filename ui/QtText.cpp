@@ -7,8 +7,7 @@ QString QStringFromUtf8(std::u8string_view text) {
 }
 
 QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder* encoder) {
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (IsAscii(text)) {
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     }
     std::string utf8;

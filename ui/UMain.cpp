@@ -440,9 +440,7 @@ void TForm1::ShowSteps(std::size_t line) {
     if (!IsTableRow(line)) {
         return;
     }
-    std::string scratch;
-    auto* steps =
-        new TStepsForm(this, RunExpression, RunVariables, ListBox1->Items.Line(line, scratch));
+    auto* steps = new TStepsForm(this, RunExpression, RunVariables, ListBox1->Items.LineText(line));
     steps->show();
     steps->raise();
     steps->activateWindow();
