@@ -730,7 +730,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         bool Possible;
     } const cases[] = {
         {root + "/brak łąki/tabela.csv", "nie ma takiego katalogu", true},
-        {root + "/katalog.csv", "pod tą nazwą jest katalog", true},
+        {root + "/katalog.csv", "to jest katalog", true},
 #if !defined(_WIN32)
         // Root may write anywhere, whatever the directory's permissions say.
         {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
@@ -1357,12 +1357,17 @@ TEST(WindowMessages, ReadAsWritten) {
         {PasteTooLongLine(4194307),
          "Wklejony tekst ma 4194307 znaków; pole mieści najwyżej 4194304. Pole pozostało bez "
          "zmian."},
+        {PasteTooLongLine(4194322),
+         "Wklejony tekst ma 4194322 znaki; pole mieści najwyżej 4194304. Pole pozostało bez "
+         "zmian."},
         {CopyRefusedLine(16777216), "Za mało pamięci, by skopiować 16777216 wierszy."},
+        {CopyRefusedLine(1), "Za mało pamięci, by skopiować 1 wiersz."},
+        {CopyRefusedLine(1024), "Za mało pamięci, by skopiować 1024 wiersze."},
         {SaveWhileRunningLine(), "Zapis niemożliwy: tabela jest jeszcze tworzona."},
         {SaveWhileSavingLine("/tmp/stary.csv"),
          "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
-        {SaveFailedLine("/tmp/t.csv", "brak miejsca na dysku"),
-         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na dysku."},
+        {SaveFailedLine("/tmp/t.csv", "brak miejsca na urządzeniu"),
+         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na urządzeniu."},
         {FormsCancelledLine(), "Tworzenie postaci przerwane."},
     };
     for (const auto& [line, utf8] : cases) {

@@ -1,5 +1,8 @@
 #include "TableFile.h"
 
+#include "FileError.h"
+#include "QtText.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -8,7 +11,6 @@
 #include <cerrno>
 #include <new>
 #include <string>
-#include <system_error>
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -46,38 +48,56 @@ void ClearSystemError() {
     errno = 0;
 }
 
-std::error_code LastSystemError() {
+QString FailureCause(const QFileDevice& file) {
+    int error = errno;
 #if defined(_WIN32)
-    if (DWORD code = GetLastError(); code != 0) {
-        return {static_cast<int>(code), std::system_category()};
+    switch (GetLastError()) {
+    case ERROR_SUCCESS:
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        error = EACCES;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        error = ENOSPC;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        error = ENOENT;
+        break;
+    case ERROR_WRITE_PROTECT:
+        error = EROFS;
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+        error = ENAMETOOLONG;
+        break;
+    case ERROR_INVALID_NAME:
+        error = EINVAL;
+        break;
+    default:
+        return QStringFromUtf8(u8"błąd systemu Windows nr ") + QString::number(GetLastError());
     }
 #endif
-    return {errno, std::system_category()};
-}
-
-QString FailureCause(std::error_code system, const QFileDevice& file) {
-    if (system == std::errc::permission_denied || system == std::errc::operation_not_permitted) {
-        return QStringLiteral("brak uprawnień");
+    if (error != 0) {
+        const std::string text = FileErrorText(error);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
-    bool quota = false;
-#if !defined(_WIN32) && defined(EDQUOT)
-    quota = system.value() == EDQUOT;
-#endif
-    if (system == std::errc::no_space_on_device || quota) {
-        return QStringLiteral("brak miejsca na dysku");
+    // Qt's own refusals, which set no system code.
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringFromUtf8(u8"brak uprawnień");
+    case QFileDevice::OpenError:
+        return QStringFromUtf8(u8"nie można otworzyć pliku");
+    case QFileDevice::WriteError:
+        return QStringFromUtf8(u8"błąd zapisu");
+    case QFileDevice::RenameError:
+        return QStringFromUtf8(u8"nie można zastąpić pliku");
+    default:
+        return QStringFromUtf8(u8"nieznany błąd");
     }
-    if (system == std::errc::read_only_file_system) {
-        return QStringLiteral("system plików jest tylko do odczytu");
-    }
-    if (system == std::errc::no_such_file_or_directory || system == std::errc::not_a_directory) {
-        return QStringLiteral("nie ma takiego katalogu");
-    }
-    QString text = file.errorString();
-    // The line that shows it ends in a full stop of its own.
-    while (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
-    }
-    return text.isEmpty() ? QStringLiteral("nieznany błąd") : text;
 }
 
 } // namespace
@@ -119,7 +139,8 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     TTableFileResult result;
     auto cancelled = [&] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     if (QFileInfo(fileName).isDir()) {
-        result.Failure = QStringLiteral("pod tą nazwą jest katalog");
+        const std::string text = FileErrorText(EISDIR);
+        result.Failure = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         return result;
     }
     // Until commit the text goes to a temporary file; the destructor of an uncommitted one
@@ -127,7 +148,7 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     QSaveFile file(fileName);
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.Failure = FailureCause(LastSystemError(), file);
+        result.Failure = FailureCause(file);
         return result;
     }
     std::string buffer;
@@ -135,7 +156,7 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
         ClearSystemError();
         const auto size = static_cast<qint64>(buffer.size());
         if (file.write(buffer.data(), size) != size) {
-            result.Failure = FailureCause(LastSystemError(), file);
+            result.Failure = FailureCause(file);
             return false;
         }
         buffer.clear();
@@ -179,7 +200,7 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     }
     ClearSystemError();
     if (!file.commit()) {
-        result.Failure = FailureCause(LastSystemError(), file);
+        result.Failure = FailureCause(file);
         return result;
     }
     if (progress != nullptr) {
