@@ -1395,6 +1395,15 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
          "],\"result\":\"?\"}\n",
          "",
          0},
+        // "w miejsce" takes the genitive: "2 znaków", as "5 znaków".
+        {{"--steps", "10", "(a?)+b"},
+         "(1?)+0\n"
+         "znacznik ? w miejsce 2 znaków, pozycja 1: (?)+0\n"
+         "grupa w miejsce nawiasów, pozycja 0: ?+0\n"
+         "znacznik ? w miejsce 3 znaków, pozycja 0: ?\n"
+         "10 || ?\n",
+         "",
+         0},
         // No rule applies: the road is the text alone, then the row.
         {{"--steps", "1", "--vars", "a", "a * 0"}, "1 * 0\n1 || 1 * 0\n", "", 0},
         {{"--steps", "0", "ab"},

@@ -724,6 +724,12 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
     const QString root = directory.path();
     ASSERT_TRUE(QDir(root).mkpath("katalog.csv"));
     ASSERT_TRUE(QDir(root).mkpath("zamkniety"));
+    QFile file(root + "/plik.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+#if !defined(_WIN32)
+    ASSERT_EQ(symlink("petla", (root + "/petla").toUtf8().constData()), 0);
+#endif
     struct TCase {
         QString Target;
         const char* Cause;
@@ -731,6 +737,11 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
     } const cases[] = {
         {root + "/brak łąki/tabela.csv", "nie ma takiego katalogu", true},
         {root + "/katalog.csv", "to jest katalog", true},
+        {root + "/plik.txt/tabela.csv", "część ścieżki nie jest katalogiem", true},
+#if !defined(_WIN32)
+        {root + "/petla/tabela.csv", "pętla dowiązań symbolicznych albo za dużo ich po drodze",
+         true},
+#endif
 #if !defined(_WIN32)
         // Root may write anywhere, whatever the directory's permissions say.
         {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
@@ -738,6 +749,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
     };
     ASSERT_TRUE(
         QFile::setPermissions(root + "/zamkniety", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList filesBefore = FilesIn(root);
     TypeInto(Window->Edit1, "ab+c;a^b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_EQ(Lines(), TwoResults);
@@ -752,7 +764,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         ASSERT_TRUE(WaitForSaveEnd(10000));
         expected.push_back(SaveFailedLine(c.Target, QString::fromStdString(c.Cause)));
         EXPECT_EQ(Lines(), expected);
-        EXPECT_EQ(FilesIn(root), QStringList{});
+        EXPECT_EQ(FilesIn(root), filesBefore);
     }
     // The lines that say so are no rows of the table.
     AnswerFileDialog(root + "/tabela", 0);
