@@ -83,12 +83,14 @@ std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
             sigaddset(&set, signal);
         }
     }
+    cleanup->Signals = set;
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread([set, cleanup] {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) {
             return;
         }
+        cleanup->Interrupted = true;
         {
             std::lock_guard lock(cleanup->Mutex);
             if (!cleanup->Path.empty()) {
@@ -157,6 +159,29 @@ void TOutput::SetTemporary(std::string path) {
     Temporary = std::move(path);
     if (Cleanup) {
         Cleanup->Path = Temporary;
+    }
+}
+
+void TOutput::StopIfInterrupted(std::unique_lock<std::mutex>& hold) {
+    if (!Cleanup) {
+        return;
+    }
+    // A signal still waiting for its thread counts as one taken.
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    bool interrupted = Cleanup->Interrupted;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        interrupted = interrupted ||
+                      (sigismember(&Cleanup->Signals, signal) && sigismember(&pending, signal));
+    }
+    if (!interrupted) {
+        return;
+    }
+    hold.unlock();
+    // The thread that takes the signal ends the process once it holds the lock.
+    for (;;) {
+        pause();
     }
 }
 #endif
@@ -297,6 +322,7 @@ bool TOutput::CommitUnnamed() {
     }
     {
         auto hold = HoldInterrupt();
+        StopIfInterrupted(hold);
         // A new file takes its name in one step; a link cannot replace a file, so an existing
         // one is replaced by a rename from a name of the file's own.
         if (!LinkUnnamed(Descriptor, Target)) {
@@ -381,6 +407,7 @@ bool TOutput::Commit() {
     }
     {
         auto hold = HoldInterrupt();
+        StopIfInterrupted(hold);
         if (rename(Temporary.c_str(), Target.c_str()) != 0) {
             Fail(errno);
             hold.unlock();

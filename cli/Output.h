@@ -2,6 +2,7 @@
 // written beside its place and put there only when complete.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 #if !defined(_WIN32)
+#include <signal.h>
+
 // Ends the process by `signal` as its default action does, whatever the caller had set up
 // for it (ignored, blocked, caught).
 [[noreturn]] void EndBySignal(int signal);
@@ -19,6 +22,9 @@ struct TInterruptCleanup {
     // file or the one named in Path.
     std::mutex Mutex;
     std::string Path;
+    // The signals taken, and whether one has come: no file takes its place after that.
+    sigset_t Signals{};
+    std::atomic<bool> Interrupted{false};
 };
 
 // From here on a signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT; those the
@@ -79,6 +85,9 @@ private:
     std::unique_lock<std::mutex> HoldInterrupt();
     // Sets Temporary, and what the interrupt removes; HoldInterrupt must be held.
     void SetTemporary(std::string path);
+    // Called with `hold` held just before the file takes its place: once an interrupt has
+    // come, lets go and waits for the end of the process that it brings.
+    void StopIfInterrupted(std::unique_lock<std::mutex>& hold);
     bool CommitUnnamed();
     std::shared_ptr<TInterruptCleanup> Cleanup;
 #endif

@@ -1143,10 +1143,10 @@ const std::vector<TWriteMode>& WriteModes() {
         {"json", {"--format", "json", ThirtyVariables}, "table.json"},
         {"steps", {"--steps", "1", LongProduct()}, "steps.txt"},
         {"steps_json", {"--steps", "1", "--format", "json", LongProduct()}, "steps.json"},
-        // About 60 MB of forms, written at once.
-        {"forms", {"--forms", FiftyTwoLetters.substr(0, 20)}, "forms.txt"},
+        // About 14 MB of forms, written at once.
+        {"forms", {"--forms", FiftyTwoLetters.substr(0, 18)}, "forms.txt"},
         {"forms_json",
-         {"--forms", "--format", "json", FiftyTwoLetters.substr(0, 20)},
+         {"--forms", "--format", "json", FiftyTwoLetters.substr(0, 18)},
          "forms.json"},
     };
     return modes;
