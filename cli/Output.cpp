@@ -130,9 +130,9 @@ std::string TOutput::TemporaryName() {
         letter = Letters[bits % 62];
         bits /= 62;
     }
+#if !defined(_WIN32)
     std::size_t slash = Target.rfind('/');
     std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
-#if !defined(_WIN32)
     // "." and "." and six letters around as much of the name as the directory allows,
     // without cutting a UTF-8 character.
     const std::size_t limit = NameLimit(Directory);

@@ -741,6 +741,24 @@ std::vector<std::string> With(std::vector<std::string> arguments,
 // offer it; named beside the target elsewhere.
 enum class TTemporary { Unnamed, Named };
 
+// The signal's name without "SIG", as a test's name may hold it.
+std::string SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "INT";
+    case SIGTERM:
+        return "TERM";
+    case SIGHUP:
+        return "HUP";
+    case SIGQUIT:
+        return "QUIT";
+    case SIGKILL:
+        return "KILL";
+    default:
+        return std::to_string(signal);
+    }
+}
+
 const char* TemporaryName(TTemporary temporary) {
     return temporary == TTemporary::Unnamed ? "Unnamed" : "Named";
 }
@@ -1176,7 +1194,7 @@ std::vector<TSignalCase> SignalCases() {
 }
 
 void PrintTo(const TSignalCase& c, std::ostream* out) {
-    *out << sigabbrev_np(c.Signal) << ", " << WriteModes()[c.Mode].Name << ", "
+    *out << SignalName(c.Signal) << ", " << WriteModes()[c.Mode].Name << ", "
          << TemporaryName(c.Temporary) << (c.Existing ? ", replacing" : "");
 }
 
@@ -1239,8 +1257,8 @@ TEST_P(CliSignal, DuringTheWriteLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(EveryModeAndSignal, CliSignal, testing::ValuesIn(SignalCases()),
                          [](const testing::TestParamInfo<TSignalCase>& info) {
                              const TSignalCase& c = info.param;
-                             return std::string(sigabbrev_np(c.Signal)) + "_" +
-                                    WriteModes()[c.Mode].Name + "_" + TemporaryName(c.Temporary);
+                             return SignalName(c.Signal) + "_" + WriteModes()[c.Mode].Name + "_" +
+                                    TemporaryName(c.Temporary);
                          });
 
 TEST(CliOutput, ReplacingKeepsThePermissionBitsAndANewFileFollowsTheUmask) {
