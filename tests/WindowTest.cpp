@@ -718,6 +718,37 @@ TEST_F(WindowTest, TheFormatFollowsATypedExtensionElseTheChosenFilter) {
     EXPECT_EQ(Lines(), TwoResults);
 }
 
+TEST_F(WindowTest, AFileOfALongNameIsReplacedKeepingItsPermissions) {
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    QString polish;
+    for (int i = 0; i < 125; ++i) {
+        polish += QStringFromUtf8(u8"ż");
+    }
+    // 255 and 254 bytes: a temporary name of seven bytes more cannot be made beside them.
+    for (const QString& name : {QString(251, QLatin1Char('n')) + ".txt", polish + ".txt"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        const QString target = directory.filePath(name);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary plik\n");
+        old.close();
+        const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        ASSERT_TRUE(QFile::setPermissions(target, kept));
+        AnswerFileDialog(target, 0);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        EXPECT_EQ(Lines(), TwoResults);
+        EXPECT_EQ(FilesIn(directory.path()), QStringList{name});
+        EXPECT_EQ(ReadFile(target), TextOf(TwoResults));
+        EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  kept);
+    }
+}
+
 TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());

@@ -4,6 +4,7 @@
 #include "QtText.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -13,6 +14,10 @@
 #include <string>
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -47,6 +52,50 @@ void ClearSystemError() {
 #endif
     errno = 0;
 }
+
+QString CauseText(int error) {
+    const std::string text = FileErrorText(error);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+#if !defined(_WIN32)
+// Qt replaces a file through a temporary name of the file's name and seven bytes more. Where
+// that does not fit the directory, returns a short free name beside the file under which the
+// table is saved and then renamed over it; else an empty text.
+QString ShortNameBeside(const QString& fileName) {
+    const QFileInfo target(fileName);
+    if (!target.exists() || target.isSymLink()) {
+        return {};
+    }
+    const QByteArray directory = QFile::encodeName(target.absolutePath());
+    long limit = pathconf(directory.constData(), _PC_NAME_MAX);
+    if (limit <= 0) {
+        limit = NAME_MAX;
+    }
+    const QString name = target.fileName();
+    if (QFile::encodeName(name).size() + 7 <= limit) {
+        return {};
+    }
+    // "." and "." and six letters around as many characters as leave Qt its seven bytes.
+    QString kept = name;
+    while (QFile::encodeName(kept).size() + 8 + 7 > limit) {
+        kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i) {
+            suffix += QLatin1Char(
+                "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
+        }
+        const QString candidate =
+            target.absolutePath() + QStringLiteral("/.") + kept + QLatin1Char('.') + suffix;
+        if (!QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+#endif
 
 QString FailureCause(const QFileDevice& file) {
     int error = errno;
@@ -139,13 +188,17 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     TTableFileResult result;
     auto cancelled = [&] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     if (QFileInfo(fileName).isDir()) {
-        const std::string text = FileErrorText(EISDIR);
-        result.Failure = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        result.Failure = CauseText(EISDIR);
         return result;
     }
+#if !defined(_WIN32)
+    const QString shortName = ShortNameBeside(fileName);
+#else
+    const QString shortName;
+#endif
     // Until commit the text goes to a temporary file; the destructor of an uncommitted one
     // removes it.
-    QSaveFile file(fileName);
+    QSaveFile file(shortName.isEmpty() ? fileName : shortName);
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.Failure = FailureCause(file);
@@ -203,6 +256,17 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
         result.Failure = FailureCause(file);
         return result;
     }
+#if !defined(_WIN32)
+    if (!shortName.isEmpty()) {
+        QFile::setPermissions(shortName, QFileInfo(fileName).permissions());
+        if (rename(QFile::encodeName(shortName).constData(),
+                   QFile::encodeName(fileName).constData()) != 0) {
+            result.Failure = CauseText(errno);
+            QFile::remove(shortName);
+            return result;
+        }
+    }
+#endif
     if (progress != nullptr) {
         progress->store(done);
     }
