@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "Run.h"
 #include "Table.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <bit>
@@ -157,25 +158,34 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
     const std::size_t n = variables.size();
     const std::vector<std::string_view> parts = SplitExpressions(expression);
     if (n > FormsVariableLimit) {
-        // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich N (M wierszy)."
-        return end(TFormsEnd::TooLarge, "Postaci tworzy si\xEA dla najwy\xBF"
-                                        "ej " +
-                                            std::to_string(FormsVariableLimit) +
-                                            " zmiennych; tu jest ich " + std::to_string(n) + " (" +
-                                            PowerOfTwoText(n) + " wierszy).");
+        // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."
+        return end(TFormsEnd::TooLarge,
+                   "Postaci tworzy si\xEA dla najwy\xBF"
+                   "ej " +
+                       CountText(FormsVariableLimit, "zmiennej", "zmiennych", "zmiennych") +
+                       "; tu jest ich " + std::to_string(n) + " (" +
+                       CountText(PowerOfTwoText(n), "wiersz", "wiersze", "wierszy") + ").");
     }
     const std::uint64_t rows = std::uint64_t{1} << n;
     if (static_cast<std::uint64_t>(parts.size()) * std::max<std::uint64_t>(rows, 256) >
         FormsCellLimit) {
         // "Za dużo wartości: N wyrażeń po M wierszy; postaci tworzy się dla najwyżej L wartości
-        // wszystkich kolumn razem."
+        // wszystkich kolumn razem.", with "2 wyrażenia", "po 1 wierszu", "po 4 wiersze".
         return end(TFormsEnd::TooLarge, "Za du\xBFo warto\x9C"
                                         "ci: " +
-                                            std::to_string(parts.size()) + " wyra\xBF" +
-                                            "e\xF1 po " + std::to_string(rows) +
-                                            " wierszy; postaci tworzy si\xEA dla najwy\xBF"
+                                            CountText(parts.size(),
+                                                      "wyra\xBF"
+                                                      "enie",
+                                                      "wyra\xBF"
+                                                      "enia",
+                                                      "wyra\xBF"
+                                                      "e\xF1") +
+                                            " po " +
+                                            CountText(rows, "wierszu", "wiersze", "wierszy") +
+                                            "; postaci tworzy si\xEA dla najwy\xBF"
                                             "ej " +
-                                            std::to_string(FormsCellLimit) + " warto\x9C" +
+                                            std::to_string(FormsCellLimit) +
+                                            " warto\x9C"
                                             "ci wszystkich kolumn razem.");
     }
     const bool named = FormsCanNameVariables(variables);

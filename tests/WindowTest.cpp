@@ -718,19 +718,61 @@ TEST_F(WindowTest, TheFormatFollowsATypedExtensionElseTheChosenFilter) {
     EXPECT_EQ(Lines(), TwoResults);
 }
 
+TEST_F(WindowTest, AFileOfALongNameIsReplacedKeepingItsPermissions) {
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    QString polish;
+    for (int i = 0; i < 125; ++i) {
+        polish += QStringFromUtf8(u8"ż");
+    }
+    // 255 and 254 bytes: a temporary name of seven bytes more cannot be made beside them.
+    for (const QString& name : {QString(251, QLatin1Char('n')) + ".txt", polish + ".txt"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        const QString target = directory.filePath(name);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary plik\n");
+        old.close();
+        const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        ASSERT_TRUE(QFile::setPermissions(target, kept));
+        AnswerFileDialog(target, 0);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        EXPECT_EQ(Lines(), TwoResults);
+        EXPECT_EQ(FilesIn(directory.path()), QStringList{name});
+        EXPECT_EQ(ReadFile(target), TextOf(TwoResults));
+        EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  kept);
+    }
+}
+
 TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString root = directory.path();
     ASSERT_TRUE(QDir(root).mkpath("katalog.csv"));
     ASSERT_TRUE(QDir(root).mkpath("zamkniety"));
+    QFile file(root + "/plik.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+#if !defined(_WIN32)
+    ASSERT_EQ(symlink("petla", (root + "/petla").toUtf8().constData()), 0);
+#endif
     struct TCase {
         QString Target;
         const char* Cause;
         bool Possible;
     } const cases[] = {
         {root + "/brak łąki/tabela.csv", "nie ma takiego katalogu", true},
-        {root + "/katalog.csv", "pod tą nazwą jest katalog", true},
+        {root + "/katalog.csv", "to jest katalog", true},
+        {root + "/plik.txt/tabela.csv", "część ścieżki nie jest katalogiem", true},
+#if !defined(_WIN32)
+        {root + "/petla/tabela.csv", "pętla dowiązań symbolicznych albo za dużo ich po drodze",
+         true},
+#endif
 #if !defined(_WIN32)
         // Root may write anywhere, whatever the directory's permissions say.
         {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
@@ -738,6 +780,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
     };
     ASSERT_TRUE(
         QFile::setPermissions(root + "/zamkniety", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList filesBefore = FilesIn(root);
     TypeInto(Window->Edit1, "ab+c;a^b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_EQ(Lines(), TwoResults);
@@ -752,7 +795,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         ASSERT_TRUE(WaitForSaveEnd(10000));
         expected.push_back(SaveFailedLine(c.Target, QString::fromStdString(c.Cause)));
         EXPECT_EQ(Lines(), expected);
-        EXPECT_EQ(FilesIn(root), QStringList{});
+        EXPECT_EQ(FilesIn(root), filesBefore);
     }
     // The lines that say so are no rows of the table.
     AnswerFileDialog(root + "/tabela", 0);
@@ -1357,12 +1400,17 @@ TEST(WindowMessages, ReadAsWritten) {
         {PasteTooLongLine(4194307),
          "Wklejony tekst ma 4194307 znaków; pole mieści najwyżej 4194304. Pole pozostało bez "
          "zmian."},
+        {PasteTooLongLine(4194322),
+         "Wklejony tekst ma 4194322 znaki; pole mieści najwyżej 4194304. Pole pozostało bez "
+         "zmian."},
         {CopyRefusedLine(16777216), "Za mało pamięci, by skopiować 16777216 wierszy."},
+        {CopyRefusedLine(1), "Za mało pamięci, by skopiować 1 wiersz."},
+        {CopyRefusedLine(1024), "Za mało pamięci, by skopiować 1024 wiersze."},
         {SaveWhileRunningLine(), "Zapis niemożliwy: tabela jest jeszcze tworzona."},
         {SaveWhileSavingLine("/tmp/stary.csv"),
          "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
-        {SaveFailedLine("/tmp/t.csv", "brak miejsca na dysku"),
-         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na dysku."},
+        {SaveFailedLine("/tmp/t.csv", "brak miejsca na urządzeniu"),
+         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na urządzeniu."},
         {FormsCancelledLine(), "Tworzenie postaci przerwane."},
     };
     for (const auto& [line, utf8] : cases) {

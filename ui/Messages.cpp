@@ -2,6 +2,7 @@
 
 #include "Edit.h"
 #include "QtText.h"
+#include "Wording.h"
 
 #include <QDir>
 
@@ -22,14 +23,17 @@ QString Quoted(const QString& fileName) {
 } // namespace
 
 std::string PasteTooLongLine(std::size_t length) {
-    return Line(QStringFromUtf8(u8"Wklejony tekst ma ") + Number(length) +
-                QStringFromUtf8(u8" znaków; pole mieści najwyżej ") + Number(TEdit::MaxLength) +
+    return Line(QStringFromUtf8(u8"Wklejony tekst ma ") + Number(length) + QStringFromUtf8(u8" ") +
+                QStringFromUtf8(Plural(PluralOf(length), u8"znak", u8"znaki", u8"znaków")) +
+                QStringFromUtf8(u8"; pole mieści najwyżej ") + Number(TEdit::MaxLength) +
                 QStringFromUtf8(u8". Pole pozostało bez zmian."));
 }
 
 std::string CopyRefusedLine(std::uint64_t lines) {
     return Line(QStringFromUtf8(u8"Za mało pamięci, by skopiować ") + Number(lines) +
-                QStringFromUtf8(u8" wierszy."));
+                QStringFromUtf8(u8" ") +
+                QStringFromUtf8(Plural(PluralOf(lines), u8"wiersz", u8"wiersze", u8"wierszy")) +
+                QStringFromUtf8(u8"."));
 }
 
 std::string SaveWhileRunningLine() {

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 
-// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian.": a paste
-// refused whole, that would have made a field `length` characters long.
+// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian." ("N znaki"
+// after 2, 3, 4, 22, ...): a paste refused whole, that would have made a field `length`
+// characters long.
 std::string PasteTooLongLine(std::size_t length);
 
-// "Za mało pamięci, by skopiować N wierszy.": a copy refused before taking the memory.
+// "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
+// before taking the memory.
 std::string CopyRefusedLine(std::uint64_t lines);
 
 // "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.
