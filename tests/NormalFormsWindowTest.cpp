@@ -9,6 +9,7 @@
 #include "Encoding.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QImage>
@@ -266,6 +267,44 @@ TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {
     EXPECT_TRUE(second->IsMaking());
     second->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The list of a window of its own (the forms', the steps') copies as the main list does: a
+// big text is made off the window's thread, a small one at once.
+TEST(ListBoxCopy, ABigCopyIsMadeOffTheWindowThreadAndASmallOneAtOnce) {
+    TForm form;
+    auto* list = new TListBox(&form, 0);
+    list->SetBounds(0, 0, 300, 200);
+    form.show();
+    list->Items.Add(Cp1250("łódź"));
+    list->Items.Add("a || 1");
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("łódź\na || 1"));
+
+    std::string expected = "łódź\na || 1";
+    for (int i = 0; i < 3; ++i) {
+        const std::string line = std::string(std::size_t{1} << 20, 'x') + std::to_string(i);
+        list->Items.Add(line);
+        expected += "\n" + line;
+    }
+    list->Items.Add(Cp1250("żółw"));
+    expected += "\nżółw";
+    QApplication::clipboard()->setText("untouched");
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched"))
+        << "the key press is handled before the text is made";
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::clipboard()->text() == QStringLiteral("untouched") &&
+           clock.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
+    // A copy still being made when the window goes is stopped with it.
+    QTest::keySequence(list, QKeySequence::Copy);
 }
 
 // Whatever the scale and the screen, every window opens with its frame within the available

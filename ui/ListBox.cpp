@@ -1,7 +1,7 @@
 #include "ListBox.h"
 
 #include "Accessible.h"
-#include "Clipboard.h"
+#include "Messages.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -285,9 +285,11 @@ void TListBox::Copy(std::vector<TLineRange> ranges) {
         OnCopy(std::move(ranges));
         return;
     }
-    TClipboardText text = MakeClipboardText(
-        Items.Snapshot(), ranges, std::numeric_limits<std::uint64_t>::max(), nullptr, nullptr);
-    SetClipboardText(std::move(text.Utf8));
+    if (Copier == nullptr) {
+        Copier = new TClipboardCopy(this);
+        Copier->OnRefused = [this](std::uint64_t lines) { Items.Add(CopyRefusedLine(lines)); };
+    }
+    Copier->Start(Items.Snapshot(), std::move(ranges), std::numeric_limits<std::uint64_t>::max());
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 // million, with selection, copying and its context menu.
 #pragma once
 
+#include "Clipboard.h"
 #include "Fonts.h"
 #include "Form.h"
 #include "ListItems.h"
@@ -20,7 +21,8 @@
 // Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
 // context menu offers "Kopiuj", "Kopiuj wszystko", then "Zapisz jako…" and "Pokaż kroki"
 // where the list has them. Copying goes through OnCopy, given the lines to copy; without it
-// the copy is made at once.
+// through the list's own TClipboardCopy (a big copy made off the window's thread; a refused
+// one says so in a line of the list).
 class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
@@ -75,4 +77,5 @@ private:
     // Room left of the text, as an item view leaves it.
     static constexpr int TextMargin = 3;
     TUtf8Encoder Encoder;
+    TClipboardCopy* Copier = nullptr;
 };
