@@ -186,7 +186,7 @@ xdo() { timeout 20 xdotool "$@"; }
 
 PID="" W="" PING_PID="" CLIP_PID=""
 start_program() {
-    "$window_program" >"${PROGRAM_LOG:-$work/program.log}" 2>&1 &
+    "$window_program" >"$work/program.log" 2>&1 &
     PID=$!
     W=$(timeout 60 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
     [[ -n $W ]]

@@ -8,6 +8,7 @@
 #include "ListItems.h"
 
 #include <QAbstractItemView>
+#include <QRawFont>
 
 #include "Encoding.h"
 
@@ -70,6 +71,10 @@ protected:
 
 private:
     void Copy(std::vector<TLineRange> ranges);
+    // Draws `shown` one character per cell of `charWidth` pixels from `left`, on `baseline`;
+    // `positions` is room that one paint reuses.
+    void DrawCells(QPainter& painter, const QString& shown, int left, int baseline, int charWidth,
+                   QList<QPointF>& positions);
     int RowCount() const;
     int VisibleRows() const;
     int ContentWidth() const;
@@ -77,5 +82,8 @@ private:
     // Room left of the text, as an item view leaves it.
     static constexpr int TextMargin = 3;
     TUtf8Encoder Encoder;
+    // The list's font as glyphs, made again when the font changes.
+    QFont GlyphFont;
+    QRawFont Glyphs;
     TClipboardCopy* Copier = nullptr;
 };
