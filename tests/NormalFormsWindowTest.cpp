@@ -1,6 +1,7 @@
 // The window of forms on Qt's offscreen platform: opened from the list's menu with the last
 // run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making,
-// every window within its screen (also run at twice the scale on a screen of 1600x1000).
+// every window within its screen (also run at twice the scale on screens of 1600x1000 and
+// 1000x600).
 #include "Messages.h"
 #include "NormalFormsForm.h"
 #include "Steps.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -324,6 +326,62 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
     };
     const QRect area = Window->screen()->availableGeometry();
     EXPECT_TRUE(waitWithin(Window.get())) << "main window";
+    // The main window's controls keep their places to each other, and can all be scrolled
+    // into view where the window is smaller than they need.
+    std::vector<QWidget*> controls;
+    QScrollBar* across = nullptr;
+    QScrollBar* down = nullptr;
+    for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* bar = qobject_cast<QScrollBar*>(child)) {
+            (bar->orientation() == Qt::Horizontal ? across : down) = bar;
+        } else if (!child->isWindow()) {
+            controls.push_back(child);
+        }
+    }
+    ASSERT_FALSE(controls.empty());
+    std::vector<QPoint> apart;
+    for (QWidget* control : controls) {
+        apart.push_back(control->pos() - controls.front()->pos());
+    }
+    auto united = [&] {
+        QRect all;
+        for (QWidget* control : controls) {
+            all |= control->geometry();
+        }
+        return all;
+    };
+    auto view = [&] {
+        QRect shown = Window->rect();
+        if (down != nullptr && down->isVisible()) {
+            shown.setRight(down->x() - 1);
+        }
+        if (across != nullptr && across->isVisible()) {
+            shown.setBottom(across->y() - 1);
+        }
+        return shown;
+    };
+    for (QScrollBar* bar : {across, down}) {
+        if (bar != nullptr) {
+            bar->setValue(bar->minimum());
+        }
+    }
+    EXPECT_GE(united().left(), view().left());
+    EXPECT_GE(united().top(), view().top());
+    for (QScrollBar* bar : {across, down}) {
+        if (bar != nullptr) {
+            bar->setValue(bar->maximum());
+        }
+    }
+    EXPECT_LE(united().right(), view().right()) << "the right edge cannot be scrolled into view";
+    EXPECT_LE(united().bottom(), view().bottom()) << "the bottom cannot be scrolled into view";
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(controls[i]->pos() - controls.front()->pos(), apart[i]) << "control " << i;
+    }
+    for (QScrollBar* bar : {across, down}) {
+        if (bar != nullptr) {
+            bar->setValue(bar->minimum());
+        }
+    }
     // Six variables make the largest map.
     Run("a~e+bcd+~f");
     ASSERT_TRUE(TakeListMenuEntry(FormsEntry));

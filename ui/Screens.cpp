@@ -1,9 +1,11 @@
 #include "Screens.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +19,12 @@ class TScreenKeeper : public QObject {
 public:
     explicit TScreenKeeper(QWidget* window) : QObject(window), Window(window) {
         window->installEventFilter(this);
+        // Focus that comes with the window's activation leaves the view where it was.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+            if (before != nullptr) {
+                Reveal(now);
+            }
+        });
         connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
             Watch(screen);
             Limit();
@@ -55,6 +63,9 @@ protected:
                 // Given by the window system over the limit: back to the limit at once, before
                 // the window is drawn at that size.
                 Window->resize(Window->size().boundedTo(Window->maximumSize()));
+            }
+            if (event->type() == QEvent::Resize) {
+                Scroll();
             }
             QTimer::singleShot(0, this, [this] { FitWhileOpening(); });
             break;
@@ -118,7 +129,113 @@ private:
         }
     }
 
+    // A window whose controls stand where it puts them (no layout) and that is smaller than
+    // they need shows scroll bars, which move its controls; a layout fits its controls to the
+    // window itself.
+    bool IsControl(QObject* child) const {
+        auto* control = qobject_cast<QWidget*>(child);
+        return control != nullptr && !control->isWindow() && control != Across && control != Down;
+    }
+
+    // What the controls need, unscrolled: as far as the furthest control reaches, and as much
+    // room beyond as the nearest has before it.
+    QSize ContentSize() const {
+        QRect all;
+        for (QObject* child : Window->children()) {
+            if (IsControl(child)) {
+                all |= static_cast<QWidget*>(child)->geometry().translated(Offset);
+            }
+        }
+        return all.isEmpty() ? QSize()
+                             : QSize(all.right() + 1 + std::max(0, all.left()),
+                                     all.bottom() + 1 + std::max(0, all.top()));
+    }
+
+    void Scroll() {
+        if (Window == nullptr || Window->layout() != nullptr) {
+            return;
+        }
+        const QSize content = ContentSize();
+        if (content.isEmpty()) {
+            return;
+        }
+        const int thickness =
+            Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window);
+        bool across = Window->width() < content.width();
+        bool down = Window->height() < content.height();
+        down = down || (across && Window->height() - thickness < content.height());
+        across = across || (down && Window->width() - thickness < content.width());
+        if (!across && !down && Across == nullptr) {
+            return;
+        }
+        if (Across == nullptr) {
+            Across = new QScrollBar(Qt::Horizontal, Window);
+            Down = new QScrollBar(Qt::Vertical, Window);
+            for (QScrollBar* bar : {Across, Down}) {
+                connect(bar, &QScrollBar::valueChanged, this, [this] { MoveControls(); });
+            }
+        }
+        const QSize view(Window->width() - (down ? thickness : 0),
+                         Window->height() - (across ? thickness : 0));
+        Across->setGeometry(0, view.height(), view.width(), thickness);
+        Down->setGeometry(view.width(), 0, thickness, view.height());
+        Across->setRange(0, across ? content.width() - view.width() : 0);
+        Down->setRange(0, down ? content.height() - view.height() : 0);
+        Across->setPageStep(view.width());
+        Down->setPageStep(view.height());
+        Across->setVisible(across);
+        Down->setVisible(down);
+        Across->raise();
+        Down->raise();
+        MoveControls();
+    }
+
+    void MoveControls() {
+        const QPoint to(Across->value(), Down->value());
+        const QPoint by = Offset - to;
+        if (by.isNull()) {
+            return;
+        }
+        for (QObject* child : Window->children()) {
+            if (IsControl(child)) {
+                auto* control = static_cast<QWidget*>(child);
+                control->move(control->pos() + by);
+            }
+        }
+        Offset = to;
+    }
+
+    // Scrolls the control that takes the focus from another into view, as far as it fits.
+    void Reveal(QWidget* focused) {
+        if (Window == nullptr || Across == nullptr || focused == nullptr ||
+            focused->window() != Window) {
+            return;
+        }
+        QWidget* control = focused;
+        while (control->parentWidget() != Window) {
+            control = control->parentWidget();
+        }
+        const QRect place = control->geometry();
+        const QRect view(0, 0, Down->isVisible() ? Down->x() : Window->width(),
+                         Across->isVisible() ? Across->y() : Window->height());
+        // A control wider than the view shows its beginning, where its text and cursor are.
+        auto shift = [](int first, int last, int viewFirst, int viewLast) {
+            if (first < viewFirst) {
+                return first - viewFirst;
+            }
+            return last > viewLast && last - first <= viewLast - viewFirst ? last - viewLast : 0;
+        };
+        Across->setValue(Across->value() +
+                         shift(place.left(), place.right(), view.left(), view.right()));
+        Down->setValue(Down->value() +
+                       shift(place.top(), place.bottom(), view.top(), view.bottom()));
+    }
+
     QPointer<QWidget> Window;
+    // How far the controls are scrolled.
+    QPoint Offset;
+    QScrollBar* Across = nullptr;
+    QScrollBar* Down = nullptr;
     bool Opening = false;
     bool FrameSeen = false;
 };

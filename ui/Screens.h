@@ -20,5 +20,7 @@ QRect ScreensBound();
 // once known) from now on, updated as screens come, go or change; and fits it with
 // FitWithin into the available area of its screen whenever it is shown, once more as the
 // window system reports the frame, and whenever the window system gives it a size larger
-// than the limit (a window system without a window manager does not apply the limit).
+// than the limit (a window system without a window manager does not apply the limit). A window
+// without a layout that is smaller than its controls need gets scroll bars that move them, and
+// the control that takes the focus from another control is scrolled into view.
 void KeepWithinScreens(QWidget* window);
