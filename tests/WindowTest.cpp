@@ -1361,6 +1361,44 @@ TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     EXPECT_EQ(items.LineText(0), "again");
 }
 
+// A snapshot keeps the lines as they were while the list goes on, and knows the bytes of any
+// range without making them.
+TEST(ListItems, SnapshotsKeepTheirLinesAndCountTheirBytes) {
+    TListItems items(nullptr);
+    items.Add("first");
+    items.Add(std::string(3 << 20, 'x'));
+    TListSnapshot before = items.Snapshot();
+    TRowBlock block;
+    for (int i = 0; i < 1000; ++i) {
+        block.Bytes += std::to_string(i) + " || 1";
+        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size()));
+        block.Bytes += '\n';
+    }
+    items.AddBlock(std::move(block));
+    for (int i = 0; i < 100; ++i) {
+        items.Add("after " + std::to_string(i));
+    }
+    TListSnapshot after = items.Snapshot();
+    items.Add("later");
+    ASSERT_EQ(before.Count(), 2u);
+    std::string scratch;
+    EXPECT_EQ(before.Line(0, scratch), "first");
+    EXPECT_EQ(before.Line(1, scratch).size(), std::size_t{3} << 20);
+    ASSERT_EQ(after.Count(), 1102u);
+    EXPECT_EQ(after.Line(1101, scratch), "after 99");
+    const TLineRange ranges[] = {{0, 0},      {0, 1},       {1, 1},       {1, 2},   {2, 1001},
+                                 {500, 1050}, {1001, 1101}, {1101, 1101}, {0, 1101}};
+    for (const TLineRange& range : ranges) {
+        SCOPED_TRACE(std::to_string(range.First) + " to " + std::to_string(range.Last));
+        std::uint64_t handed = 0;
+        after.ForEachSpan(range.First, range.Last, [&](std::string_view bytes, std::size_t) {
+            handed += bytes.size();
+            return true;
+        });
+        EXPECT_EQ(after.SpanBytes(range.First, range.Last), handed);
+    }
+}
+
 TEST(ListItems, ClipboardTextOfASnapshot) {
     TListItems items(nullptr);
     for (const char* line : {"a",
