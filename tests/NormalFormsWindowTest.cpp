@@ -1,5 +1,6 @@
 // The window of forms on Qt's offscreen platform: opened from the list's menu with the last
 // run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making.
+#include "Locale.h"
 #include "Messages.h"
 #include "NormalFormsForm.h"
 #include "UMain.h"
@@ -248,6 +249,8 @@ TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts.
+    UseUtf8CharacterType();
     QApplication application(argc, argv);
     InstallFontFallbacks();
     testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,7 @@
 #include "QtText.h"
 
+#include <QList>
+
 #include <algorithm>
 
 QString QStringFromUtf8(std::u8string_view text) {
@@ -30,7 +32,29 @@ bool FitsWindows1250(const QString& text) {
     return ascii || Windows1250FromUtf8(text.toStdString()).Ok;
 }
 
-QString KeepWindows1250(const QString& text, int* position) {
+void TUnheld::Add(char32_t character) {
+    ++Count;
+    if (std::find(Kinds.begin(), Kinds.end(), character) != Kinds.end()) {
+        return;
+    }
+    if (Kinds.size() < KindsListed) {
+        Kinds.push_back(character);
+    } else {
+        MoreKinds = true;
+    }
+}
+
+void TUnheld::Add(const TUnheld& other) {
+    // The other's count holds repeats that its kinds do not show.
+    const std::size_t count = Count + other.Count;
+    for (char32_t character : other.Kinds) {
+        Add(character);
+    }
+    Count = count;
+    MoreKinds = MoreKinds || other.MoreKinds;
+}
+
+QString KeepWindows1250(const QString& text, int* position, TUnheld* unheld) {
     if (FitsWindows1250(text)) {
         return text;
     }
@@ -44,6 +68,8 @@ QString KeepWindows1250(const QString& text, int* position) {
             if (position != nullptr && i < *position) {
                 keptPosition += static_cast<int>(length);
             }
+        } else if (unheld != nullptr) {
+            unheld->Add(character.toUcs4().value(0));
         }
         i += length;
     }
