@@ -375,7 +375,6 @@ void TForm1::Say(const std::string& line) {
     Label3->setText(QStringFromWindows1250(line));
     Label3->setToolTip(Label3->text());
     Label3->show();
-    Label3->raise();
 }
 
 void TForm1::ShowHeldLines() {
