@@ -2,7 +2,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -12,16 +11,16 @@
 
 namespace {
 
+std::string CharacterTypeName() {
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    return name != nullptr ? name : "C";
+}
+
 #if !defined(_WIN32)
 bool CharacterTypeIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr &&
            (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-}
-
-std::string CharacterTypeName() {
-    const char* name = std::setlocale(LC_CTYPE, nullptr);
-    return name != nullptr ? name : "C";
 }
 
 // The categories that LC_ALL stands for, besides the character type.
@@ -35,7 +34,7 @@ constexpr const char* OtherCategories[] = {
 
 std::string UseUtf8CharacterType() {
 #if defined(_WIN32)
-    return std::setlocale(LC_CTYPE, nullptr);
+    return CharacterTypeName();
 #else
     // Fails, leaving the C locale, when one of the environment's names does not exist.
     const bool environmentApplies = std::setlocale(LC_ALL, "") != nullptr;
