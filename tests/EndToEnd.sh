@@ -71,7 +71,15 @@ pid=$!
 trap 'kill $pid $manager ${clipboard_owner-} 2>/dev/null || true' EXIT
 clipboard_owner=
 echo "end-to-end: the program runs with LANG=${LANG-unset}, LC_ALL=${LC_ALL-unset}"
-window=$(find_window "Analizator wyrażeń logicznych")
+title="Analizator wyrażeń logicznych"
+window=$(find_window "$title")
+# Both names the window system holds, as a UTF-8 reader (xprop in a UTF-8 locale) reads them.
+names=$(LC_ALL=C.UTF-8 xprop -notype -id "$window" WM_NAME _NET_WM_NAME)
+if [[ $names != "WM_NAME = \"$title\""$'\n'"_NET_WM_NAME = \"$title\"" ]]; then
+    echo "the window's names are not its title:"
+    echo "$names"
+    exit 1
+fi
 # A person starts typing once the window is there and active.
 wait_until 10 window_is_active || { echo "the window never became active"; exit 1; }
 xdotool type --delay 20 'ab+c'
