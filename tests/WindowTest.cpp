@@ -1358,6 +1358,30 @@ TEST(RowRoad, TheBudgetCutsTheRoadByStepsOrBytes) {
     }
 }
 
+TEST(QtText, TheCharactersKeptAreThoseTheConverterTakes) {
+    std::vector<std::uint32_t> differ;
+    for (std::uint32_t code = 0; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code < 0xE000) {
+            continue;
+        }
+        const QString character(QChar(static_cast<char16_t>(code)));
+        if (FitsWindows1250(character) != Windows1250FromUtf8(character.toStdString()).Ok) {
+            differ.push_back(code);
+        }
+    }
+    EXPECT_EQ(differ, std::vector<std::uint32_t>{});
+
+    // Halves of a pair, alone, are no characters; a pair is one.
+    const QString text = QStringLiteral("a😀ż") + QChar(0xD83D) + QStringLiteral("b") +
+                         QChar(0xDE00) + QStringLiteral("中c");
+    int position = 8;
+    TUnheld unheld;
+    EXPECT_EQ(KeepWindows1250(text, &position, &unheld), "ażbc");
+    EXPECT_EQ(position, 3) << "after the b";
+    EXPECT_EQ(unheld.Count, 4u);
+    EXPECT_EQ(unheld.Kinds, (std::vector<char32_t>{U'😀', 0xD83D, 0xDE00, U'中'}));
+}
+
 TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     TListItems items(nullptr);
     std::vector<std::string> expected;
