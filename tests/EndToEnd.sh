@@ -40,7 +40,8 @@ program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 list_windows() {
     local id
     for id in $(xdotool search --name '.' 2>/dev/null); do
-        echo "  window $id: $(xprop -id "$id" WM_NAME _NET_WM_NAME 2>/dev/null | tr '\n' ' ')"
+        echo "  window $id: $(xprop -id "$id" WM_NAME _NET_WM_NAME 2>/dev/null | tr '\n' ' ')" \
+            "$(xwininfo -id "$id" 2>/dev/null | grep -o 'Map State: .*')"
     done
 }
 # Waits for a visible window named `$1`; says what it looked for and what it saw if none comes.
