@@ -2,6 +2,7 @@
 // run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making,
 // every window within its screen (also run at twice the scale on screens of 1600x1000 and
 // 1000x600).
+#include "Locale.h"
 #include "Messages.h"
 #include "NormalFormsForm.h"
 #include "Steps.h"
@@ -432,6 +433,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // As the program starts.
+    UseUtf8CharacterType();
     QApplication application(argc, argv);
     InstallFontFallbacks();
     testing::InitGoogleTest(&argc, argv);
