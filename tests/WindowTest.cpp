@@ -1032,6 +1032,8 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     }
     ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
     EXPECT_TRUE(Window->ProgressBar1->isVisible()) << "shown after about 200 ms";
+    EXPECT_TRUE(Window->ProgressBar1->text().endsWith(QStringLiteral(" z 67108864 wierszy")))
+        << Window->ProgressBar1->text().toStdString();
     QTest::keyClick(Window->Edit1, Qt::Key_Escape);
     EXPECT_FALSE(Window->IsRunning());
     EXPECT_TRUE(Window->ProgressBar1->isHidden());

@@ -85,8 +85,14 @@ TTableOptions WindowTableOptions() {
     return options;
 }
 
-int ProgressValue(std::uint64_t value) {
-    return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+// The bar's range is an int: counts beyond it are shown halved as often as it takes, while
+// its text names the true counts.
+int ProgressValue(std::uint64_t value, std::uint64_t total) {
+    while (total > static_cast<std::uint64_t>(INT_MAX)) {
+        total >>= 1;
+        value >>= 1;
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace
@@ -139,7 +145,6 @@ TForm1::TForm1() {
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(9, 96 + 257 - 19, 521 - 2, 18);
-    ProgressBar1->setFormat(QStringLiteral("%v z %m wierszy"));
     ProgressBar1->setAlignment(Qt::AlignCenter);
     ProgressBar1->hide();
     Label3 = new QLabel(this);
@@ -272,8 +277,15 @@ void TForm1::UpdateProgress() {
         ProgressBar1->hide();
         return;
     }
-    ProgressBar1->setRange(0, ProgressValue(total));
-    ProgressBar1->setValue(ProgressValue(std::min(done, total)));
+    done = std::min(done, total);
+    ProgressBar1->setRange(0, ProgressValue(total, total));
+    ProgressBar1->setValue(ProgressValue(done, total));
+    // "z 1 wiersza", but "z 2 wierszy", "z 5 wierszy": after "z" only one takes the singular.
+    ProgressBar1->setFormat(
+        QStringLiteral("%1 z %2 %3")
+            .arg(done)
+            .arg(total)
+            .arg(total == 1 ? QStringLiteral("wiersza") : QStringLiteral("wierszy")));
     ProgressBar1->show();
 }
 
