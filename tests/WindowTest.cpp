@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,6 +314,13 @@ TEST_F(WindowTest, WindowFitsTheControlsAndKeepsThemOnResize) {
         EXPECT_TRUE(Window->rect().contains(control->geometry())) << control->geometry().x();
     }
     EXPECT_TRUE(Window->ListBox1->geometry().contains(Window->ProgressBar1->geometry()));
+    // The client area that its size leaves inside a frame of the usual thickness has room for
+    // every control: nothing to scroll.
+    Window->resize(536, 358);
+    QApplication::processEvents();
+    for (auto* bar : Window->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(bar->isVisible()) << "a scroll bar at " << bar->x() << "," << bar->y();
+    }
     QRect list = Window->ListBox1->geometry();
     Window->resize(800, 600);
     QApplication::processEvents();

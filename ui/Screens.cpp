@@ -137,8 +137,9 @@ private:
         return control != nullptr && !control->isWindow() && control != Across && control != Down;
     }
 
-    // What the controls need, unscrolled: as far as the furthest control reaches, and as much
-    // room beyond as the nearest has before it.
+    // What the controls need, unscrolled: as far as the furthest control reaches. No margin
+    // beyond it: the main window's own size leaves its list 7 pixels from the right edge and 5
+    // from the bottom, fewer than it has before it, and must show no scroll bar.
     QSize ContentSize() const {
         QRect all;
         for (QObject* child : Window->children()) {
@@ -146,9 +147,7 @@ private:
                 all |= static_cast<QWidget*>(child)->geometry().translated(Offset);
             }
         }
-        return all.isEmpty() ? QSize()
-                             : QSize(all.right() + 1 + std::max(0, all.left()),
-                                     all.bottom() + 1 + std::max(0, all.top()));
+        return all.isEmpty() ? QSize() : QSize(all.right() + 1, all.bottom() + 1);
     }
 
     void Scroll() {
