@@ -1567,7 +1567,7 @@ TEST(WindowMessages, ReadAsWritten) {
         {LeftOutLine(LeftOut(2, {U'中', U'😀'}, 0)),
          "Pominięto 2 znaki, których nie ma w Windows-1250: U+4E2D, U+1F600."},
         {LeftOutLine(LeftOut(1, {U'→'}, 0)),
-         "Pominięto 1 znak, których nie ma w Windows-1250: U+2192."},
+         "Pominięto 1 znak, którego nie ma w Windows-1250: U+2192."},
         {LeftOutLine(LeftOut(0, {}, 12)), "Pominięto 12 znaków po końcu wiersza."},
         {LeftOutLine(LeftOut(22, {U'中'}, 101)),
          "Pominięto 22 znaki, których nie ma w Windows-1250 (U+4E2D), i 101 znaków po końcu "

@@ -62,7 +62,9 @@ std::string LeftOutLine(const TLeftOut& leftOut) {
     if (leftOut.Unheld.Count > 0) {
         const QString names = CodePoints(leftOut.Unheld);
         omitted << Characters(leftOut.Unheld.Count) +
-                       QStringFromUtf8(u8", których nie ma w Windows-1250") +
+                       QStringFromUtf8(leftOut.Unheld.Count == 1
+                                           ? u8", którego nie ma w Windows-1250"
+                                           : u8", których nie ma w Windows-1250") +
                        (leftOut.AfterLineBreak > 0 ? QStringLiteral(" (") + names + QLatin1Char(')')
                                                    : QStringLiteral(": ") + names);
     }

@@ -19,7 +19,8 @@ std::string PasteTooLongLine(std::size_t length);
 // jest pełne: …" for typing into a full field; "Pominięto N znaków, których nie ma w
 // Windows-1250: U+4E2D, U+1F600." naming the first kinds of them by their code points (the
 // list holds Windows-1250, which cannot show them); "Pominięto N znaków po końcu wiersza."
-// for the rest of a paste (the noun after the number as Polish puts it: "1 znak", "2 znaki").
+// for the rest of a paste (the noun after the number as Polish puts it: "1 znak, którego",
+// "2 znaki, których").
 std::string LeftOutLine(const TLeftOut& leftOut);
 
 // "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
