@@ -457,6 +457,26 @@ TEST_F(WindowTest, CheckBoxDecidesWhoWritesTheVariableList) {
     EXPECT_EQ(Lines(), (TLines{"0 || 0*b", "1 || b"}));
 }
 
+// Rows of one block that differ in length: the longest decides how far the list scrolls
+// across, not the block's first and last.
+TEST_F(WindowTest, TheLongestRowOfABlockSetsTheScrollRange) {
+    QTest::mouseClick(Window->CheckBox1, Qt::LeftButton);
+    ASSERT_TRUE(Window->CheckBox1->Checked());
+    TypeInto(Window->Edit2, "ab");
+    TypeInto(Window->Edit1, "a*c;a*c;a*c;~b*c;~b*c;~b*c");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    const TLines lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    std::size_t longest = 0;
+    for (const std::string& line : lines) {
+        longest = std::max(longest, line.size());
+    }
+    ASSERT_GT(longest, std::max(lines.front().size(), lines.back().size()))
+        << "the case needs its longest row inside the block";
+    const int digit = Window->ListBox1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    EXPECT_EQ(Window->ListBox1->Items.LongestLineWidth(), static_cast<int>(longest + 2) * digit);
+}
+
 TEST_F(WindowTest, ErrorLineReplacesTheTable) {
     TypeInto(Window->Edit1, "ab+c");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);

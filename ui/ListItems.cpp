@@ -57,9 +57,19 @@ void TListItems::AddBlock(TRowBlock&& block) {
         Blocks.back().Rows->Bytes.shrink_to_fit();
         Blocks.back().Rows->Ends.shrink_to_fit();
     }
-    // Uniform rows are the rule; the first and last line are enough for the width.
-    NoteLongest(block.LineLength(0));
-    NoteLongest(block.LineLength(block.Count() - 1));
+    // Bits and rows of one width are as long as their first; rows with ends of their own
+    // may be longest anywhere (a hand list that leaves some variables in the results).
+    if (block.Bits.Table || block.Width != 0) {
+        NoteLongest(block.LineLength(0));
+    } else {
+        std::uint32_t start = 0;
+        std::uint32_t longest = 0;
+        for (std::uint32_t end : block.Ends) {
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+        NoteLongest(longest);
+    }
     TStoredBlock stored;
     stored.FirstLine = LineCount;
     LineCount += block.Count();
