@@ -103,7 +103,8 @@ val KeepWindows1250(const std::string& utf8) {
         i += length;
     }
     result.set("text", kept);
-    result.set("refused", first.Character.empty() ? std::string() : DescribeConversionFailure(first));
+    result.set("refused",
+               first.Character.empty() ? std::string() : DescribeConversionFailure(first));
     return result;
 }
 
@@ -206,28 +207,26 @@ val ProduceWebTable(const std::string& expression, const std::string& variables,
     options.ByteLimit = static_cast<std::uint64_t>(byteLimit);
     options.RowLimit = static_cast<std::uint64_t>(INT_MAX);
     options.Bits = true;
-    const TTableSummary summary =
-        ProduceTable(Windows1250(expression), Windows1250(variables), options,
-                     [&](TRowBlock&& rows) {
-                         val block = val::object();
-                         if (rows.Bits.Table) {
-                             block.set("first", static_cast<double>(rows.Bits.First));
-                             block.set("count", static_cast<double>(rows.Bits.Count));
-                             block.set("wordCount", static_cast<double>(rows.Bits.WordCount));
-                             block.set("words",
-                                       Bytes(std::string_view(
-                                           reinterpret_cast<const char*>(rows.Bits.Words.data()),
-                                           rows.Bits.Words.size() * sizeof(std::uint64_t))));
-                         } else {
-                             block.set("bytes", Bytes(rows.Bytes));
-                             block.set("width", rows.Width);
-                             block.set("ends", Bytes(std::string_view(
-                                                   reinterpret_cast<const char*>(rows.Ends.data()),
-                                                   rows.Ends.size() * sizeof(std::uint32_t))));
-                         }
-                         block.set("rows", static_cast<double>(rows.Count()));
-                         deliver(block);
-                     });
+    const TTableSummary summary = ProduceTable(
+        Windows1250(expression), Windows1250(variables), options, [&](TRowBlock&& rows) {
+            val block = val::object();
+            if (rows.Bits.Table) {
+                block.set("first", static_cast<double>(rows.Bits.First));
+                block.set("count", static_cast<double>(rows.Bits.Count));
+                block.set("wordCount", static_cast<double>(rows.Bits.WordCount));
+                block.set("words", Bytes(std::string_view(
+                                       reinterpret_cast<const char*>(rows.Bits.Words.data()),
+                                       rows.Bits.Words.size() * sizeof(std::uint64_t))));
+            } else {
+                block.set("bytes", Bytes(rows.Bytes));
+                block.set("width", rows.Width);
+                block.set("ends",
+                          Bytes(std::string_view(reinterpret_cast<const char*>(rows.Ends.data()),
+                                                 rows.Ends.size() * sizeof(std::uint32_t))));
+            }
+            block.set("rows", static_cast<double>(rows.Count()));
+            deliver(block);
+        });
     val result = val::object();
     result.set("end", EndNumber(summary.End));
     result.set("rows", static_cast<double>(summary.Rows));
@@ -309,12 +308,39 @@ public:
         const auto to = static_cast<std::uint64_t>(last);
         while (from <= to && from < Lines) {
             const TEntry* entry = Find(from);
-            const std::uint64_t end = std::min<std::uint64_t>(to, entry->First + entry->Block.Count() - 1);
+            const std::uint64_t end =
+                std::min<std::uint64_t>(to, entry->First + entry->Block.Count() - 1);
             entry->Block.AppendLines(from - entry->First, end - entry->First, windows1250);
             from = end + 1;
         }
         return Utf8(windows1250);
     }
+    // What the list's view shows of `count` lines from `first`: of each line the characters
+    // from `column`, at most `width` of them, as UTF-8 lines joined by '\n', and every line's
+    // whole length in characters.
+    val View(double first, double count, double column, double width) const {
+        std::string windows1250;
+        std::string scratch;
+        val lengths = val::array();
+        const auto from = static_cast<std::uint64_t>(column);
+        const auto most = static_cast<std::uint64_t>(width);
+        for (auto at = static_cast<std::uint64_t>(first);
+             at < Lines && at < static_cast<std::uint64_t>(first + count); ++at) {
+            const TEntry* entry = Find(at);
+            const std::string_view line = entry->Block.Line(at - entry->First, scratch);
+            lengths.call<void>("push", static_cast<double>(line.size()));
+            if (from < line.size()) {
+                windows1250.append(line.substr(from, most));
+            }
+            windows1250 += '\n';
+        }
+        val view = val::object();
+        view.set("text", Utf8(windows1250));
+        view.set("lengths", lengths);
+        return view;
+    }
+    // The same as UTF-8 bytes, for a copy made in pieces.
+    val TextBytes(double first, double last) const { return Bytes(Text(first, last)); }
     // Line `line` in Windows-1250 as the core reads a row, handed over as UTF-8.
     std::string Line(double line) const {
         const auto at = static_cast<std::uint64_t>(line);
@@ -476,6 +502,8 @@ EMSCRIPTEN_BINDINGS(analizator) {
         .function("TableRowCount", &TWebList::TableRowCount)
         .function("IsTableRow", &TWebList::IsTableRow)
         .function("Text", &TWebList::Text)
+        .function("View", &TWebList::View)
+        .function("TextBytes", &TWebList::TextBytes)
         .function("Line", &TWebList::Line)
         .function("SaveBegin", &TWebList::SaveBegin)
         .function("SaveRows", &TWebList::SaveRows)
