@@ -70,6 +70,15 @@ const std::vector<char32_t>& HighCodePoints() {
     return points;
 }
 
+// The characters above ASCII that a field may hold.
+val HighCharacters() {
+    val points = val::array();
+    for (char32_t point : HighCodePoints()) {
+        points.call<void>("push", static_cast<double>(point));
+    }
+    return points;
+}
+
 // What of a text typed or pasted a field takes: the characters that Windows-1250 can hold;
 // `refused` is the core's sentence naming the first other one, empty when all were taken.
 val KeepWindows1250(const std::string& utf8) {
@@ -484,6 +493,7 @@ int FormatNumber(const std::string& name) {
 
 EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("KeepWindows1250", &KeepWindows1250);
+    emscripten::function("HighCharacters", &HighCharacters);
     emscripten::function("StartWebRun", &StartWebRun);
     emscripten::function("EndLine", &EndLine);
     emscripten::function("ProduceWebTable", &ProduceWebTable);

@@ -27,13 +27,15 @@ const Menu1 = $('Menu1');
 // A person types at once, into the expression field.
 Edit1.focus();
 
-const coreSource = $('CoreSource').textContent;
-const workerUrl = URL.createObjectURL(new Blob([coreSource, '\n', $('WorkerSource').textContent],
-    { type: 'text/javascript' }));
-let core = null;
-const whenCore = new Function(coreSource + '\nreturn createCore;')()().then((module) => {
-    core = module;
-    return module;
+const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n',
+    $('WorkerSource').textContent], { type: 'text/javascript' }));
+// What the list worker's core tells once it is ready: the characters the fields may hold (a
+// pattern of the others) and the formats of "Zapisz jako…".
+let refusedCharacter = null;
+let formats = null;
+let coreReady;
+const whenCore = new Promise((resolve) => {
+    coreReady = resolve;
 });
 
 function spawn() {
@@ -122,6 +124,30 @@ function keepText(text) {
     return line >= 0 ? text.slice(0, line) : text;
 }
 
+function escapeClass(point) {
+    return '\\u{' + point.toString(16) + '}';
+}
+
+// Of a text, the characters a field takes: the same text when it takes them all. When it
+// does not, the list worker's core adds the line that names the first one refused.
+function keepWindows1250(text, later) {
+    if (refusedCharacter === null || !refusedCharacter.test(text)) {
+        return text;
+    }
+    if (later) {
+        later.push(text);
+    } else {
+        addRefusedLine(text);
+    }
+    return text.replace(new RegExp(refusedCharacter.source, 'gu'), '');
+}
+
+function addRefusedLine(text) {
+    listPost({ op: 'addRefusedLine', text });
+    list.count++;
+    scheduleDraw();
+}
+
 // What a field takes of a text typed, pasted or dropped, as the window's edit boxes: the
 // text before its first line break, of it what Windows-1250 holds (a line names the first
 // character refused), and nothing when the field would grow past MaxLength.
@@ -134,24 +160,25 @@ function onBeforeInput(event) {
     if (data === null && event.dataTransfer) {
         data = event.dataTransfer.getData('text/plain');
     }
-    if (data === null || core === null) {
+    if (data === null) {
         return;
     }
     const cut = keepText(data);
-    const kept = core.KeepWindows1250(cut);
-    const length = field.value.length - (field.selectionEnd - field.selectionStart) + kept.text.length;
+    const checked = refusedCharacter === null || !refusedCharacter.test(cut);
+    const kept = checked ? cut : cut.replace(new RegExp(refusedCharacter.source, 'gu'), '');
+    const length = field.value.length - (field.selectionEnd - field.selectionStart) + kept.length;
     if (length > MaxLength) {
         event.preventDefault();
         addLine('Wklejony tekst ma ' + length + ' znaków; pole mieści najwyżej ' + MaxLength +
             '. Pole pozostało bez zmian.');
         return;
     }
-    if (kept.refused) {
-        addLine(kept.refused);
+    if (!checked) {
+        keepWindows1250(cut);
     }
-    if (kept.text !== data) {
+    if (kept !== data) {
         event.preventDefault();
-        field.setRangeText(kept.text, field.selectionStart, field.selectionEnd, 'end');
+        field.setRangeText(kept, field.selectionStart, field.selectionEnd, 'end');
     }
 }
 
@@ -191,12 +218,24 @@ function fragmentOf(expression, typedByHand, variables) {
     return '#' + params.toString();
 }
 
+// The run's start is the core's, in the list worker; the table's, in a worker of its own.
+let startToken = 0;
+const starts = new Map();
+function startRun(expression, typedByHand, variables) {
+    return new Promise((resolve) => {
+        starts.set(++startToken, resolve);
+        listPost({ op: 'start', token: startToken, expression, typedByHand, variables });
+    });
+}
+
+// `fromAddress`: the texts of a link that the fields refused characters of, whose lines
+// follow the run's own.
 async function analyze(fromAddress) {
     await whenCore;
-    stopRun();
     const expression = Edit1.value;
     const typedByHand = CheckBox1.checked;
-    const start = core.StartWebRun(expression, typedByHand, Edit2.value);
+    const start = await startRun(expression, typedByHand, Edit2.value);
+    stopRun();
     if (start.variablesWritten) {
         Edit2.value = start.variables;
     }
@@ -209,6 +248,9 @@ async function analyze(fromAddress) {
     clearLines();
     for (const line of start.lines) {
         addLine(line);
+    }
+    for (const text of fromAddress || []) {
+        addRefusedLine(text);
     }
     if (start.code !== 0) {
         return;
@@ -251,13 +293,21 @@ function receive(number, data) {
         list.count += block.rows;
         run.rows += block.rows;
         scheduleDraw();
+        updateProgress();
     } else if (data.op === 'done') {
         const summary = data.summary;
         endRun();
         if (summary.end !== 0) {
-            addLine(core.EndLine(summary.end, summary.rows, run.variableCount));
+            addEndLine(summary.end, summary.rows);
         }
     }
+}
+
+// The line that says why a table stopped short: the core's, made where the list is.
+function addEndLine(end, rows) {
+    listPost({ op: 'addEndLine', end, rows, variableCount: run.variableCount });
+    list.count++;
+    scheduleDraw();
 }
 
 function endRun() {
@@ -307,11 +357,12 @@ function onEscape() {
         return;
     }
     stopRun();
-    addLine(core.EndLine(1, tableRowsShown(), run.variableCount));
+    addEndLine(1, tableRowsShown());
 }
 
 let progressFrame = 0;
 function updateProgress() {
+    ListBox1.setAttribute('aria-busy', String(run.active || copyJob.active || saveJob.active));
     if (progressFrame) {
         return;
     }
@@ -511,6 +562,18 @@ listWorker.onmessage = (event) => {
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
+    } else if (data.op === 'start') {
+        const resolve = starts.get(data.token);
+        starts.delete(data.token);
+        resolve(data);
+    } else if (data.op === 'hello') {
+        refusedCharacter = new RegExp('[^\\u{0}-\\u{7f}' + data.high.map(escapeClass).join('') + ']', 'u');
+        formats = data.formats;
+        // What was typed before the core was there is checked now.
+        for (const field of [Edit1, Edit2]) {
+            field.value = keepWindows1250(field.value);
+        }
+        coreReady();
     }
 };
 
@@ -823,8 +886,8 @@ $('SaveButton').addEventListener('click', () => {
     ListBox1.focus();
     const number = beginPieces(saveJob, tableRowsShown());
     saveJob.blob = new Blob([]);
-    saveJob.name = 'tabela.' + core.FormatExtension(core.FormatNumber(format));
-    listPost({ op: 'save', job: 'save' + number, format: core.FormatNumber(format) });
+    saveJob.name = 'tabela.' + formats[format].extension;
+    listPost({ op: 'save', job: 'save' + number, format: formats[format].number });
 });
 $('SaveDialog').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && event.target.id === 'SaveFormat') {
@@ -841,7 +904,7 @@ function startJob(message, onDone) {
     const worker = spawn();
     jobWorker = worker;
     worker.onmessage = (event) => {
-        if (jobWorker === worker) {
+        if (jobWorker === worker && event.data.op !== 'hello') {
             jobWorker = null;
             worker.terminate();
             onDone(event.data);
@@ -1128,27 +1191,23 @@ function karnaughMap(variables, column, products) {
 function fillFromAddress() {
     const params = new URLSearchParams(location.hash.slice(1));
     if (!params.has('w')) {
-        return false;
+        return null;
     }
-    const take = (text) => {
-        const kept = core.KeepWindows1250(keepText(text).slice(0, MaxLength));
-        if (kept.refused) {
-            addLine(kept.refused);
-        }
-        return kept.text;
-    };
+    const refused = [];
+    const take = (text) => keepWindows1250(keepText(text).slice(0, MaxLength), refused);
     Edit1.value = take(params.get('w'));
     CheckBox1.checked = params.has('z');
     if (params.has('z')) {
         Edit2.value = take(params.get('z'));
     }
-    return true;
+    return refused;
 }
 
 window.addEventListener('popstate', async () => {
     await whenCore;
-    if (fillFromAddress()) {
-        analyze(true);
+    const refused = fillFromAddress();
+    if (refused) {
+        analyze(refused);
     } else {
         stopRun();
         Edit1.value = '';
@@ -1159,8 +1218,9 @@ window.addEventListener('popstate', async () => {
 });
 
 whenCore.then(() => {
-    if (fillFromAddress()) {
-        analyze(true);
+    const refused = fillFromAddress();
+    if (refused) {
+        analyze(refused);
     }
     document.documentElement.dataset.ready = 'true';
 });

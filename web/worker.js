@@ -13,6 +13,12 @@ const pieceJobs = new Map();
 createCore().then((module) => {
     core = module;
     list = new core.TWebList();
+    const formats = {};
+    for (const name of ['text', 'csv', 'tsv', 'markdown', 'latex', 'json']) {
+        const number = core.FormatNumber(name);
+        formats[name] = { number, extension: core.FormatExtension(number) };
+    }
+    self.postMessage({ op: 'hello', high: core.HighCharacters(), formats });
     for (const data of pending.splice(0)) {
         handle(data);
     }
@@ -40,6 +46,16 @@ function handle(data) {
         self.postMessage({ op: 'done', run: data.run, summary });
         break;
     }
+    case 'start':
+        self.postMessage(Object.assign({ op: 'start', token: data.token },
+            core.StartWebRun(data.expression, data.typedByHand, data.variables)));
+        break;
+    case 'addEndLine':
+        list.AddLine(core.EndLine(data.end, data.rows, data.variableCount));
+        break;
+    case 'addRefusedLine':
+        list.AddLine(core.KeepWindows1250(data.text).refused);
+        break;
     case 'clear':
         list.Clear();
         break;
