@@ -265,11 +265,11 @@ public:
         Variables = Windows1250(variables);
         Compiled.reset();
     }
+    // A line of the page's own, kept as UTF-8: it may name a character that Windows-1250
+    // cannot hold.
     void AddLine(const std::string& utf8) {
-        TRowBlock block;
-        block.Bytes = Windows1250(utf8) + '\n';
-        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size() - 1));
-        Add(std::move(block), false);
+        Entries.push_back({Lines, {}, false, utf8});
+        ++Lines;
     }
     void AddText(val bytes, unsigned width, val ends) {
         TRowBlock block;
@@ -280,7 +280,7 @@ public:
             block.Ends.resize(raw.size() / sizeof(std::uint32_t));
             std::memcpy(block.Ends.data(), raw.data(), block.Ends.size() * sizeof(std::uint32_t));
         }
-        Add(std::move(block), true);
+        Add(std::move(block));
     }
     // False when the run's text does not compile here, which cannot be for bits it made.
     bool AddBits(double first, double count, double wordCount, val words) {
@@ -300,7 +300,7 @@ public:
         block.Bits.Words.resize(raw.size() / sizeof(std::uint64_t));
         std::memcpy(block.Bits.Words.data(), raw.data(),
                     block.Bits.Words.size() * sizeof(std::uint64_t));
-        Add(std::move(block), true);
+        Add(std::move(block));
         return true;
     }
     double Count() const { return static_cast<double>(Lines); }
@@ -315,20 +315,28 @@ public:
         std::string windows1250;
         auto from = static_cast<std::uint64_t>(first);
         const auto to = static_cast<std::uint64_t>(last);
+        std::string out;
         while (from <= to && from < Lines) {
             const TEntry* entry = Find(from);
             const std::uint64_t end =
-                std::min<std::uint64_t>(to, entry->First + entry->Block.Count() - 1);
-            entry->Block.AppendLines(from - entry->First, end - entry->First, windows1250);
+                std::min<std::uint64_t>(to, entry->First + entry->Count() - 1);
+            if (entry->Table) {
+                windows1250.clear();
+                entry->Block.AppendLines(from - entry->First, end - entry->First, windows1250);
+                Encoder().Append(out, windows1250);
+            } else {
+                out += entry->Own;
+                out += '\n';
+            }
             from = end + 1;
         }
-        return Utf8(windows1250);
+        return out;
     }
     // What the list's view shows of `count` lines from `first`: of each line the characters
     // from `column`, at most `width` of them, as UTF-8 lines joined by '\n', and every line's
     // whole length in characters.
     val View(double first, double count, double column, double width) const {
-        std::string windows1250;
+        std::string out;
         std::string scratch;
         val lengths = val::array();
         const auto from = static_cast<std::uint64_t>(column);
@@ -336,15 +344,33 @@ public:
         for (auto at = static_cast<std::uint64_t>(first);
              at < Lines && at < static_cast<std::uint64_t>(first + count); ++at) {
             const TEntry* entry = Find(at);
+            if (!entry->Table) {
+                // Characters, not bytes: the line is UTF-8.
+                std::vector<std::size_t> starts;
+                for (std::size_t i = 0; i < entry->Own.size(); ++i) {
+                    if ((static_cast<unsigned char>(entry->Own[i]) & 0xC0) != 0x80) {
+                        starts.push_back(i);
+                    }
+                }
+                lengths.call<void>("push", static_cast<double>(starts.size()));
+                if (from < starts.size()) {
+                    const std::size_t begin = starts[from];
+                    const std::size_t end =
+                        from + most < starts.size() ? starts[from + most] : entry->Own.size();
+                    out.append(entry->Own, begin, end - begin);
+                }
+                out += '\n';
+                continue;
+            }
             const std::string_view line = entry->Block.Line(at - entry->First, scratch);
             lengths.call<void>("push", static_cast<double>(line.size()));
             if (from < line.size()) {
-                windows1250.append(line.substr(from, most));
+                Encoder().Append(out, line.substr(from, most));
             }
-            windows1250 += '\n';
+            out += '\n';
         }
         val view = val::object();
-        view.set("text", Utf8(windows1250));
+        view.set("text", out);
         view.set("lengths", lengths);
         return view;
     }
@@ -356,6 +382,9 @@ public:
         const TEntry* entry = Find(at);
         if (entry == nullptr) {
             return {};
+        }
+        if (!entry->Table) {
+            return entry->Own;
         }
         std::string scratch;
         return Utf8(entry->Block.Line(at - entry->First, scratch));
@@ -401,18 +430,19 @@ public:
     }
 
 private:
+    // A block of the table's rows, or one line of the page's own.
     struct TEntry {
         std::uint64_t First;
         TRowBlock Block;
         bool Table;
+        std::string Own;
+        std::uint64_t Count() const { return Table ? Block.Count() : 1; }
     };
-    void Add(TRowBlock&& block, bool table) {
+    void Add(TRowBlock&& block) {
         const std::uint64_t count = block.Count();
-        Entries.push_back({Lines, std::move(block), table});
+        Entries.push_back({Lines, std::move(block), true, {}});
         Lines += count;
-        if (table) {
-            TableRows += count;
-        }
+        TableRows += count;
     }
     const TEntry* Find(std::uint64_t line) const {
         auto after = std::upper_bound(Entries.begin(), Entries.end(), line,
