@@ -11,10 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-# The Debian package of that build, through lintian and appstreamcli: a few seconds.
+# The Debian package of that build with the page (scripts/build-web.sh), through lintian and
+# appstreamcli: a few seconds.
 scripts/package.sh build
-
-scripts/build-web.sh build-web
 scripts/test-web.sh build-web/analizator.html build/cli/analizator-cli
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANALIZATOR_SANITIZE=ON
