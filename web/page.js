@@ -8,6 +8,8 @@ const MaxLength = 4194304;
 const ByteLimit = 2 ** 30;
 const RowLimit = 2 ** 31 - 1;
 const ProgressDelay = 200;
+// The longest texts whose run is written into the address.
+const LinkChars = 16384;
 // The tallest scroll area browsers draw; past it a pixel of the scroll bar is many rows.
 const MostScrollPixels = 8e6;
 // Characters of a line drawn past either edge of the view.
@@ -31,7 +33,7 @@ const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n
     $('WorkerSource').textContent], { type: 'text/javascript' }));
 // What the list worker's core tells once it is ready: the characters the fields may hold (a
 // pattern of the others) and the formats of "Zapisz jako…".
-let refusedCharacter = null;
+let allowedUnits = null;
 let formats = null;
 let coreReady;
 const whenCore = new Promise((resolve) => {
@@ -124,14 +126,24 @@ function keepText(text) {
     return line >= 0 ? text.slice(0, line) : text;
 }
 
-function escapeClass(point) {
-    return '\\u{' + point.toString(16) + '}';
+// Of a text, the characters a field takes: the same text when it takes them all. When it
+// does not, the list worker's core adds the line that names the first one refused. A table
+// of UTF-16 units: Windows-1250 holds no character past U+FFFF, so both halves of such a
+// character are refused.
+function refuses(text) {
+    if (allowedUnits === null) {
+        return false;
+    }
+    for (let i = 0; i < text.length; i++) {
+        if (allowedUnits[text.charCodeAt(i)] === 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
-// Of a text, the characters a field takes: the same text when it takes them all. When it
-// does not, the list worker's core adds the line that names the first one refused.
 function keepWindows1250(text, later) {
-    if (refusedCharacter === null || !refusedCharacter.test(text)) {
+    if (!refuses(text)) {
         return text;
     }
     if (later) {
@@ -139,7 +151,15 @@ function keepWindows1250(text, later) {
     } else {
         addRefusedLine(text);
     }
-    return text.replace(new RegExp(refusedCharacter.source, 'gu'), '');
+    let kept = '';
+    let from = 0;
+    for (let i = 0; i < text.length; i++) {
+        if (allowedUnits[text.charCodeAt(i)] === 0) {
+            kept += text.slice(from, i);
+            from = i + 1;
+        }
+    }
+    return kept + text.slice(from);
 }
 
 function addRefusedLine(text) {
@@ -148,49 +168,250 @@ function addRefusedLine(text) {
     scheduleDraw();
 }
 
-// What a field takes of a text typed, pasted or dropped, as the window's edit boxes: the
-// text before its first line break, of it what Windows-1250 holds (a line names the first
-// character refused), and nothing when the field would grow past MaxLength.
-function onBeforeInput(event) {
-    if (!event.inputType.startsWith('insert')) {
-        return;
+// The edit boxes. A browser lays out the whole text of an input at every change, which for a
+// text of megabytes takes seconds; so, as the window's edit box draws only what is in view,
+// the input holds only a window of the text around the cursor, and the text, the cursor and
+// the selection are kept here. Every change goes through the rules of the window's edit box:
+// of an inserted text what comes before its first line break, of it what Windows-1250 holds
+// (a line names the first character refused), and nothing when the field would grow past
+// MaxLength (a line says so).
+const WindowChars = 512;
+const UndoChars = 16 * MaxLength;
+
+class TEdit {
+    constructor(input) {
+        this.input = input;
+        this.text = '';
+        this.cursor = 0;
+        this.anchor = 0;
+        this.start = 0;
+        this.undo = [];
+        this.redo = [];
+        input.addEventListener('beforeinput', (event) => this.onBeforeInput(event));
+        input.addEventListener('keydown', (event) => this.onKeyDown(event));
+        input.addEventListener('copy', (event) => this.onCopy(event, false));
+        input.addEventListener('cut', (event) => this.onCopy(event, true));
+        // The mouse moves the input's own cursor and selection: take them over.
+        for (const name of ['mouseup', 'select', 'focus']) {
+            input.addEventListener(name, () => this.takeSelection());
+        }
+        input.addEventListener('mousemove', (event) => {
+            if (event.buttons & 1) {
+                this.takeSelection();
+            }
+        });
+        input.addEventListener('compositionend', (event) => {
+            this.show();
+            this.insert(event.data);
+        });
     }
-    const field = event.target;
-    let data = event.data;
-    if (data === null && event.dataTransfer) {
-        data = event.dataTransfer.getData('text/plain');
+
+    get value() {
+        return this.text;
     }
-    if (data === null) {
-        return;
+
+    set value(text) {
+        this.text = text;
+        this.cursor = this.anchor = text.length;
+        this.undo = [];
+        this.redo = [];
+        this.show();
     }
-    const cut = keepText(data);
-    const checked = refusedCharacter === null || !refusedCharacter.test(cut);
-    const kept = checked ? cut : cut.replace(new RegExp(refusedCharacter.source, 'gu'), '');
-    const length = field.value.length - (field.selectionEnd - field.selectionStart) + kept.length;
-    if (length > MaxLength) {
+
+    selection() {
+        return [Math.min(this.cursor, this.anchor), Math.max(this.cursor, this.anchor)];
+    }
+
+    takeSelection() {
+        const input = this.input;
+        const forward = input.selectionDirection !== 'backward';
+        const from = this.start + input.selectionStart;
+        const to = this.start + input.selectionEnd;
+        // A selection reaching past the window's edge keeps its part beyond the edge.
+        const [oldFrom, oldTo] = this.selection();
+        const keepFrom = input.selectionStart === 0 && oldFrom < this.start && oldTo >= from;
+        const keepTo = input.selectionEnd === input.value.length && oldTo > to && oldFrom <= to;
+        const first = keepFrom ? oldFrom : from;
+        const last = keepTo ? oldTo : to;
+        [this.anchor, this.cursor] = forward ? [first, last] : [last, first];
+    }
+
+    // Puts the window of the text around the cursor into the input.
+    show() {
+        const length = this.text.length;
+        let start = this.start;
+        if (this.cursor < start + 16 || this.cursor > start + WindowChars - 16 || start + WindowChars > length + 16) {
+            start = Math.max(0, Math.min(this.cursor - WindowChars / 2, length - WindowChars));
+        }
+        start = Math.max(0, Math.min(start, length));
+        this.start = start;
+        const shown = this.text.slice(start, start + WindowChars);
+        if (this.input.value !== shown) {
+            this.input.value = shown;
+        }
+        const clamp = (at) => Math.max(0, Math.min(at - start, shown.length));
+        const [from, to] = this.selection();
+        this.input.setSelectionRange(clamp(from), clamp(to), this.cursor < this.anchor ? 'backward' : 'forward');
+    }
+
+    remember() {
+        this.undo.push({ text: this.text, cursor: this.cursor, anchor: this.anchor });
+        this.redo = [];
+        let total = this.undo.reduce((sum, state) => sum + state.text.length, 0);
+        while (this.undo.length > 1 && total > UndoChars) {
+            total -= this.undo.shift().text.length;
+        }
+    }
+
+    replace(from, to, text) {
+        this.remember();
+        this.text = this.text.slice(0, from) + text + this.text.slice(to);
+        this.cursor = this.anchor = from + text.length;
+        this.show();
+    }
+
+    insert(data) {
+        const cut = keepText(data);
+        const kept = keepWindows1250(cut);
+        const [from, to] = this.selection();
+        const length = this.text.length - (to - from) + kept.length;
+        if (length > MaxLength) {
+            addLine('Wklejony tekst ma ' + length + ' znaków; pole mieści najwyżej ' + MaxLength +
+                '. Pole pozostało bez zmian.');
+            return;
+        }
+        if (kept.length > 0 || from !== to) {
+            this.replace(from, to, kept);
+        }
+    }
+
+    onBeforeInput(event) {
+        if (event.isComposing || event.inputType === 'insertCompositionText') {
+            return;
+        }
         event.preventDefault();
-        addLine('Wklejony tekst ma ' + length + ' znaków; pole mieści najwyżej ' + MaxLength +
-            '. Pole pozostało bez zmian.');
-        return;
+        // What the person sees selected is what the insertion replaces.
+        this.takeSelection();
+        const type = event.inputType;
+        const [from, to] = this.selection();
+        if (type.startsWith('insert')) {
+            let data = event.data;
+            if (data === null && event.dataTransfer) {
+                data = event.dataTransfer.getData('text/plain');
+            }
+            this.insert(data || '');
+        } else if (type.startsWith('delete')) {
+            if (from !== to) {
+                this.replace(from, to, '');
+            } else if (type.endsWith('Backward') && from > 0) {
+                const at = type === 'deleteContentBackward' ? from - 1 : this.wordStart(from);
+                this.replace(at, from, '');
+            } else if (type.endsWith('Forward') && to < this.text.length) {
+                const at = type === 'deleteContentForward' ? to + 1 : this.wordEnd(to);
+                this.replace(to, at, '');
+            }
+        } else if (type === 'historyUndo') {
+            this.step(this.undo, this.redo);
+        } else if (type === 'historyRedo') {
+            this.step(this.redo, this.undo);
+        }
     }
-    if (!checked) {
-        keepWindows1250(cut);
+
+    step(from, to) {
+        const state = from.pop();
+        if (!state) {
+            return;
+        }
+        to.push({ text: this.text, cursor: this.cursor, anchor: this.anchor });
+        ({ text: this.text, cursor: this.cursor, anchor: this.anchor } = state);
+        this.show();
     }
-    if (kept !== data) {
+
+    wordStart(at) {
+        while (at > 0 && this.text[at - 1] === ' ') {
+            at--;
+        }
+        while (at > 0 && this.text[at - 1] !== ' ') {
+            at--;
+        }
+        return at;
+    }
+
+    wordEnd(at) {
+        while (at < this.text.length && this.text[at] !== ' ') {
+            at++;
+        }
+        while (at < this.text.length && this.text[at] === ' ') {
+            at++;
+        }
+        return at;
+    }
+
+    onKeyDown(event) {
+        if (event.isComposing) {
+            return;
+        }
+        const control = event.ctrlKey || event.metaKey;
+        let to = null;
+        if (event.key === 'ArrowLeft') {
+            to = control ? this.wordStart(this.cursor) : this.cursor - 1;
+            if (!event.shiftKey && this.cursor !== this.anchor && !control) {
+                to = Math.min(this.cursor, this.anchor);
+            }
+        } else if (event.key === 'ArrowRight') {
+            to = control ? this.wordEnd(this.cursor) : this.cursor + 1;
+            if (!event.shiftKey && this.cursor !== this.anchor && !control) {
+                to = Math.max(this.cursor, this.anchor);
+            }
+        } else if (event.key === 'Home' || event.key === 'ArrowUp') {
+            to = 0;
+        } else if (event.key === 'End' || event.key === 'ArrowDown') {
+            to = this.text.length;
+        } else if (control && !event.altKey && event.code === 'KeyA') {
+            event.preventDefault();
+            [this.anchor, this.cursor] = [0, this.text.length];
+            this.show();
+            return;
+        } else if (control && !event.altKey && (event.code === 'KeyZ' || event.code === 'KeyY')) {
+            event.preventDefault();
+            if (event.code === 'KeyY' || event.shiftKey) {
+                this.step(this.redo, this.undo);
+            } else {
+                this.step(this.undo, this.redo);
+            }
+            return;
+        } else if (event.key === 'Enter' && !event.altKey && !control) {
+            event.preventDefault();
+            analyze();
+            return;
+        }
+        if (to === null || event.altKey) {
+            return;
+        }
         event.preventDefault();
-        field.setRangeText(kept, field.selectionStart, field.selectionEnd, 'end');
+        this.cursor = Math.max(0, Math.min(to, this.text.length));
+        if (!event.shiftKey) {
+            this.anchor = this.cursor;
+        }
+        this.show();
+    }
+
+    onCopy(event, cut) {
+        const [from, to] = this.selection();
+        event.preventDefault();
+        if (from === to) {
+            return;
+        }
+        event.clipboardData.setData('text/plain', this.text.slice(from, to));
+        if (cut) {
+            this.replace(from, to, '');
+        }
     }
 }
 
-for (const field of [Edit1, Edit2]) {
-    field.addEventListener('beforeinput', onBeforeInput);
-    field.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter' && !event.altKey && !event.ctrlKey && !event.metaKey) {
-            event.preventDefault();
-            analyze();
-        }
-    });
-}
+const Edits = [new TEdit(Edit1), new TEdit(Edit2)];
+const [Edit1Text, Edit2Text] = Edits;
+
 CheckBox1.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') {
         event.preventDefault();
@@ -223,7 +444,11 @@ let startToken = 0;
 const starts = new Map();
 function startRun(expression, typedByHand, variables) {
     return new Promise((resolve) => {
-        starts.set(++startToken, resolve);
+        starts.set(++startToken, (start) => {
+            starts.delete(start.token);
+            resolve(start);
+        });
+        updateProgress();
         listPost({ op: 'start', token: startToken, expression, typedByHand, variables });
     });
 }
@@ -232,17 +457,20 @@ function startRun(expression, typedByHand, variables) {
 // follow the run's own.
 async function analyze(fromAddress) {
     await whenCore;
-    const expression = Edit1.value;
+    const expression = Edit1Text.value;
     const typedByHand = CheckBox1.checked;
-    const start = await startRun(expression, typedByHand, Edit2.value);
+    const start = await startRun(expression, typedByHand, Edit2Text.value);
     stopRun();
     if (start.variablesWritten) {
-        Edit2.value = start.variables;
+        Edit2Text.value = start.variables;
     }
     if (!fromAddress) {
-        const fragment = fragmentOf(expression, typedByHand, Edit2.value);
+        // An address of megabytes takes the browser a second to store: a longer text is run
+        // with an address of no fragment.
+        const short = expression.length + Edit2Text.value.length <= LinkChars;
+        const fragment = short ? fragmentOf(expression, typedByHand, Edit2Text.value) : '';
         if (location.hash !== fragment) {
-            history.pushState(null, '', fragment);
+            history.pushState(null, '', fragment || location.pathname + location.search);
         }
     }
     clearLines();
@@ -253,6 +481,7 @@ async function analyze(fromAddress) {
         addRefusedLine(text);
     }
     if (start.code !== 0) {
+        updateProgress();
         return;
     }
     run.number++;
@@ -270,6 +499,7 @@ async function analyze(fromAddress) {
     listPost({ op: 'setTable', expression: run.expression, variables: run.variables });
     run.worker.postMessage({ op: 'table', run: number, expression: run.expression,
         variables: run.variables, byteLimit: ByteLimit });
+    updateProgress();
     setTimeout(() => {
         if (run.active && run.number === number) {
             run.shown = true;
@@ -362,7 +592,8 @@ function onEscape() {
 
 let progressFrame = 0;
 function updateProgress() {
-    ListBox1.setAttribute('aria-busy', String(run.active || copyJob.active || saveJob.active));
+    ListBox1.setAttribute('aria-busy',
+        String(run.active || copyJob.active || saveJob.active || starts.size > 0));
     if (progressFrame) {
         return;
     }
@@ -563,14 +794,17 @@ listWorker.onmessage = (event) => {
     } else if (data.op === 'piece') {
         receivePiece(data);
     } else if (data.op === 'start') {
-        const resolve = starts.get(data.token);
-        starts.delete(data.token);
-        resolve(data);
+        starts.get(data.token)(data);
+        updateProgress();
     } else if (data.op === 'hello') {
-        refusedCharacter = new RegExp('[^\\u{0}-\\u{7f}' + data.high.map(escapeClass).join('') + ']', 'u');
+        allowedUnits = new Uint8Array(65536);
+        allowedUnits.fill(1, 0, 128);
+        for (const point of data.high) {
+            allowedUnits[point] = 1;
+        }
         formats = data.formats;
         // What was typed before the core was there is checked now.
-        for (const field of [Edit1, Edit2]) {
+        for (const field of Edits) {
             field.value = keepWindows1250(field.value);
         }
         coreReady();
@@ -1195,10 +1429,10 @@ function fillFromAddress() {
     }
     const refused = [];
     const take = (text) => keepWindows1250(keepText(text).slice(0, MaxLength), refused);
-    Edit1.value = take(params.get('w'));
+    Edit1Text.value = take(params.get('w'));
     CheckBox1.checked = params.has('z');
     if (params.has('z')) {
-        Edit2.value = take(params.get('z'));
+        Edit2Text.value = take(params.get('z'));
     }
     return refused;
 }
@@ -1210,8 +1444,8 @@ window.addEventListener('popstate', async () => {
         analyze(refused);
     } else {
         stopRun();
-        Edit1.value = '';
-        Edit2.value = '';
+        Edit1Text.value = '';
+        Edit2Text.value = '';
         CheckBox1.checked = false;
         clearLines();
     }

@@ -200,6 +200,37 @@ describe('the page', () => {
             ['Znak „😀” (U+1F600) na pozycji 2 nie ma odpowiednika w kodowaniu Windows-1250.']);
     });
 
+    test('a paste: what comes before its line break, up to 4194304 characters whole; a longer one refused', async () => {
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        const paste = async (text) => {
+            await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            await expressionBox().focus();
+            await page.keyboard.press('Control+A');
+            await page.keyboard.press('Control+V');
+        };
+        await paste('a+b\nc');
+        assert.equal(await expressionBox().inputValue(), 'a+b');
+        const longest = 'a+'.repeat(2097151) + 'bb';
+        await paste(longest);
+        await expressionBox().press('Enter');
+        await settled();
+        const expected = runCli(['-'], longest + '\n');
+        assert.equal(await saveAs('text'), expected.stdout);
+        const before = await lineCount();
+        await paste(longest + 'c');
+        await page.waitForFunction((n) => Number(document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize')) === n + 1, before);
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const lines = await visibleLines();
+        assert.equal(lines[lines.length - 1],
+            'Wklejony tekst ma 4194305 znaków; pole mieści najwyżej 4194304. Pole pozostało bez zmian.');
+        // The field still holds the paste before: its run is the same table.
+        await expressionBox().press('Enter');
+        await settled();
+        assert.equal(await saveAs('text'), expected.stdout);
+    });
+
     test('the check box rule: unchecked the letters are written in, checked the list is kept', async () => {
         await analyzeText('ba+c');
         assert.equal(await variablesBox().inputValue(), 'bac');
