@@ -28,6 +28,7 @@ const Menu1 = $('Menu1');
 
 // A person types at once, into the expression field.
 Edit1.focus();
+performance.mark('analizator-focused');
 
 const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n',
     $('WorkerSource').textContent], { type: 'text/javascript' }));
@@ -1456,6 +1457,7 @@ whenCore.then(() => {
     if (refused) {
         analyze(refused);
     }
+    performance.mark('analizator-ready');
     document.documentElement.dataset.ready = 'true';
 });
 new ResizeObserver(() => scheduleDraw()).observe(ListBox1);
