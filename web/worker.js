@@ -57,7 +57,12 @@ function handle(data) {
         list.AddLine(core.KeepWindows1250(data.text).refused);
         break;
     case 'clear':
-        list.Clear();
+        // A copy or a save goes on with the lines it started from, as the window's does.
+        if ([...pieceJobs.values()].includes(list)) {
+            list = new core.TWebList();
+        } else {
+            list.Clear();
+        }
         break;
     case 'setTable':
         list.SetTable(data.expression, data.variables);
@@ -83,16 +88,16 @@ function handle(data) {
         self.postMessage({ op: 'line', token: data.token, text: list.Line(data.line) });
         break;
     case 'copy':
-        pieceJobs.set(data.job, true);
+        pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
     case 'save':
-        pieceJobs.set(data.job, true);
+        pieceJobs.set(data.job, list);
         post(data.job, list.SaveBegin(data.format), 0, false);
         savePiece(data.job, 0, list.TableRowCount());
         break;
     case 'stop':
-        pieceJobs.delete(data.job);
+        endJob(data.job);
         break;
     case 'steps':
         self.postMessage({ op: 'steps', lines: core.RowRoadLines(data.expression, data.variables,
@@ -101,6 +106,15 @@ function handle(data) {
     case 'forms':
         self.postMessage({ op: 'forms', report: core.WebForms(data.expression, data.variables) });
         break;
+    }
+}
+
+// A list that a new run replaced is freed with the last job that reads it.
+function endJob(job) {
+    const source = pieceJobs.get(job);
+    pieceJobs.delete(job);
+    if (source && source !== list && ![...pieceJobs.values()].includes(source)) {
+        source.delete();
     }
 }
 
@@ -113,13 +127,14 @@ function copyPiece(job, ranges, r, from, done) {
     if (!pieceJobs.has(job)) {
         return;
     }
+    const source = pieceJobs.get(job);
     if (r >= ranges.length) {
-        pieceJobs.delete(job);
+        endJob(job);
         post(job, new Uint8Array(0), done, true);
         return;
     }
     const last = Math.min(ranges[r][1], from + pieceRows - 1);
-    let bytes = list.TextBytes(from, last);
+    let bytes = source.TextBytes(from, last);
     const finished = r === ranges.length - 1 && last === ranges[r][1];
     if (finished) {
         bytes = bytes.slice(0, bytes.length - 1);
@@ -135,12 +150,14 @@ function savePiece(job, from, rows) {
     if (!pieceJobs.has(job)) {
         return;
     }
+    const source = pieceJobs.get(job);
     if (from >= rows) {
-        pieceJobs.delete(job);
-        post(job, list.SaveEnd(), rows, true);
+        const end = source.SaveEnd();
+        endJob(job);
+        post(job, end, rows, true);
         return;
     }
     const last = Math.min(rows, from + pieceRows) - 1;
-    post(job, list.SaveRows(from, last), last + 1, false);
+    post(job, source.SaveRows(from, last), last + 1, false);
     setTimeout(() => savePiece(job, last + 1, rows), 0);
 }
