@@ -157,6 +157,39 @@ const emptyBytes = rendererBytes(pid);
 const compiled = await lastRowAfterEnter(bench, expectedLast);
 const compiledBytes = rendererBytes(pid);
 const text = await lastRowAfterEnter(bench + ' ', textLast);
+
+// Esc, and a new run, during a run of 2^24 rows rewritten as text: from the key to the end line
+// in the list, and to the new run's first row drawn.
+async function duringLongRun(act, done) {
+    const times = [];
+    let longest = 0;
+    for (let i = 0; i < runs; i++) {
+        await page.locator('#Edit1').fill(bench + ' ');
+        await page.locator('#Edit1').press('Enter');
+        await page.locator('#ProgressBar1').waitFor();
+        await page.evaluate(() => { window.longestTask = 0; });
+        const t0 = Date.now();
+        await act();
+        await page.waitForFunction(done, null, { timeout: 60000 });
+        times.push(Date.now() - t0);
+        longest = Math.max(longest, await page.evaluate(() => window.longestTask));
+    }
+    return { ms: median(times), longest };
+}
+const escape = await duringLongRun(() => page.keyboard.press('Escape'), () => {
+    const box = document.getElementById('ListBox1');
+    return box.getAttribute('aria-busy') === 'false' &&
+        document.getElementById('ProgressBar1').hidden;
+});
+const newRun = await duringLongRun(async () => {
+    await page.locator('#Edit1').press('End');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Enter');
+}, () => {
+    const first = document.querySelector('#ListBox1 [role=option]');
+    return first && first.textContent === '000000000000000000000000 || 0' &&
+        document.querySelector('#ListBox1 [role=option]').getAttribute('aria-setsize') !== '0';
+});
 await context.close();
 rmSync(profile, { recursive: true, force: true });
 
@@ -171,6 +204,8 @@ console.log(`| the file | ${(size / 1e6).toFixed(2)} MB | | 2 MB |`);
 console.log(`| open to a focused "Wyrażenie:" (median of ${runs}) | ${median(opens.map((o) => o.focused)).toFixed(0)} ms; the core ready ${median(opens.map((o) => o.ready)).toFixed(0)} ms | | 300 ms |`);
 console.log(`| 2^24 rows of the benchmark (compiled): Enter to the last row shown (median of ${runs}) | ${compiled.seconds.toFixed(2)} s, longest task ${compiled.longest.toFixed(0)} ms | analizator-cli to /dev/null, one core, ${cliCompiled.toFixed(3)} s | 1.5 s |`);
 console.log(`| 2^24 rows rewritten as text (a space after the benchmark) | ${text.seconds.toFixed(2)} s, longest task ${text.longest.toFixed(0)} ms | analizator-cli to /dev/null, one core, ${cliText.toFixed(3)} s; all cores ${cliTextAll.toFixed(3)} s | |`);
+console.log(`| Esc during that run, to the run ended and its progress bar gone (median of ${runs}) | ${escape.ms} ms, longest task ${escape.longest.toFixed(0)} ms | | 100 ms |`);
+console.log(`| a new run (the compiled benchmark) during that run, to its first row drawn | ${newRun.ms} ms, longest task ${newRun.longest.toFixed(0)} ms | | |`);
 console.log(`| the tab's memory for 2^24 compiled rows, above the empty page (renderer's Pss) | ${mb(compiledBytes - emptyBytes)} | empty page ${mb(emptyBytes)} | 100 MB |`);
 if (opens.some((o) => o.active !== 'Edit1')) {
     console.log('the field was not focused at every opening');

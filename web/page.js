@@ -794,6 +794,16 @@ listWorker.onmessage = (event) => {
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
+    } else if (data.op === 'full') {
+        // The blocks passed on after the one that did not fit were dropped there too.
+        stopRun();
+        list.count = data.count;
+        list.tableRanges = list.tableRanges.filter((range) => range[0] < data.count);
+        const last = list.tableRanges[list.tableRanges.length - 1];
+        if (last) {
+            last[1] = Math.min(last[1], data.count - 1);
+        }
+        addEndLine(3, data.tableRows);
     } else if (data.op === 'start') {
         starts.get(data.token)(data);
         updateProgress();

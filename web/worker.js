@@ -9,6 +9,8 @@ let list = null;
 // Copies and saves in pieces, so that the list answers for its lines between them.
 const pieceRows = 65536;
 const pieceJobs = new Map();
+// Whether the list ran out of memory during the run's rows.
+let full = false;
 
 createCore().then((module) => {
     core = module;
@@ -65,17 +67,28 @@ function handle(data) {
         }
         break;
     case 'setTable':
+        full = false;
         list.SetTable(data.expression, data.variables);
         break;
     case 'addLine':
         list.AddLine(data.text);
         break;
     case 'block':
-        if (data.block.words) {
-            list.AddBits(data.block.first, data.block.count, data.block.wordCount,
-                data.block.words);
-        } else {
-            list.AddText(data.block.bytes, data.block.width, data.block.ends);
+        if (full) {
+            break;
+        }
+        try {
+            if (data.block.words) {
+                list.AddBits(data.block.first, data.block.count, data.block.wordCount,
+                    data.block.words);
+            } else {
+                list.AddText(data.block.bytes, data.block.width, data.block.ends);
+            }
+        } catch (error) {
+            // The tab gave no more memory: the rows held so far stay, and the page ends the
+            // run with the window's line.
+            full = true;
+            self.postMessage({ op: 'full', count: list.Count(), tableRows: list.TableRowCount() });
         }
         break;
     case 'lines': {
