@@ -315,6 +315,11 @@ describe('the page', () => {
         ]);
         await page.keyboard.press('Escape');
         await panel.waitFor({ state: 'hidden' });
+        // From the mouse the menu is about the row under the pointer.
+        await listBox().getByRole('option').nth(3).click({ button: 'right' });
+        await page.getByRole('menuitem', { name: 'Pokaż kroki' }).click();
+        await page.getByRole('dialog', { name: 'Kroki wiersza 11' }).waitFor();
+        await page.keyboard.press('Escape');
     });
 
     test('the forms and the Karnaugh map of a four-variable expression', async () => {
