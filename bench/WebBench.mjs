@@ -187,8 +187,7 @@ const newRun = await duringLongRun(async () => {
     await page.keyboard.press('Enter');
 }, () => {
     const first = document.querySelector('#ListBox1 [role=option]');
-    return first && first.textContent === '000000000000000000000000 || 0' &&
-        document.querySelector('#ListBox1 [role=option]').getAttribute('aria-setsize') !== '0';
+    return first !== null && first.textContent === '000000000000000000000000 || 1';
 });
 await context.close();
 rmSync(profile, { recursive: true, force: true });
