@@ -129,6 +129,13 @@ async function saveAs(format) {
 describe('the page', () => {
     test('opens with the focus in "Wyrażenie:", its controls found by role and name', async () => {
         assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit1');
+        // The window's tab order.
+        const order = [];
+        for (let i = 0; i < 4; i++) {
+            await page.keyboard.press('Tab');
+            order.push(await page.evaluate(() => document.activeElement.id));
+        }
+        assert.deepEqual(order, ['Button1', 'CheckBox1', 'Edit2', 'ListBox1']);
         await expressionBox().focus();
         for (const control of [expressionBox(), variablesBox(), variablesCheck(), listBox(),
             page.getByRole('button', { name: 'Analizuj' })]) {
@@ -184,9 +191,13 @@ describe('the page', () => {
             assert.equal(cliRun.status, 1);
             assert.equal(cliRun.stderr.trim(), item.line);
         }
+        // Too many rows for the list, and rows that would take more than the list's memory.
         await analyzeText('abcdefghijklmnopqrstuvwxyzABCDE');
         assert.deepEqual(await visibleLines(),
             ['Za dużo zmiennych dla tabeli: 31 zmiennych to 2147483648 wierszy.']);
+        await analyzeText('abcdefghijklmnopqrstuvwx' + ' '.repeat(60));
+        assert.deepEqual(await visibleLines(),
+            ['Za dużo zmiennych dla tabeli: 24 zmiennych to 16777216 wierszy.']);
     });
 
     test('characters that Windows-1250 cannot hold are refused with a line; the rest is taken', async () => {
