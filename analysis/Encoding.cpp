@@ -131,7 +131,8 @@ TOutcome ConvertToWindows1250(std::string_view utf8, std::string& out, std::size
         // character they cannot hold and only count it: find the first such character.
         for (std::size_t at = 0; at < utf8.size();) {
             char32_t codePoint = 0;
-            const std::size_t length = std::max<std::size_t>(1, DecodeUtf8(utf8.substr(at), codePoint));
+            const std::size_t length =
+                std::max<std::size_t>(1, DecodeUtf8(utf8.substr(at), codePoint));
             char one[8];
             char* oneIn = const_cast<char*>(utf8.data() + at);
             std::size_t oneInLeft = length;
@@ -207,8 +208,8 @@ void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
         char* outPtr = entries[i].data();
         std::size_t outLeft = entries[i].size() - 1;
         // A converter that writes a stand-in for an undefined byte counts it (see above).
-        if (!converter || iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr,
-                                &outLeft) != 0) {
+        if (!converter ||
+            iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft) != 0) {
             entries[i] = replacement;
         } else {
             entries[i][3] = static_cast<char>(entries[i].size() - 1 - outLeft);
