@@ -12,6 +12,6 @@ mkdir -p "$out"
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANALIZATOR_TESTS=OFF \
     -DANALIZATOR_BENCHMARKS=OFF -DANALIZATOR_WINDOW=OFF >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log"; exit 1; }
-cmake --build "$out/cmake" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$out/cmake" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 python3 web/Assemble.py "$out/cmake/web/analizator-core.js" "$out/analizator.html"
 echo "$out/analizator.html: $(stat -c %s "$out/analizator.html") bytes"

@@ -20,7 +20,7 @@ if (($# == 0)); then
     export CXXFLAGS LDFLAGS
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANALIZATOR_TESTS=OFF \
         -DANALIZATOR_BENCHMARKS=OFF "-DANALIZATOR_WEB_PAGE=$page"
-    cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+    cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 else
     build=$1
     cmake "-DANALIZATOR_WEB_PAGE=$page" "$build" >/dev/null

@@ -70,7 +70,7 @@ const run = {
     expression: '',
     variables: '',
 };
-const copyJob = { number: 0, active: false, shown: false, done: 0, total: 0, pieces: null, resolve: null };
+const copyJob = { number: 0, active: false, writing: false, shown: false, done: 0, total: 0, resolve: null };
 const saveJob = { number: 0, active: false, shown: false, done: 0, total: 0, blob: null, name: '' };
 let lastSaveFormat = 'text';
 
@@ -591,10 +591,19 @@ function onEscape() {
     addEndLine(1, tableRowsShown());
 }
 
+// The list is busy while a run, a copy or a save goes on, and until its view shows the lines
+// it holds now.
+function updateBusy() {
+    const busy = String(run.active || copyJob.active || copyJob.writing || saveJob.active ||
+        starts.size > 0 || drawFrame !== 0 || view.requested !== null);
+    if (ListBox1.getAttribute('aria-busy') !== busy) {
+        ListBox1.setAttribute('aria-busy', busy);
+    }
+}
+
 let progressFrame = 0;
 function updateProgress() {
-    ListBox1.setAttribute('aria-busy',
-        String(run.active || copyJob.active || saveJob.active || starts.size > 0));
+    updateBusy();
     if (progressFrame) {
         return;
     }
@@ -691,6 +700,7 @@ let drawFrame = 0;
 function scheduleDraw() {
     if (!drawFrame) {
         drawFrame = requestAnimationFrame(draw);
+        updateBusy();
     }
 }
 
@@ -749,6 +759,7 @@ function draw() {
     if (missing) {
         requestLines(view.top, rows, from);
     }
+    updateBusy();
 }
 
 // One request for the lines in view at a time; the answer is drawn, and asks again if the
@@ -1067,13 +1078,21 @@ function startCopy(ranges) {
         copyJob.reject = reject;
     });
     listPost({ op: 'copy', job: 'copy' + number, ranges });
-    // Asked for within the key press or click, filled when the pieces are in.
+    // Asked for within the key press or click, filled when the pieces are in; the list stays
+    // busy until the clipboard holds them.
+    let written;
     try {
-        navigator.clipboard.write([new ClipboardItem({ 'text/plain': text })]).catch(() => {});
+        written = navigator.clipboard.write([new ClipboardItem({ 'text/plain': text })]);
     } catch (error) {
-        text.then((blob) => blob.text()).then((whole) => navigator.clipboard.writeText(whole))
-            .catch(() => {});
+        written = text.then((blob) => blob.text()).then((whole) => navigator.clipboard.writeText(whole));
     }
+    copyJob.writing = true;
+    written.catch(() => {}).finally(() => {
+        if (copyJob.number === number) {
+            copyJob.writing = false;
+            updateProgress();
+        }
+    });
 }
 
 function receivePiece(data) {

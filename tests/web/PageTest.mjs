@@ -78,15 +78,10 @@ const expressionBox = () => page.getByRole('textbox', { name: 'Wyrażenie:' });
 const variablesBox = () => page.getByRole('textbox', { name: 'Zmienne:' });
 const variablesCheck = () => page.getByRole('checkbox', { name: 'Zmienne:' });
 
-// Waits until no run, copy or save goes on and the lines in view are drawn.
+// Waits until no run, copy or save goes on and the lines in view are drawn: the list is busy
+// until then.
 async function settled() {
-    await page.waitForFunction(() => {
-        const box = document.getElementById('ListBox1');
-        const options = [...box.querySelectorAll('[role=option]:not([hidden])')];
-        return box.getAttribute('aria-busy') !== 'true' &&
-            options.every((o) => o.dataset.line === undefined || o.textContent !== '' ||
-                o.getAttribute('aria-setsize') === '0');
-    });
+    await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') !== 'true');
 }
 
 async function analyzeText(expression, variables) {
@@ -108,6 +103,7 @@ async function visibleLines() {
 }
 
 async function lineCount() {
+    await settled();
     return Number(await page.locator('#ListBox1 [role=option]').first().getAttribute('aria-setsize'));
 }
 
@@ -295,9 +291,11 @@ describe('the page', () => {
         await page.keyboard.press('Home');
         await page.keyboard.press('Shift+ArrowDown');
         await page.keyboard.press('Shift+ArrowDown');
+        await settled();
         const selected = await listBox().locator('[role=option][aria-selected=true]').allTextContents();
         assert.deepEqual(selected, runCli(['abcdefghijklmnopqrst']).stdout.split('\n').slice(0, 3));
         await page.keyboard.press('PageDown');
+        await settled();
         assert.equal(await listBox().locator('[role=option][aria-selected=true]').count(), 1);
         await analyzeText('ab+c');
         await context.grantPermissions(['clipboard-read', 'clipboard-write']);
