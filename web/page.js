@@ -232,8 +232,13 @@ class TEdit {
         const [oldFrom, oldTo] = this.selection();
         const keepFrom = input.selectionStart === 0 && oldFrom < this.start && oldTo >= from;
         const keepTo = input.selectionEnd === input.value.length && oldTo > to && oldFrom <= to;
-        const first = keepFrom ? oldFrom : from;
-        const last = keepTo ? oldTo : to;
+        // Else one that reaches the window's edge (the browser's "select all", a drag on past the
+        // edge) goes on to the text's end there.
+        const spread = input.selectionStart < input.selectionEnd;
+        const toStart = spread && input.selectionStart === 0;
+        const toEnd = spread && input.selectionEnd === input.value.length;
+        const first = keepFrom ? oldFrom : toStart ? 0 : from;
+        const last = keepTo ? oldTo : toEnd ? this.text.length : to;
         [this.anchor, this.cursor] = forward ? [first, last] : [last, first];
     }
 

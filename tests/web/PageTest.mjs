@@ -236,6 +236,11 @@ describe('the page', () => {
         await expressionBox().press('Enter');
         await settled();
         assert.equal(await saveAs('text'), expected.stdout);
+        // The browser's own "select all", as the driver's fill uses it, takes the whole text,
+        // wherever the cursor was.
+        await expressionBox().press('Home');
+        await analyzeText('a^b');
+        assert.deepEqual(await visibleLines(), ['00 || 0', '10 || 1', '01 || 1', '11 || 0']);
     });
 
     test('the check box rule: unchecked the letters are written in, checked the list is kept', async () => {
