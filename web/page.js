@@ -186,6 +186,7 @@ class TEdit {
         this.cursor = 0;
         this.anchor = 0;
         this.start = 0;
+        this.shown = '';
         this.undo = [];
         this.redo = [];
         input.addEventListener('beforeinput', (event) => this.onBeforeInput(event));
@@ -201,6 +202,7 @@ class TEdit {
                 this.takeSelection();
             }
         });
+        input.addEventListener('input', (event) => this.onInput(event));
         input.addEventListener('compositionend', (event) => {
             this.show();
             this.insert(event.data);
@@ -252,6 +254,7 @@ class TEdit {
         start = Math.max(0, Math.min(start, length));
         this.start = start;
         const shown = this.text.slice(start, start + WindowChars);
+        this.shown = shown;
         if (this.input.value !== shown) {
             this.input.value = shown;
         }
@@ -321,6 +324,29 @@ class TEdit {
         } else if (type === 'historyRedo') {
             this.step(this.redo, this.undo);
         }
+    }
+
+    // An edit that came past beforeinput (a script's insertText, as some extensions type) is
+    // read as a replacement of the part of the window that changed, under the same rules.
+    onInput(event) {
+        const now = this.input.value;
+        if (event.isComposing || now === this.shown) {
+            return;
+        }
+        const before = this.shown;
+        const most = Math.min(now.length, before.length);
+        let head = 0;
+        while (head < most && now[head] === before[head]) {
+            head++;
+        }
+        let tail = 0;
+        while (tail < most - head && now[now.length - 1 - tail] === before[before.length - 1 - tail]) {
+            tail++;
+        }
+        this.anchor = this.start + head;
+        this.cursor = this.start + before.length - tail;
+        this.insert(now.slice(head, now.length - tail));
+        this.show();
     }
 
     step(from, to) {

@@ -205,6 +205,12 @@ describe('the page', () => {
         const lines = await visibleLines();
         assert.deepEqual(lines.slice(-1),
             ['Znak „😀” (U+1F600) na pozycji 2 nie ma odpowiednika w kodowaniu Windows-1250.']);
+        // Text that comes past the input's beforeinput (a script's insertText, as some
+        // extensions type) goes by the same rules, and is what the run reads.
+        await page.evaluate(() => document.execCommand('insertText', false, '😀c'));
+        assert.equal(await expressionBox().inputValue(), 'a+bc');
+        await expressionBox().press('Enter');
+        assert.deepEqual(await visibleLines(), runCli(['a+bc']).stdout.trimEnd().split('\n'));
     });
 
     test('a paste: what comes before its line break, up to 4194304 characters whole; a longer one refused', async () => {
