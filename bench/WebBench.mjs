@@ -1,6 +1,7 @@
 // The page's figures in headless Chromium, each beside the command line's in the same run:
 // the file's size, the time to a focused field, the benchmark tables' last row after Enter,
-// the tab's memory for 2^24 compiled rows, and the page thread's longest task meanwhile.
+// Esc and a new run during a long run, a 4 MiB paste and a copy of 2^20 rows, the tab's
+// memory for 2^24 compiled rows, and the page thread's longest task meanwhile.
 // Usage: node bench/WebBench.mjs PAGE CLI (from bench/web.sh).
 import { spawnSync } from 'node:child_process';
 import { readFileSync, statSync, mkdtempSync, rmSync, readdirSync } from 'node:fs';
@@ -189,6 +190,43 @@ const newRun = await duringLongRun(async () => {
     const first = document.querySelector('#ListBox1 [role=option]');
     return first !== null && first.textContent === '000000000000000000000000 || 1';
 });
+
+// A paste of 4 MiB into "Wyrażenie:", and a copy of 2^20 rows: the longest task of the page's
+// thread from the key to the field holding it, and to the clipboard holding the rows.
+await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+async function pasteAndCopy() {
+    const pastes = [];
+    const copies = [];
+    const longest = { paste: 0, copy: 0 };
+    const text = 'a+'.repeat(2097151) + 'bb';
+    for (let i = 0; i < runs; i++) {
+        await page.locator('#Edit1').fill('');
+        await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+        await page.evaluate(() => { window.longestTask = 0; });
+        let t0 = Date.now();
+        await page.locator('#Edit1').press('Control+V');
+        await page.waitForFunction(() => document.getElementById('Edit1').value.length > 0);
+        pastes.push(Date.now() - t0);
+        longest.paste = Math.max(longest.paste, await page.evaluate(() => window.longestTask));
+        await page.locator('#Edit1').press('Control+A');
+        await page.keyboard.insertText('abcdefghijklmnopqrst');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false');
+        await page.evaluate(() => { window.longestTask = 0; });
+        t0 = Date.now();
+        await page.locator('#ListBox1').press('Control+A');
+        await page.keyboard.press('Control+C');
+        await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false',
+            null, { timeout: 60000 });
+        copies.push(Date.now() - t0);
+        longest.copy = Math.max(longest.copy, await page.evaluate(() => window.longestTask));
+        if (await page.evaluate(async () => (await navigator.clipboard.readText()).length) !== 27262975) {
+            throw new Error('the clipboard does not hold the 2^20 rows');
+        }
+    }
+    return { paste: median(pastes), copy: median(copies), longest };
+}
+const clipboard = await pasteAndCopy();
 await context.close();
 rmSync(profile, { recursive: true, force: true });
 
@@ -205,6 +243,8 @@ console.log(`| 2^24 rows of the benchmark (compiled): Enter to the last row show
 console.log(`| 2^24 rows rewritten as text (a space after the benchmark) | ${text.seconds.toFixed(2)} s, longest task ${text.longest.toFixed(0)} ms | analizator-cli to /dev/null, one core, ${cliText.toFixed(3)} s; all cores ${cliTextAll.toFixed(3)} s | |`);
 console.log(`| Esc during that run, to the run ended and its progress bar gone (median of ${runs}) | ${escape.ms} ms, longest task ${escape.longest.toFixed(0)} ms | | 100 ms |`);
 console.log(`| a new run (the compiled benchmark) during that run, to its first row drawn | ${newRun.ms} ms, longest task ${newRun.longest.toFixed(0)} ms | | |`);
+console.log(`| a paste of 4 MiB into "Wyrażenie:", to the field holding it (median of ${runs}) | ${clipboard.paste} ms, longest task ${clipboard.longest.paste.toFixed(0)} ms | | 50 ms task |`);
+console.log(`| "Kopiuj wszystko" of 2^20 rows (27 MB), to the clipboard holding them (median of ${runs}) | ${clipboard.copy} ms, longest task ${clipboard.longest.copy.toFixed(0)} ms | | 50 ms task |`);
 console.log(`| the tab's memory for 2^24 compiled rows, above the empty page (renderer's Pss) | ${mb(compiledBytes - emptyBytes)} | empty page ${mb(emptyBytes)} | 100 MB |`);
 if (opens.some((o) => o.active !== 'Edit1')) {
     console.log('the field was not focused at every opening');
