@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the window and the command line and checks it: appstreamcli on
+# Builds the Debian package of the window, the command line and the page and checks it: appstreamcli on
 # the metainfo, lintian on the .deb (an error or a warning fails). Prints the package's path
 # last; install it with: sudo apt install ./build-package/analizator_*.deb
 # Usage: package.sh            configure and build build-package/ with Debian's build flags
@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# The page (scripts/build-web.sh) goes into the package as well.
+scripts/build-web.sh build-web >/dev/null
+page=$(realpath build-web/analizator.html)
 if (($# == 0)); then
     build=build-package
     # Debian's hardening flags, as a package that Debian builds gets them; CMake reads no
@@ -16,10 +19,11 @@ if (($# == 0)); then
     LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
     export CXXFLAGS LDFLAGS
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANALIZATOR_TESTS=OFF \
-        -DANALIZATOR_BENCHMARKS=OFF
-    cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+        -DANALIZATOR_BENCHMARKS=OFF "-DANALIZATOR_WEB_PAGE=$page"
+    cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 else
     build=$1
+    cmake "-DANALIZATOR_WEB_PAGE=$page" "$build" >/dev/null
 fi
 rm -f "$build"/analizator_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
