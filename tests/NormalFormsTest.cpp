@@ -322,8 +322,17 @@ TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {
     }
 }
 
-// Random columns, dense and sparse, through the exact search, the search cut short by its
-// time, and the heuristic that a small memory bound forces.
+std::pair<std::size_t, std::size_t> CostOf(const std::vector<TCube>& products, std::size_t n) {
+    std::size_t literals = 0;
+    for (const TCube& product : products) {
+        literals += CubeLiterals(product, n);
+    }
+    return {products.size(), literals};
+}
+
+// Random columns, dense and sparse, some with don't-cares, through the exact search, the
+// search cut short by its time, and the heuristic that a small memory bound forces: each a
+// prime cover, and whatever is proven costs what the unbounded search proves.
 TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
     std::mt19937 random(7);
     struct TBound {
@@ -331,7 +340,7 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
         std::size_t Memory;
     };
     const std::vector<TBound> bounds = {
-        {std::chrono::milliseconds(200), std::size_t{256} << 20},
+        {std::chrono::milliseconds(1000), std::size_t{256} << 20},
         {std::chrono::milliseconds(0), std::size_t{256} << 20},
         {std::chrono::milliseconds(200), 64},
     };
@@ -339,21 +348,79 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
         const std::size_t n = 5 + static_cast<std::size_t>(trial % 6);
         const double density = (trial % 5 + 1) / 6.0;
         std::bernoulli_distribution one(density);
+        std::bernoulli_distribution free(trial % 3 == 0 ? 0.0 : 0.15);
         std::vector<bool> column(std::size_t{1} << n);
+        std::vector<bool> dontCare(column.size());
         for (std::size_t row = 0; row < column.size(); ++row) {
             column[row] = one(random);
+            dontCare[row] = free(random);
         }
+        TMinimalSum reference;
         for (std::size_t b = 0; b < bounds.size(); ++b) {
             SCOPED_TRACE("trial " + std::to_string(trial) + ", bound " + std::to_string(b));
             TMinimizeOptions options;
             options.ExactTime = bounds[b].Time;
             options.MemoryBytes = bounds[b].Memory;
-            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, options);
+            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, dontCare, options);
             ASSERT_NE(minimal.End, TMinimizeEnd::Cancelled);
-            if (b == 2) {
-                EXPECT_EQ(minimal.End, TMinimizeEnd::Heuristic);
+            EXPECT_EQ(PrimeCoverFault(n, column, minimal.Products, dontCare), "");
+            if (b == 0) {
+                reference = minimal;
+            } else if (minimal.End == TMinimizeEnd::Proven) {
+                EXPECT_LE(CostOf(minimal.Products, n), CostOf(reference.Products, n));
+                if (reference.End == TMinimizeEnd::Proven) {
+                    EXPECT_EQ(CostOf(minimal.Products, n), CostOf(reference.Products, n));
+                }
             }
-            ExpectPrimeCover(n, column, minimal.Products);
+        }
+    }
+}
+
+// Forms that are plainly minimal, too large for the exact search's tables or with the memory
+// to make them refused, proven by rows that no product holds two of.
+TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
+    struct TPlain {
+        const char* Name;
+        std::size_t Variables;
+        bool (*Value)(std::uint32_t row);
+        std::size_t Products;
+        std::size_t Literals;
+    };
+    const std::vector<TPlain> cases = {
+        // ab+cd+...+st over 20 variables.
+        {"sum of pairs", 20,
+         [](std::uint32_t row) {
+             for (int pair = 0; pair < 10; ++pair) {
+                 if (((row >> (2 * pair)) & 3) == 3) {
+                     return true;
+                 }
+             }
+             return false;
+         },
+         10, 20},
+        // Four select variables choose one of 16 data variables.
+        {"16-way multiplexer", 20,
+         [](std::uint32_t row) { return ((row >> (4 + (row & 15))) & 1) != 0; }, 16, 80},
+        // (a+b)(c+d)(e+f)(g+h) multiplied out over 8 variables: 16 products of 4.
+        {"product of sums", 8,
+         [](std::uint32_t row) {
+             return (row & 3) != 0 && (row & 12) != 0 && (row & 48) != 0 && (row & 192) != 0;
+         },
+         16, 64},
+    };
+    for (const TPlain& c : cases) {
+        for (std::size_t memory : {std::size_t{256} << 20, std::size_t{64}}) {
+            SCOPED_TRACE(std::string(c.Name) + ", memory " + std::to_string(memory));
+            std::vector<bool> column(std::size_t{1} << c.Variables);
+            for (std::uint32_t row = 0; row < column.size(); ++row) {
+                column[row] = c.Value(row);
+            }
+            TMinimizeOptions options;
+            options.MemoryBytes = memory;
+            const TMinimalSum minimal = MinimizeSumOfProducts(c.Variables, column, options);
+            EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
+            EXPECT_EQ(CostOf(minimal.Products, c.Variables),
+                      std::make_pair(c.Products, c.Literals));
         }
     }
 }
