@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <array>
@@ -52,10 +53,14 @@ TKarnaughMap::TKarnaughMap(QWidget* parent) : QWidget(parent) {
 }
 
 void TKarnaughMap::SetFunction(std::string variables, std::vector<bool> column,
-                               std::vector<TCube> products) {
+                               std::vector<TCube> products, std::vector<bool> dontCare) {
     Variables = std::move(variables);
     Column = std::move(column);
     Products = std::move(products);
+    DontCare = std::move(dontCare);
+    if (DontCare.size() != Column.size()) {
+        DontCare.clear();
+    }
     updateGeometry();
     update();
 }
@@ -104,6 +109,22 @@ QRect TKarnaughMap::CellRect(std::uint32_t row) const {
 
 QColor TKarnaughMap::ValueColor(bool one) {
     return one ? QColor(255, 236, 160) : QColor(255, 255, 255);
+}
+
+QColor TKarnaughMap::DontCareColor() {
+    return {222, 222, 222};
+}
+
+void TKarnaughMap::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !HasMap() || !OnCellClicked) {
+        return QWidget::mousePressEvent(event);
+    }
+    for (std::uint32_t row = 0; row < Column.size(); ++row) {
+        if (CellRect(row).contains(event->position().toPoint())) {
+            OnCellClicked(row);
+            return;
+        }
+    }
 }
 
 QColor TKarnaughMap::GroupColor(std::size_t group) {
@@ -170,11 +191,14 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
 
     for (std::uint32_t row = 0; row < Column.size(); ++row) {
         const QRect cell = CellRect(row);
-        painter.fillRect(cell, ValueColor(Column[row]));
+        const bool free = !DontCare.empty() && DontCare[row];
+        painter.fillRect(cell, free ? DontCareColor() : ValueColor(Column[row]));
         painter.setPen(Qt::black);
         painter.setFont(digits);
         painter.drawText(cell, Qt::AlignCenter,
-                         Column[row] ? QStringLiteral("1") : QStringLiteral("0"));
+                         free          ? QStringLiteral("X")
+                         : Column[row] ? QStringLiteral("1")
+                                       : QStringLiteral("0"));
         painter.setPen(QColor(120, 120, 120));
         painter.setFont(small);
         painter.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom,
