@@ -1163,7 +1163,11 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     // A cover not proven by the search: made better while the time lasts, and proven when
     // rows no product can hold two of show it.
     auto unproven = [&] {
-        ImproveCover(n, on, care, budget, result.Products);
+        // Rounds of their own time: the search may have spent all of its.
+        TMinimizeOptions improveOptions = options;
+        improveOptions.ExactTime = std::max(options.ExactTime / 2, std::chrono::milliseconds(1));
+        TBudget improve(improveOptions);
+        ImproveCover(n, on, care, improve, result.Products);
         if (budget.Cancelled()) {
             return cancelled();
         }
