@@ -823,13 +823,37 @@ private:
             if (Path.size() == Limit) {
                 return leave();
             }
+            // A column that would lift the bound past what is allowed is out; one whose
+            // leaving out would is in.
+            bool fixed = false;
+            const auto fix = [&](double least, double most) {
+                ForEachBit(cols.data(), CW, [&](std::size_t c) {
+                    if (reduced[c] >= 0 && least + reduced[c] > most) {
+                        Clear(cols, c);
+                        fixed = true;
+                    } else if (reduced[c] < 0 && least - reduced[c] > most) {
+                        Path.push_back(static_cast<std::uint32_t>(c));
+                        cost += Costs[c];
+                        for (std::size_t w = 0; w < RW; ++w) {
+                            rows[w] &= ~RowsOf(c)[w];
+                        }
+                        Clear(cols, c);
+                        fixed = true;
+                    }
+                });
+            };
             // With the products bounded, first whether the rows left need more of them.
             if (Limit != SIZE_MAX) {
                 double none = 0;
                 const double left = static_cast<double>(Limit - Path.size());
-                if (DualBound(rows, cols, counts, none, SIZE_MAX, left + 1, Path.empty() ? 200 : 30,
-                              reduced, true) > left + 1e-6) {
+                const double least = DualBound(rows, cols, counts, none, SIZE_MAX, left + 1,
+                                               Path.empty() ? 200 : 30, reduced, true);
+                if (least > left + 1e-6) {
                     return leave();
+                }
+                fix(least, left + 1e-6);
+                if (fixed) {
+                    continue;
                 }
             }
             limit = static_cast<double>(Best - cost) - 1 + 1e-6;
@@ -839,23 +863,7 @@ private:
             if (bound > limit) {
                 return leave();
             }
-            // A column that would lift the bound past the best cover is out; one whose
-            // leaving out would is in.
-            bool fixed = false;
-            ForEachBit(cols.data(), CW, [&](std::size_t c) {
-                if (reduced[c] >= 0 && bound + reduced[c] > limit) {
-                    Clear(cols, c);
-                    fixed = true;
-                } else if (reduced[c] < 0 && bound - reduced[c] > limit) {
-                    Path.push_back(static_cast<std::uint32_t>(c));
-                    cost += Costs[c];
-                    for (std::size_t w = 0; w < RW; ++w) {
-                        rows[w] &= ~RowsOf(c)[w];
-                    }
-                    Clear(cols, c);
-                    fixed = true;
-                }
-            });
+            fix(bound, limit);
             if (!fixed) {
                 break;
             }
