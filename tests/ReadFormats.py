@@ -349,9 +349,10 @@ def check_forms(program, variables, expression):
         zeros = [r for r, value in enumerate(column) if value == "0"]
         if forms["minterms"] != ones or forms["maxterms"] != zeros:
             raise Mismatch(f"{forms['expression']!r}: minterms {forms['minterms']}")
-        if not isinstance(forms["proven"], bool):
-            raise Mismatch(f"proven is {forms['proven']!r}")
-        for key in ("sum", "product", "minimal"):
+        for key in ("proven", "proven_product"):
+            if not isinstance(forms[key], bool):
+                raise Mismatch(f"{key} is {forms[key]!r}")
+        for key in ("sum", "product", "minimal", "minimal_product"):
             back = [row[n] for row in expected_table(program, listed, forms[key])[1]]
             if back != column:
                 raise Mismatch(f"{key} {forms[key]!r} typed back gives {back}, not {column}")
