@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "Run.h"
 #include "Table.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <bit>
@@ -174,20 +175,11 @@ std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& 
 }
 
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
-    // The noun after a number: one, two to four (not twelve to fourteen), and the rest.
-    const auto noun = [](std::size_t count, const char* one, const char* few, const char* many) {
-        const std::size_t last = count % 10;
-        const std::size_t tens = count % 100;
-        const char* word = count == 1                                           ? one
-                           : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? few
-                                                                                : many;
-        return std::to_string(count) + " " + word;
-    };
     // "iloczyn", "iloczyny", "iloczynów"; "suma", "sumy", "sum"; "literał", "literały",
     // "literałów"
-    return (sums ? noun(terms, "suma", "sumy", "sum")
-                 : noun(terms, "iloczyn", "iloczyny", "iloczyn\xF3w")) +
-           ", " + noun(literals, "litera\xB3", "litera\xB3y", "litera\xB3\xF3w");
+    return (sums ? CountText(terms, "suma", "sumy", "sum")
+                 : CountText(terms, "iloczyn", "iloczyny", "iloczyn\xF3w")) +
+           ", " + CountText(literals, "litera\xB3", "litera\xB3y", "litera\xB3\xF3w");
 }
 
 namespace {
@@ -266,11 +258,12 @@ std::uint64_t WantedBytes(const TFormsOptions& options, std::size_t n,
 }
 
 std::string TooManyVariablesLine(std::size_t n) {
-    // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich N (M wierszy)."
+    // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."
     return "Postaci tworzy si\xEA dla najwy\xBF"
            "ej " +
-           std::to_string(FormsVariableLimit) + " zmiennych; tu jest ich " + std::to_string(n) +
-           " (" + PowerOfTwoText(n) + " wierszy).";
+           CountText(FormsVariableLimit, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
+           std::to_string(n) + " (" + CountText(PowerOfTwoText(n), "wiersz", "wiersze", "wierszy") +
+           ").";
 }
 
 std::string TextTooLongLine(std::uint64_t textBytes) {
@@ -306,14 +299,22 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
     if (static_cast<std::uint64_t>(parts.size()) * std::max<std::uint64_t>(rows, 256) >
         FormsCellLimit) {
         // "Za dużo wartości: N wyrażeń po M wierszy; postaci tworzy się dla najwyżej L wartości
-        // wszystkich kolumn razem."
+        // wszystkich kolumn razem.", with "2 wyrażenia", "po 1 wierszu", "po 4 wiersze".
         return end(TFormsEnd::TooLarge, "Za du\xBFo warto\x9C"
                                         "ci: " +
-                                            std::to_string(parts.size()) + " wyra\xBF" +
-                                            "e\xF1 po " + std::to_string(rows) +
-                                            " wierszy; postaci tworzy si\xEA dla najwy\xBF"
+                                            CountText(parts.size(),
+                                                      "wyra\xBF"
+                                                      "enie",
+                                                      "wyra\xBF"
+                                                      "enia",
+                                                      "wyra\xBF"
+                                                      "e\xF1") +
+                                            " po " +
+                                            CountText(rows, "wierszu", "wiersze", "wierszy") +
+                                            "; postaci tworzy si\xEA dla najwy\xBF"
                                             "ej " +
-                                            std::to_string(FormsCellLimit) + " warto\x9C" +
+                                            std::to_string(FormsCellLimit) +
+                                            " warto\x9C"
                                             "ci wszystkich kolumn razem.");
     }
     const bool named = FormsCanNameVariables(variables);

@@ -103,11 +103,13 @@ void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
         places.push_back(n + RowSeparator.size() + place);
     }
     // The last eight bytes of a row for every choice of its results, where two to four
-    // results and the separator before them are all that those bytes hold.
+    // results and what stands between them are all that those bytes hold: every digit place
+    // must lie in them, not only the last (empty parts put many ';' between two digits).
     std::vector<std::uint64_t>& tails = scratch.Tails;
     tails.clear();
     const std::size_t tailStart = width >= 8 ? width - 8 : 0;
-    if (places.size() >= 2 && places.size() <= 4 && width >= 8 && tailStart >= n) {
+    if (places.size() >= 2 && places.size() <= 4 && width >= 8 && tailStart >= n &&
+        places.front() >= tailStart) {
         for (std::size_t choice = 0; choice < (std::size_t{1} << places.size()); ++choice) {
             std::array<char, 8> tail{};
             std::memcpy(tail.data(), bytes.data() + tailStart, 8);

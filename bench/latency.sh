@@ -13,9 +13,11 @@ build=${BUILD_DIR:-build}
 window_program=$build/ui/analizator
 cli_program=$build/cli/analizator-cli
 title="Analizator wyrażeń logicznych"
-expression24='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x'
+expression20='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t'
+expression24="$expression20^(uv>w)x"
+forms_title="Postaci kanoniczne i siatka Karnaugha"
 ping_interval=20
-scenarios=" ${SCENARIOS:-1 2 3 4 5 6 7 8} "
+scenarios=" ${SCENARIOS:-1 2 3 4 5 6 7 8 9 10} "
 want() { [[ $scenarios == *" $1 "* ]]; }
 
 missing=()
@@ -538,6 +540,77 @@ want 7 && (
     [[ -n $exited ]] && figure "process exited after $exited ms (target 1000)" ||
         figure "process still running 20 s after Alt+F4"
     [[ -n $gone ]] && figure "window gone after $gone ms" || figure "window still there"
+    report "$scenario_name"
+)
+
+# Resizes window W to each WxH in turn, as another program or a person dragging its edge would,
+# each with the pinger watching until the window is idle again.
+resize_through() { # label sizes...
+    local label=$1 size geometry
+    shift
+    for size in "$@"; do
+        ping_start "$W"
+        now_us
+        START_US=$NOW
+        xdo windowsize "$W" "${size%x*}" "${size#*x}"
+        wait_idle 60 || figure "still busy 60 s after the resize to $size"
+        ping_stop
+        phase "$label to $size"
+        geometry=$(xdo getwindowgeometry "$W" | sed -n 's/.*Geometry: *//p')
+        figure "$label to $size: window $geometry, idle after $RUN_MS ms"
+    done
+}
+
+# 9. The main window resized far beyond the screen and back.
+want 9 && (
+    begin "9 resize to huge sizes"
+    resize_through "main" 7680x4320 32000x32000 536x358
+    figure "VmHWM $(mb "$(kb "$PID" VmHWM)")"
+    report "$scenario_name"
+)
+
+# 10. The forms window of the 20-variable expression (50 MB of lines): all of them copied, then
+# the window resized far beyond the screen and back.
+want 10 && (
+    begin "10 forms window, 50 MB"
+    main=$W
+    printf '%s' "$expression20" >"$work/e20forms"
+    paste_file "$work/e20forms"
+    check_field ${#expression20} || fail "the field holds $PASTED of ${#expression20} characters"
+    now_us
+    START_US=$NOW
+    xdo key Return
+    wait_idle 60 || fail "run still busy after 60 s"
+    # The list's menu; its last entry opens the forms window.
+    xdo mousemove --window "$W" 108 126 click 3
+    nap 0.5
+    xdo key Up Return
+    W=$(timeout 60 xdotool search --sync --onlyvisible --name "$forms_title" 2>/dev/null | head -1)
+    [[ -n $W ]] || fail "no forms window within 60 s"
+    now_us
+    START_US=$NOW
+    wait_idle 120 || fail "forms still being made after 120 s"
+    figure "forms made in $RUN_MS ms"
+    ping_start "$W"
+    xdo mousemove --window "$W" 100 40 click 1
+    xdo key ctrl+a
+    now_us
+    START_US=$NOW
+    xdo key ctrl+c
+    wait_idle 60 || figure "copy still busy after 60 s"
+    ping_stop
+    phase "copy"
+    figure "copy idle after $RUN_MS ms"
+    ping_start "$W"
+    bytes=$(clipboard 120 | wc -c)
+    ping_stop
+    phase "xclip reading"
+    expected=$(($("$cli_program" --forms "$expression20" | wc -c) - 1))
+    verdict=NO
+    ((bytes == expected)) && verdict=yes
+    figure "xclip read $bytes bytes of $expected ($verdict)"
+    resize_through "forms" 7680x4320 620x600
+    W=$main
     report "$scenario_name"
 )
 

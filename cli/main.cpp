@@ -7,6 +7,7 @@
 #include "Output.h"
 #include "Road.h"
 #include "Run.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <array>
@@ -18,12 +19,9 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -175,45 +173,6 @@ private:
     std::atomic<bool> WriteFailed{false};
 };
 
-#if !defined(_WIN32)
-// The temporary file that an interrupt removes, shared with the thread that waits for one.
-struct TInterruptCleanup {
-    std::mutex Mutex;
-    std::string Path;
-};
-
-// From here on a signal that ends the program (Ctrl+C and its kin, those the caller did not
-// set to be ignored) first removes the cleanup's file, then ends the program as that signal
-// would have: one thread waits for them while every other has them blocked. Call before any
-// other thread starts.
-std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
-    auto cleanup = std::make_shared<TInterruptCleanup>();
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
-            sigaddset(&set, signal);
-        }
-    }
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, cleanup] {
-        int signal = 0;
-        if (sigwait(&set, &signal) != 0) {
-            return;
-        }
-        {
-            std::lock_guard lock(cleanup->Mutex);
-            if (!cleanup->Path.empty()) {
-                unlink(cleanup->Path.c_str());
-            }
-        }
-        EndBySignal(signal);
-    }).detach();
-    return cleanup;
-}
-#endif
-
 int UsageError(std::string_view message) {
     std::cerr << "analizator-cli: " << message << "\n\n" << Usage;
     return 2;
@@ -335,7 +294,8 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
                 out += "grupa w miejsce nawiasów, pozycja " + position + ": ";
                 break;
             case TStepKind::Marker:
-                out += "znacznik ? w miejsce " + std::to_string(step.Length) + " znaków, pozycja " +
+                out += "znacznik ? w miejsce " +
+                       CountText(step.Length, "znaku", "znaków", "znaków") + ", pozycja " +
                        position + ": ";
                 break;
             }
@@ -547,7 +507,7 @@ int RunCommandLine(int argc, char** argv) {
                 return UsageError("opcja --format wymaga nazwy formatu");
             }
             if (!ParseTableFormat(*name, format)) {
-                return UsageError("nieznany format „" + *name +
+                return UsageError("nieznany format „" + EscapeForMessage(*name) +
                                   "”; dostępne: text, csv, tsv, markdown, latex, json");
             }
         } else if (named(argument, "--steps")) {
@@ -587,7 +547,7 @@ int RunCommandLine(int argc, char** argv) {
                                   " wymaga nazwy pliku");
             }
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return UsageError("nieznana opcja " + std::string(argument));
+            return UsageError("nieznana opcja " + EscapeForMessage(argument));
         } else if (expressionUtf8) {
             return UsageError("podano więcej niż jedno wyrażenie");
         } else {
@@ -652,10 +612,15 @@ int RunCommandLine(int argc, char** argv) {
         return UsageError("postaci (--forms) wypisuje się tekstem albo jako json");
     }
     TOutput output;
+#if !defined(_WIN32)
+    if (outputPath) {
+        output.RemoveOnInterrupt(RemoveOnInterrupt());
+    }
+#endif
     auto writeFailure = [&] {
         if (outputPath) {
-            std::cerr << "analizator-cli: nie można zapisać pliku „" << *outputPath
-                      << "”: " << output.FailureReason() << '\n';
+            std::cerr << "analizator-cli: nie można zapisać pliku „"
+                      << EscapeForMessage(*outputPath) << "”: " << output.FailureReason() << '\n';
         } else {
             std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście: "
                       << output.FailureReason() << '\n';
@@ -671,9 +636,10 @@ int RunCommandLine(int argc, char** argv) {
         const bool digits = std::all_of(stepsDigits->begin(), stepsDigits->end(),
                                         [](char c) { return c == '0' || c == '1'; });
         if (!digits || stepsDigits->size() != list.size()) {
-            std::cerr << "analizator-cli: kombinacja „" << *stepsDigits
+            std::cerr << "analizator-cli: kombinacja „" << EscapeForMessage(*stepsDigits)
                       << "” nie pasuje do zmiennych „" << Utf8FromWindows1250(list)
-                      << "”: potrzeba " << list.size() << " cyfr 0 lub 1, po jednej na zmienną\n";
+                      << "”: trzeba podać " << CountText(list.size(), "cyfrę", "cyfry", "cyfr")
+                      << " 0 lub 1, po jednej na zmienną\n";
             return 2;
         }
         if ((outputPath && !output.OpenFile(*outputPath)) ||
@@ -683,12 +649,6 @@ int RunCommandLine(int argc, char** argv) {
         }
         return 0;
     }
-#if !defined(_WIN32)
-    std::shared_ptr<TInterruptCleanup> cleanup;
-    if (outputPath) {
-        cleanup = RemoveOnInterrupt();
-    }
-#endif
     if (forms) {
         const std::string list = variables ? *variables : ExtractVariables(*expression);
         TFormsOptions formsOptions;
@@ -758,31 +718,14 @@ int RunCommandLine(int argc, char** argv) {
             return 2;
         }
         const std::string text = FormsText(report, list, json, wanted);
-        if (outputPath) {
-            if (!output.OpenFile(*outputPath)) {
-                return writeFailure();
-            }
-#if !defined(_WIN32)
-            std::lock_guard lock(cleanup->Mutex);
-            cleanup->Path = output.TemporaryPath();
-#endif
-        }
-        if (!output.Write(text) || !output.Commit()) {
+        if ((outputPath && !output.OpenFile(*outputPath)) || !output.Write(text) ||
+            !output.Commit()) {
             return writeFailure();
         }
         return 0;
     }
     // The file is opened when the first rows come: a faulty expression makes none.
-    auto openOutput = [&]() -> bool {
-        if (!output.OpenFile(*outputPath)) {
-            return false;
-        }
-#if !defined(_WIN32)
-        std::lock_guard lock(cleanup->Mutex);
-        cleanup->Path = output.TemporaryPath();
-#endif
-        return true;
-    };
+    auto openOutput = [&] { return output.OpenFile(*outputPath); };
     // Rows are made of digits, " || " and what is left of the expression: of an ASCII
     // expression they are the text format's UTF-8 as they come.
     const bool asText = format == TTableFormat::Text && IsAscii(*expression);

@@ -1,7 +1,7 @@
 // libFuzzer target: tables made from a plan or compiled, in blocks, as text and as bits,
 // against substituting and evaluating each combination with the literal rules. The input is a
-// variable list (up to its first
-// '\n', at most 7 characters) and an expression.
+// variable list (up to its first '\n', at most 7 characters) and an expression; a short list
+// is tried again with letters added, so that every text also meets whole words of 64 rows.
 #include "Expression.h"
 #include "Format.h"
 #include "RuleEvaluator.h"
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,19 +22,7 @@ std::string MakeRowText(const std::string& combination, const std::string& expre
            EvaluateExpressionByRules(SubstituteValues(expression, variables, combination));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 512) {
-        return -1;
-    }
-    std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t newline = input.find('\n');
-    if (newline == std::string::npos || newline > 7) {
-        return -1;
-    }
-    std::string variables = input.substr(0, newline);
-    std::string expression = input.substr(newline + 1);
+void CheckTable(const std::string& expression, const std::string& variables) {
     std::string combination = FirstCombination(variables);
     TTableOptions options;
     options.Threads = 1;
@@ -100,6 +89,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      static_cast<unsigned long long>(summary.Rows),
                      static_cast<unsigned long long>(TableRowCount(variables.size())));
         std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 512) {
+        return -1;
+    }
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::size_t newline = input.find('\n');
+    if (newline == std::string::npos || newline > 7) {
+        return -1;
+    }
+    std::string variables = input.substr(0, newline);
+    std::string expression = input.substr(newline + 1);
+    CheckTable(expression, variables);
+    if (variables.size() < 6) {
+        for (char letter : std::string_view("uvwxyz")) {
+            if (variables.size() < 6) {
+                variables += letter;
+            }
+        }
+        CheckTable(expression, variables);
     }
     return 0;
 }

@@ -375,6 +375,50 @@ TEST(NormalForms, RefusesWhatItCannotHold) {
     EXPECT_EQ(MakeForms("ab+c", "abc", options).End, TFormsEnd::Cancelled);
 }
 
+TEST(NormalForms, RefusalsPutTheNounsInTheFormTheirNumberTakes) {
+    const auto parts = [](std::size_t count) {
+        std::string expression = "1";
+        for (std::size_t i = 1; i < count; ++i) {
+            expression += ";1";
+        }
+        return expression;
+    };
+    const std::string tail = "; postaci tworzy si\xEA dla najwy\xBF"
+                             "ej 16777216 warto\x9C"
+                             "ci wszystkich kolumn razem.";
+    const std::string head = "Za du\xBFo warto\x9C"
+                             "ci: ";
+    struct TCase {
+        std::string Expression;
+        std::string Variables;
+        std::string Line;
+    } const cases[] = {
+        {"a", "abcdefghijklmnopqrstuv",
+         "Postaci tworzy si\xEA dla najwy\xBF"
+         "ej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."},
+        {"a", "abcdefghijklmnopqrstuvw",
+         "Postaci tworzy si\xEA dla najwy\xBF"
+         "ej 20 zmiennych; tu jest ich 23 (8388608 wierszy)."},
+        {parts(17), "abcdefghijklmnopqrst",
+         head +
+             "17 wyra\xBF"
+             "e\xF1 po 1048576 wierszy" +
+             tail},
+        {parts(16392), "abcdefghij",
+         head +
+             "16392 wyra\xBF"
+             "enia po 1024 wiersze" +
+             tail},
+        {parts(65537), "", head + "65537 wyra\xBF" + "e\xF1 po 1 wierszu" + tail},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const TFormsReport report = MakeForms(c.Expression, c.Variables);
+        EXPECT_EQ(report.End, TFormsEnd::TooLarge);
+        EXPECT_EQ(report.Line, c.Line);
+    }
+}
+
 // The fewest products, then the fewest literals, of every function of up to 4 variables, by
 // trying every set of its prime implicants (found by brute force) from the smallest up.
 TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {

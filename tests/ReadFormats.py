@@ -38,6 +38,13 @@ class Mismatch(Exception):
     pass
 
 
+def call(arguments, timeout):
+    """Runs the program: its arguments are UTF-8, as the command line takes them, whatever
+    the locale's character set (Python would encode them in it)."""
+    return subprocess.run([a.encode("utf-8") for a in arguments], capture_output=True,
+                          timeout=timeout)
+
+
 def run(program, variables, expression, fmt):
     arguments = [program]
     if variables is not None:
@@ -46,7 +53,7 @@ def run(program, variables, expression, fmt):
         arguments += ["--format", fmt]
     # After "--" an expression that starts with '-' is no option.
     arguments += ["--", expression]
-    done = subprocess.run(arguments, capture_output=True, timeout=60)
+    done = call(arguments, 60)
     if done.returncode != 0 or done.stderr:
         raise Mismatch(f"status {done.returncode}, stderr {done.stderr!r}")
     try:
@@ -296,8 +303,7 @@ def check(program, variables, expression, fmt):
 def check_road(program, expression, digits):
     """The road of one row as JSON: every step's text follows from the one before, and the
     row is the table's own line."""
-    raw = subprocess.run([program, "--steps", digits, "--format", "json", expression],
-                         capture_output=True, timeout=60)
+    raw = call([program, "--steps", digits, "--format", "json", expression], 60)
     if raw.returncode != 0:
         raise Mismatch(f"--steps status {raw.returncode}: {raw.stderr!r}")
     road = json.loads(raw.stdout.decode("utf-8"))
@@ -317,7 +323,7 @@ def check_road(program, expression, digits):
             text = text[:at] + "?" + text[at + step["length"]:]
         if text != step["text"]:
             raise Mismatch(f"step {step!r} from {text!r}")
-    table = subprocess.run([program, expression], capture_output=True, timeout=60)
+    table = call([program, expression], 60)
     lines = table.stdout.decode("utf-8").splitlines()
     row = next(line for line in lines if line.startswith(digits + " || "))
     if road["row"] != row or road["result"] != text or row != digits + " || " + text:
@@ -330,8 +336,7 @@ def check_forms(program, variables, expression):
     names, rows = expected_table(program, variables, expression)
     n = len(expected_variables(variables, expression))
     listed = "".join(names[:n])
-    raw = subprocess.run([program, "--forms", "--format", "json", "--vars", listed, "--",
-                          expression], capture_output=True, timeout=120)
+    raw = call([program, "--forms", "--format", "json", "--vars", listed, "--", expression], 120)
     if raw.returncode != 0:
         raise Mismatch(f"--forms status {raw.returncode}: {raw.stderr!r}")
     report = json.loads(raw.stdout.decode("utf-8"))

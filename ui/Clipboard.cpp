@@ -76,3 +76,63 @@ void SetClipboardText(QByteArray utf8) {
     data->setData(QStringLiteral("text/plain"), utf8);
     QApplication::clipboard()->setMimeData(data);
 }
+
+TClipboardCopy::TClipboardCopy(QObject* parent) : QObject(parent) {}
+
+TClipboardCopy::~TClipboardCopy() {
+    Stop();
+}
+
+void TClipboardCopy::Stop() {
+    if (Thread.joinable()) {
+        Cancel = true;
+        Thread.join();
+    }
+    ++Number;
+    Active = false;
+}
+
+void TClipboardCopy::Start(TListSnapshot snapshot, std::vector<TLineRange> ranges,
+                           std::uint64_t memoryLimit) {
+    Stop();
+    std::uint64_t bytes = 0;
+    for (const TLineRange& range : ranges) {
+        bytes += snapshot.SpanBytes(range.First, range.Last);
+    }
+    if (bytes == 0) {
+        return;
+    }
+    if (bytes <= QuickBytes) {
+        Take(MakeClipboardText(snapshot, ranges, memoryLimit, nullptr, nullptr));
+        return;
+    }
+    Cancel = false;
+    Active = true;
+    const std::uint64_t copy = Number;
+    Thread = std::thread([this, copy, memoryLimit, snapshot = std::move(snapshot),
+                          ranges = std::move(ranges)] {
+        TClipboardText text = MakeClipboardText(snapshot, ranges, memoryLimit, &Cancel, nullptr);
+        QMetaObject::invokeMethod(
+            this, [this, copy, text = std::move(text)]() mutable { Finish(copy, std::move(text)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TClipboardCopy::Finish(std::uint64_t copy, TClipboardText&& text) {
+    if (copy != Number) {
+        return;
+    }
+    // The thread's last act was to post this.
+    Stop();
+    Take(std::move(text));
+}
+
+void TClipboardCopy::Take(TClipboardText&& text) {
+    if (text.Refused) {
+        if (OnRefused) {
+            OnRefused(text.Lines);
+        }
+    } else if (!text.Cancelled) {
+        SetClipboardText(std::move(text.Utf8));
+    }
+}

@@ -6,6 +6,7 @@
 #include "Minimal.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QWidget>
 
@@ -37,9 +38,14 @@ public:
 
     // Where the cell of row r is drawn, in the widget's pixels.
     QRect CellRect(std::uint32_t row) const;
-    // The fill of a cell holding 1 and of one holding 0; the outline of the i-th group.
+    // Where the number of row r stands, in the bottom right corner of its cell: drawn over the
+    // groups' outlines, so that none of them hides it.
+    QRect NumberRect(std::uint32_t row) const;
+    // The fill of a cell holding 1, of one holding 0 and of a don't-care; the fill of row r's
+    // cell as shown; the outline of the i-th group.
     static QColor ValueColor(bool one);
     static QColor DontCareColor();
+    QColor CellColor(std::uint32_t row) const;
     static QColor GroupColor(std::size_t group);
 
     QSize sizeHint() const override;
@@ -49,6 +55,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QFont NumberFont() const;
     // The variables along the top edge; the rest go down the left edge.
     std::size_t TopCount() const;
     // The part of a row number that the combination at `position` along an edge of `count`

@@ -2,11 +2,13 @@
 // million, with selection, copying and its context menu.
 #pragma once
 
+#include "Clipboard.h"
 #include "Fonts.h"
 #include "Form.h"
 #include "ListItems.h"
 
 #include <QAbstractItemView>
+#include <QRawFont>
 
 #include "Encoding.h"
 
@@ -20,7 +22,8 @@
 // Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
 // context menu offers "Kopiuj", "Kopiuj wszystko", then "Zapisz jako…" and "Pokaż kroki"
 // where the list has them. Copying goes through OnCopy, given the lines to copy; without it
-// the copy is made at once.
+// through the list's own TClipboardCopy (a big copy made off the window's thread; a refused
+// one says so in a line of the list).
 class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
@@ -68,6 +71,10 @@ protected:
 
 private:
     void Copy(std::vector<TLineRange> ranges);
+    // Draws `shown` one character per cell of `charWidth` pixels from `left`, on `baseline`;
+    // `positions` is room that one paint reuses.
+    void DrawCells(QPainter& painter, const QString& shown, int left, int baseline, int charWidth,
+                   QList<QPointF>& positions);
     int RowCount() const;
     int VisibleRows() const;
     int ContentWidth() const;
@@ -75,4 +82,8 @@ private:
     // Room left of the text, as an item view leaves it.
     static constexpr int TextMargin = 3;
     TUtf8Encoder Encoder;
+    // The list's font as glyphs, made again when the font changes.
+    QFont GlyphFont;
+    QRawFont Glyphs;
+    TClipboardCopy* Copier = nullptr;
 };

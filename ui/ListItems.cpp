@@ -22,6 +22,9 @@ void TListItems::Add(std::string_view line) {
     beginInsertRows(QModelIndex(), row, row);
     if (Blocks.empty() || !Blocks.back().Open ||
         Blocks.back().Rows->Bytes.size() + line.size() + 1 > OpenBlockBytes) {
+        if (!Blocks.empty()) {
+            Blocks.back().Open = false;
+        }
         TStoredBlock block;
         block.FirstLine = LineCount;
         block.Open = true;
@@ -33,6 +36,10 @@ void TListItems::Add(std::string_view line) {
     rows.Bytes.append(line);
     rows.Ends.push_back(static_cast<std::uint32_t>(rows.Bytes.size()));
     rows.Bytes += '\n';
+    // A full block never changes again: snapshots share it rather than copy it.
+    if (rows.Bytes.size() >= OpenBlockBytes) {
+        Blocks.back().Open = false;
+    }
     ++LineCount;
     NoteLongest(line.size());
     endInsertRows();
@@ -96,6 +103,28 @@ std::string_view TListSnapshot::Line(std::size_t index, std::string& scratch) co
                                  [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
                 1;
     return part->Rows->Line(index - part->FirstLine, scratch);
+}
+
+std::uint64_t TListSnapshot::SpanBytes(std::size_t first, std::size_t last) const {
+    if (first > last || last >= LineCount) {
+        return 0;
+    }
+    auto part = std::upper_bound(Parts.begin(), Parts.end(), first,
+                                 [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
+                1;
+    std::uint64_t bytes = 0;
+    for (std::size_t line = first; line <= last; ++part) {
+        const TRowBlock& rows = *part->Rows;
+        const std::size_t begin = line - part->FirstLine;
+        const std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
+        if (rows.Bits.Table) {
+            bytes += static_cast<std::uint64_t>(end - begin + 1) * (rows.LineLength(0) + 1);
+        } else {
+            bytes += rows.End(end) + 1 - (begin == 0 ? 0 : rows.End(begin - 1) + 1);
+        }
+        line = part->FirstLine + end + 1;
+    }
+    return bytes;
 }
 
 bool TListSnapshot::ForEachSpan(

@@ -73,8 +73,9 @@ void TNormalFormsForm::Build() {
     caption->setBuddy(ComboBox1);
     chooser->addWidget(caption);
     chooser->addWidget(ComboBox1, 1);
-    chooser->addWidget(ComboBox2);
     layout->addLayout(chooser);
+    // On a row of its own: beside the expressions it would widen the window past a small screen.
+    layout->addWidget(ComboBox2, 0, Qt::AlignLeft);
     layout->addWidget(Label1);
     layout->addWidget(scroll, 3);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,

@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "Messages.h"
+#include "QtText.h"
 
 #include "Encoding.h"
 #include "Evaluator.h"
@@ -141,6 +142,14 @@ TForm1::TForm1() {
     ProgressBar1->setFormat(QStringLiteral("%v z %m wierszy"));
     ProgressBar1->setAlignment(Qt::AlignCenter);
     ProgressBar1->hide();
+    Label3 = new QLabel(this);
+    Label3->setGeometry(9, 96 + 257 - 19 - 18, 521 - 2, 18);
+    Label3->setAutoFillBackground(true);
+    Label3->setBackgroundRole(QPalette::ToolTipBase);
+    Label3->setForegroundRole(QPalette::ToolTipText);
+    Label3->setFrameShape(QFrame::Box);
+    Label3->setIndent(3);
+    Label3->hide();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
 
@@ -160,9 +169,12 @@ TForm1::TForm1() {
     };
     // However the list is emptied, its lines are no rows of a table any more.
     connect(&ListBox1->Items, &QAbstractItemModel::modelReset, this, [this] { TableRows.clear(); });
-    auto refuse = [this](std::size_t length) { AddLine(PasteTooLongLine(length)); };
-    Edit1->OnTooLong = refuse;
-    Edit2->OnTooLong = refuse;
+    auto refuse = [this](std::size_t length) { Say(PasteTooLongLine(length)); };
+    auto leftOut = [this](const TLeftOut& left) { Say(LeftOutLine(left)); };
+    for (TEdit* edit : {Edit1, Edit2}) {
+        edit->OnTooLong = refuse;
+        edit->OnLeftOut = leftOut;
+    }
 
     ApplyTabOrder();
     // A person types at once, into the expression field.
@@ -198,11 +210,16 @@ void TForm1::OnAnalyze() {
         summary.End = TTableEnd::OutOfMemory;
         summary.Rows = TableRowsShown();
         AddLine(TableEndLine(summary, VariableCount));
+        ShowHeldLines();
     }
+    // What the keys typed just before left out is told now, where the new list shows it.
+    Edit1->TellLeftOut();
+    Edit2->TellLeftOut();
 }
 
 void TForm1::Analyze() {
     StopRun();
+    ShowHeldLines();
     const std::uint64_t run = RunNumber + 1;
     Producer = StartAnalysis(
         *this, WindowTableOptions(), QuickTableCost,
@@ -277,6 +294,7 @@ void TForm1::OnCancel() {
     summary.End = TTableEnd::Cancelled;
     summary.Rows = TableRowsShown();
     AddLine(TableEndLine(summary, VariableCount));
+    ShowHeldLines();
 }
 
 void TForm1::StopRun() {
@@ -344,6 +362,28 @@ void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
     StopRun();
     if (summary.End != TTableEnd::Cancelled) {
         FinishTable(*this, summary, VariableCount);
+    }
+    ShowHeldLines();
+}
+
+void TForm1::Say(const std::string& line) {
+    if (!RunActive) {
+        AddLine(line);
+        return;
+    }
+    HeldLines.push_back(line);
+    Label3->setText(QStringFromWindows1250(line));
+    Label3->setToolTip(Label3->text());
+    Label3->show();
+}
+
+void TForm1::ShowHeldLines() {
+    Label3->hide();
+    Label3->clear();
+    std::vector<std::string> lines = std::move(HeldLines);
+    HeldLines.clear();
+    for (const std::string& line : lines) {
+        AddLine(line);
     }
 }
 
@@ -418,7 +458,7 @@ void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
 
 void TForm1::TakeCopy(TClipboardText&& text) {
     if (text.Refused) {
-        AddLine(CopyRefusedLine(text.Lines));
+        Say(CopyRefusedLine(text.Lines));
     } else if (!text.Cancelled) {
         SetClipboardText(std::move(text.Utf8));
     }
@@ -461,11 +501,11 @@ void TForm1::ShowForms() {
 
 void TForm1::SaveAs() {
     if (RunActive) {
-        AddLine(SaveWhileRunningLine());
+        Say(SaveWhileRunningLine());
         return;
     }
     if (SaveJob.Active) {
-        AddLine(SaveWhileSavingLine(SaveName));
+        Say(SaveWhileSavingLine(SaveName));
         return;
     }
     if (TableRows.empty()) {
@@ -510,7 +550,7 @@ void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
     // The thread's last act was to post this.
     StopJob(SaveJob);
     if (!result.Failure.isEmpty()) {
-        AddLine(SaveFailedLine(SaveName, result.Failure));
+        Say(SaveFailedLine(SaveName, result.Failure));
     }
 }
 
