@@ -11,32 +11,43 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The cancel flag, the exact search's deadline and the memory bound, shared by every step.
+// The cancel flag, the exact search's deadline, its steps and the memory bound, shared by
+// every step.
 class TBudget {
 public:
     explicit TBudget(const TMinimizeOptions& options)
-        : Cancel(options.Cancel), Deadline(TClock::now() + options.ExactTime),
-          Bytes(options.MemoryBytes) {}
+        : Cancel(options.Cancel), Deadline(DeadlineOf(options.ExactTime)),
+          Steps(options.ExactSteps), Bytes(options.MemoryBytes) {}
     bool Cancelled() const { return Cancel != nullptr && Cancel->load(std::memory_order_relaxed); }
     // The clock is read every few hundred steps: a read costs more than a step.
     bool Expired() {
         if (!Over && (++Ticks & 255) == 0) {
             Over = Cancelled() || TClock::now() >= Deadline;
         }
+        Over = Over || (Steps != 0 && Ticks >= Steps);
         return Over;
     }
     // Reads the clock now: for steps that cost far more than a read.
     bool ExpiredNow() {
-        Over = Over || Cancelled() || TClock::now() >= Deadline;
+        ++Ticks;
+        Over = Over || Cancelled() || TClock::now() >= Deadline || (Steps != 0 && Ticks >= Steps);
         return Over;
     }
     bool Fits(std::uint64_t bytes) const { return bytes <= Bytes; }
 
 private:
+    // A time too long for the clock to add is no bound.
+    static TClock::time_point DeadlineOf(std::chrono::milliseconds time) {
+        const TClock::time_point now = TClock::now();
+        const auto room =
+            std::chrono::duration_cast<std::chrono::milliseconds>(TClock::time_point::max() - now);
+        return time >= room ? TClock::time_point::max() : now + time;
+    }
     const std::atomic<bool>* Cancel;
     TClock::time_point Deadline;
+    std::uint64_t Steps;
     std::uint64_t Bytes;
-    unsigned Ticks = 0;
+    std::uint64_t Ticks = 0;
     bool Over = false;
 };
 
@@ -1174,6 +1185,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
         // Rounds of their own time: the search may have spent all of its.
         TMinimizeOptions improveOptions = options;
         improveOptions.ExactTime = std::max(options.ExactTime / 2, std::chrono::milliseconds(1));
+        improveOptions.ExactSteps =
+            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 2, 1);
         TBudget improve(improveOptions);
         ImproveCover(n, on, care, improve, result.Products);
         if (budget.Cancelled()) {
@@ -1181,6 +1194,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
         }
         TMinimizeOptions proofOptions = options;
         proofOptions.ExactTime = std::max(options.ExactTime / 4, std::chrono::milliseconds(1));
+        proofOptions.ExactSteps =
+            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 4, 1);
         TBudget proof(proofOptions);
         return finish(ProvenByDisjointRows(n, on, care, result.Products, proof)
                           ? TMinimizeEnd::Proven

@@ -40,6 +40,10 @@ struct TMinimizeOptions {
     // What the exact search (prime implicants and the cover) may take on the calling thread;
     // past it the best cover found so far stands, not proven minimal.
     std::chrono::milliseconds ExactTime{1000};
+    // The same bound counted in the search's steps, 0 for none: a result that does not hang
+    // on the machine's speed or load, for tests and for finding a fault again. A time the
+    // clock cannot add (milliseconds::max()) is no bound in time.
+    std::uint64_t ExactSteps = 0;
     // Bytes that the prime implicants and the cover's tables may take; a function that needs
     // more gets the heuristic cover, which needs a few bytes per row of the column.
     std::size_t MemoryBytes = std::size_t{256} << 20;

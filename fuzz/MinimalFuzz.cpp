@@ -1,5 +1,5 @@
 // libFuzzer target: the minimiser on arbitrary columns of up to 10 variables with don't-care
-// rows, under a time and memory bound the input chooses: its products must be prime
+// rows, under a bound in steps and memory that the input chooses: its products must be prime
 // implicants that together give the column, the minimal form typed back must give it too, and
 // a proven result must cost what a second, plain exact search finds where that one ends.
 #include "Evaluator.h"
@@ -142,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t n = data[0] % 11;
     TMinimizeOptions options;
-    options.ExactTime = std::chrono::milliseconds((data[1] & 1) != 0 ? 0 : 50);
+    // Steps, not time, so that a finding repeats on any machine.
+    options.ExactTime = std::chrono::milliseconds::max();
+    options.ExactSteps = (data[1] & 1) != 0 ? 1 + (data[1] >> 3) : 20000;
     options.MemoryBytes = (data[1] & 2) != 0 ? 256 : std::size_t{16} << 20;
     // Two bits a row, read round the input: 11 a don't-care, 10 a 1, else a 0; with bit 2
     // of the second byte clear, no don't-cares.

@@ -13,6 +13,21 @@
 
 namespace {
 
+// A search bounded by its steps alone, so that what a test expects to be proven does not hang
+// on the machine's load; far more steps than any function here needs.
+TMinimizeOptions CountedSearch() {
+    TMinimizeOptions options;
+    options.ExactTime = std::chrono::milliseconds::max();
+    options.ExactSteps = 1'000'000;
+    return options;
+}
+
+TFormsOptions CountedForms() {
+    TFormsOptions options;
+    options.Minimize = CountedSearch();
+    return options;
+}
+
 std::string Combination(std::uint32_t row, std::size_t n) {
     std::string digits(n, '0');
     for (std::size_t i = 0; i < n; ++i) {
@@ -180,7 +195,7 @@ TEST(NormalForms, ColumnsAsTheTableGivesThem) {
     };
     for (const TFormsCase& c : cases) {
         SCOPED_TRACE(std::string(c.Expression) + " over " + c.Variables);
-        const TFormsReport report = MakeForms(c.Expression, c.Variables);
+        const TFormsReport report = MakeForms(c.Expression, c.Variables, CountedForms());
         ASSERT_EQ(report.End, TFormsEnd::Complete);
         ASSERT_EQ(report.Expressions.size(), c.Parts);
         const TExpressionForms& forms = report.Expressions[0];
@@ -239,7 +254,7 @@ TEST(NormalForms, DontCaresAsATextbookTakesThem) {
         std::string error;
         ASSERT_TRUE(ParseRowList(c.Minterms, n, minterms, error)) << error;
         ASSERT_TRUE(ParseRowList(c.DontCares, n, free, error)) << error;
-        TFormsOptions options;
+        TFormsOptions options = CountedForms();
         options.DontCare.assign(std::size_t{1} << n, false);
         for (std::uint32_t row : free) {
             options.DontCare[row] = true;
@@ -499,7 +514,7 @@ TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {
             for (std::uint32_t row = 0; row < size; ++row) {
                 column[row] = ((f >> row) & 1) != 0;
             }
-            const TMinimalSum minimal = MinimizeSumOfProducts(n, column);
+            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, CountedSearch());
             std::size_t literals = 0;
             for (const TCube& product : minimal.Products) {
                 literals += CubeLiterals(product, n);
@@ -597,7 +612,7 @@ TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
             for (std::uint32_t row = 0; row < column.size(); ++row) {
                 column[row] = c.Value(row);
             }
-            TMinimizeOptions options;
+            TMinimizeOptions options = CountedSearch();
             options.MemoryBytes = memory;
             const TMinimalSum minimal = MinimizeSumOfProducts(c.Variables, column, options);
             EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
