@@ -1065,30 +1065,59 @@ void ImproveCover(std::size_t n, const std::vector<bool>& on, const std::vector<
 // own holds its row (so each of those products has at least as many literals).
 bool ProvenByDisjointRows(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
                           const std::vector<TCube>& products, TBudget& budget) {
+    const std::uint32_t all = n == 32 ? UINT32_MAX : (1u << n) - 1;
     std::vector<std::uint32_t> count(on.size(), 0);
     for (const TCube& product : products) {
         ForEachRow(product, [&](std::uint32_t row) { count[row] += on[row] ? 1 : 0; });
     }
+    // The variables whose flip keeps the row within the rows of 1 and don't-cares: a product
+    // holding the row frees none but these.
+    const auto flippable = [&](std::uint32_t row) {
+        std::uint32_t bits = 0;
+        for (std::size_t b = 0; b < n; ++b) {
+            bits |= care[row ^ (1u << b)] ? 1u << b : 0;
+        }
+        return bits;
+    };
     std::vector<std::uint32_t> picked;
+    std::uint64_t mix = 0x9E3779B97F4A7C15u;
     for (const TCube& product : products) {
-        bool found = false;
-        std::size_t tried = 0;
-        ForEachRow(product, [&](std::uint32_t row) {
-            if (found || tried >= 16 || !on[row] || count[row] != 1 || budget.Expired()) {
-                return;
+        // Rows spread over the product, those with fewest flips out of it first: the more of
+        // its neighbours lie outside the rows of 1 and don't-cares, the fewer products can
+        // hold it together with a row of another product. The first rows alone would leave
+        // the high free variables at 0 (in a multiplexer's, every data input but one).
+        std::vector<std::pair<int, std::uint32_t>> candidates;
+        for (int k = 0; k < 32; ++k) {
+            mix ^= mix << 13;
+            mix ^= mix >> 7;
+            mix ^= mix << 17;
+            const std::uint32_t sub = k == 0   ? 0
+                                      : k == 1 ? product.Free
+                                               : static_cast<std::uint32_t>(mix) & product.Free;
+            const std::uint32_t row = product.Value | sub;
+            if (on[row] && count[row] == 1) {
+                candidates.emplace_back(std::popcount(flippable(row) & ~product.Free), row);
             }
-            ++tried;
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        bool found = false;
+        for (std::size_t c = 0; c < candidates.size() && c < 16 && !found; ++c) {
+            const std::uint32_t row = candidates[c].second;
             bool apart = true;
             for (std::size_t i = 0; i < picked.size() && apart; ++i) {
                 const std::uint32_t differ = picked[i] ^ row;
                 apart = !Within({row & ~differ, differ}, care, &budget);
             }
+            if (budget.Expired()) {
+                return false;
+            }
             if (apart) {
                 picked.push_back(row);
                 found = true;
             }
-        });
-        if (!found || budget.Expired()) {
+        }
+        if (!found) {
             return false;
         }
     }
@@ -1097,23 +1126,32 @@ bool ProvenByDisjointRows(std::size_t n, const std::vector<bool>& on, const std:
         if (literals == 0) {
             continue;
         }
-        // Every set of literals - 1 variables kept at the picked row's values.
-        const std::size_t kept = literals - 1;
-        std::uint32_t keep = kept == 0 ? 0 : (1u << kept) - 1;
-        const std::uint32_t all = n == 32 ? UINT32_MAX : (1u << n) - 1;
-        for (;;) {
-            if (budget.Expired() || Within({picked[i] & keep, all & ~keep}, care, &budget)) {
+        // A product with fewer literals holding the row frees literals' complement and one
+        // more of the flippable variables; every such set of free variables is tried.
+        const std::uint32_t open = flippable(picked[i]) & all;
+        const std::size_t freed = n - literals + 1;
+        const std::size_t width = static_cast<std::size_t>(std::popcount(open));
+        if (freed > width) {
+            continue;
+        }
+        std::vector<std::uint32_t> bits;
+        for (std::uint32_t rest = open; rest != 0; rest &= rest - 1) {
+            bits.push_back(rest & (~rest + 1));
+        }
+        // Sets of `freed` of the flippable variables, each the next number with that many
+        // bits over their positions.
+        for (std::uint64_t set = (std::uint64_t{1} << freed) - 1;
+             set < (std::uint64_t{1} << width);) {
+            std::uint32_t free = 0;
+            for (std::size_t k = 0; k < width; ++k) {
+                free |= ((set >> k) & 1) != 0 ? bits[k] : 0;
+            }
+            if (budget.Expired() || Within({picked[i] & ~free, free}, care, &budget)) {
                 return false;
             }
-            if (keep == 0 || (keep & ~all) != 0) {
-                break;
-            }
-            const std::uint32_t low = keep & (~keep + 1);
-            const std::uint32_t carried = keep + low;
-            keep = (((carried ^ keep) >> 2) / low) | carried;
-            if ((keep & ~all) != 0) {
-                break;
-            }
+            const std::uint64_t low = set & (~set + 1);
+            const std::uint64_t carried = set + low;
+            set = (((carried ^ set) >> 2) / low) | carried;
         }
     }
     return !budget.Expired();
@@ -1201,9 +1239,28 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
                           ? TMinimizeEnd::Proven
                           : TMinimizeEnd::Heuristic);
     };
+    // Above the bit-parallel primes a cover grown from the rows is tried first: a function
+    // with few primes whose making takes long (a sum of pairs, a multiplexer) is often shown
+    // minimal at once by rows that no product holds two of.
+    std::vector<TCube> grown;
+    if (n > BitParallelLimit) {
+        if (ExpandCover(n, on, care, budget, grown) == TStep::Cancelled) {
+            return cancelled();
+        }
+        TMinimizeOptions quickOptions = options;
+        quickOptions.ExactTime = std::max(options.ExactTime / 10, std::chrono::milliseconds(1));
+        quickOptions.ExactSteps =
+            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 10, 1);
+        TBudget quick(quickOptions);
+        if (ProvenByDisjointRows(n, on, care, grown, quick)) {
+            result.Products = std::move(grown);
+            return finish(TMinimizeEnd::Proven);
+        }
+    }
     auto heuristic = [&] {
-        result.Products.clear();
-        if (ExpandCover(n, on, care, budget, result.Products) == TStep::Cancelled) {
+        result.Products = std::move(grown);
+        if (result.Products.empty() &&
+            ExpandCover(n, on, care, budget, result.Products) == TStep::Cancelled) {
             return cancelled();
         }
         return unproven();

@@ -18,7 +18,7 @@ namespace {
 TMinimizeOptions CountedSearch() {
     TMinimizeOptions options;
     options.ExactTime = std::chrono::milliseconds::max();
-    options.ExactSteps = 1'000'000;
+    options.ExactSteps = 10'000'000;
     return options;
 }
 
@@ -580,12 +580,15 @@ TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
         const char* Name;
         std::size_t Variables;
         bool (*Value)(std::uint32_t row);
-        std::size_t Products;
-        std::size_t Literals;
+        // The minimal sum's size, and the complement's (the minimal product of sums').
+        std::pair<std::size_t, std::size_t> Sum;
+        std::pair<std::size_t, std::size_t> Product;
     };
     const std::vector<TPlain> cases = {
-        // ab+cd+...+st over 20 variables.
-        {"sum of pairs", 20,
+        // ab+cd+...+st over 20 variables; its product of sums takes one of each pair, in
+        // 1024 ways.
+        {"sum of pairs",
+         20,
          [](std::uint32_t row) {
              for (int pair = 0; pair < 10; ++pair) {
                  if (((row >> (2 * pair)) & 3) == 3) {
@@ -594,30 +597,52 @@ TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
              }
              return false;
          },
-         10, 20},
-        // Four select variables choose one of 16 data variables.
-        {"16-way multiplexer", 20,
-         [](std::uint32_t row) { return ((row >> (4 + (row & 15))) & 1) != 0; }, 16, 80},
+         {10, 20},
+         {1024, 10240}},
+        // Four select variables choose one of 16 data variables, negated in the complement.
+        {"16-way multiplexer",
+         20,
+         [](std::uint32_t row) { return ((row >> (4 + (row & 15))) & 1) != 0; },
+         {16, 80},
+         {16, 80}},
         // (a+b)(c+d)(e+f)(g+h) multiplied out over 8 variables: 16 products of 4.
-        {"product of sums", 8,
+        {"product of sums",
+         8,
          [](std::uint32_t row) {
              return (row & 3) != 0 && (row & 12) != 0 && (row & 48) != 0 && (row & 192) != 0;
          },
-         16, 64},
+         {16, 64},
+         {4, 8}},
+        // The same over 16 variables, past the primes made bit by bit.
+        {"product of sums",
+         16,
+         [](std::uint32_t row) {
+             for (int pair = 0; pair < 8; ++pair) {
+                 if (((row >> (2 * pair)) & 3) == 0) {
+                     return false;
+                 }
+             }
+             return true;
+         },
+         {256, 2048},
+         {8, 16}},
     };
     for (const TPlain& c : cases) {
         for (std::size_t memory : {std::size_t{256} << 20, std::size_t{64}}) {
-            SCOPED_TRACE(std::string(c.Name) + ", memory " + std::to_string(memory));
-            std::vector<bool> column(std::size_t{1} << c.Variables);
-            for (std::uint32_t row = 0; row < column.size(); ++row) {
-                column[row] = c.Value(row);
+            for (bool complement : {false, true}) {
+                SCOPED_TRACE(std::string(c.Name) + " over " + std::to_string(c.Variables) +
+                             (complement ? ", complement" : "") + ", memory " +
+                             std::to_string(memory));
+                std::vector<bool> column(std::size_t{1} << c.Variables);
+                for (std::uint32_t row = 0; row < column.size(); ++row) {
+                    column[row] = c.Value(row) != complement;
+                }
+                TMinimizeOptions options = CountedSearch();
+                options.MemoryBytes = memory;
+                const TMinimalSum minimal = MinimizeSumOfProducts(c.Variables, column, options);
+                EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
+                EXPECT_EQ(CostOf(minimal.Products, c.Variables), complement ? c.Product : c.Sum);
             }
-            TMinimizeOptions options = CountedSearch();
-            options.MemoryBytes = memory;
-            const TMinimalSum minimal = MinimizeSumOfProducts(c.Variables, column, options);
-            EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
-            EXPECT_EQ(CostOf(minimal.Products, c.Variables),
-                      std::make_pair(c.Products, c.Literals));
         }
     }
 }
