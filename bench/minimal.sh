@@ -3,7 +3,9 @@
 # build against the build before (BASELINE_REF, by default the commit before the exact
 # minimiser, built here into a temporary directory unless BASELINE_BUILD names a build of its
 # analysis library): per size and form, the mean and worst time, how many are proven, and the
-# products (sums) and literals of all columns together. Needs the build (scripts/build.sh),
+# products (sums) and literals of all columns together; then the same for forms plainly
+# minimal (pairs-, pos-, mux-: a sum of pairs, a product of sums, a 16-way multiplexer),
+# which should be proven at any size. Needs the build (scripts/build.sh),
 # git and g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +36,7 @@ echo "== machine: one core (${usable_cores[0]}) of $(grep -m1 'model name' /proc
 $one_core "$build/bench/minimal_bench" >"$work/new.txt"
 $one_core "$work/minimal-before" >"$work/old.txt"
 echo "   (target: every column of up to 10 variables proven, within 1 s, and within 50 ms up to 8)"
-printf '%-4s %-8s | %-44s | %-44s\n' vars form "this build: mean / worst ms, proven, size" \
+printf '%-4s %-14s | %-44s | %-44s\n' vars form "this build: mean / worst ms, proven, size" \
     "before: mean / worst ms, proven, size"
 awk '
     FNR == NR { key = $1 " " $3; nt[key] += $4; if ($4 > nw[key]) nw[key] = $4; nc[key]++;
@@ -45,7 +47,7 @@ awk '
         for (i = 1; i <= count; ++i) {
             key = order[i]; if (seen[key]++) continue
             split(key, part, " ")
-            printf "%-4s %-8s | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit\n",
+            printf "%-4s %-14s | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit\n",
                 part[1], part[2], nt[key] / nc[key], nw[key], np[key], nc[key], nterms[key], nlit[key],
                 ot[key] / nc[key], ow[key], op[key], nc[key], oterms[key], olit[key]
         }

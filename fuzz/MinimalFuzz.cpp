@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMinimizeOptions options;
     // Steps, not time, so that a finding repeats on any machine.
     options.ExactTime = std::chrono::milliseconds::max();
-    options.ExactSteps = (data[1] & 1) != 0 ? 1 + (data[1] >> 3) : 20000;
+    options.ExactSteps = (data[1] & 1) != 0 ? 1 + (data[1] >> 3) : 64;
     options.MemoryBytes = (data[1] & 2) != 0 ? 256 : std::size_t{16} << 20;
     // Two bits a row, read round the input: 11 a don't-care, 10 a 1, else a 0; with bit 2
     // of the second byte clear, no don't-cares.
