@@ -1248,9 +1248,9 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
             return cancelled();
         }
         TMinimizeOptions quickOptions = options;
-        quickOptions.ExactTime = std::max(options.ExactTime / 10, std::chrono::milliseconds(1));
+        quickOptions.ExactTime = std::max(options.ExactTime / 4, std::chrono::milliseconds(1));
         quickOptions.ExactSteps =
-            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 10, 1);
+            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 4, 1);
         TBudget quick(quickOptions);
         if (ProvenByDisjointRows(n, on, care, grown, quick)) {
             result.Products = std::move(grown);
