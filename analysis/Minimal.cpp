@@ -51,6 +51,17 @@ private:
     bool Over = false;
 };
 
+// The options with a part of their time and of their steps, at least one of each.
+TMinimizeOptions ShareOf(const TMinimizeOptions& options, int part) {
+    TMinimizeOptions share = options;
+    share.ExactTime = std::max(options.ExactTime / part, std::chrono::milliseconds(1));
+    share.ExactSteps =
+        options.ExactSteps == 0
+            ? 0
+            : std::max<std::uint64_t>(options.ExactSteps / static_cast<unsigned>(part), 1);
+    return share;
+}
+
 enum class TStep { Done, OverBudget, Cancelled };
 
 TCube CubeOf(std::uint64_t key) {
@@ -1221,20 +1232,12 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     // rows no product can hold two of show it.
     auto unproven = [&] {
         // Rounds of their own time: the search may have spent all of its.
-        TMinimizeOptions improveOptions = options;
-        improveOptions.ExactTime = std::max(options.ExactTime / 2, std::chrono::milliseconds(1));
-        improveOptions.ExactSteps =
-            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 2, 1);
-        TBudget improve(improveOptions);
+        TBudget improve(ShareOf(options, 2));
         ImproveCover(n, on, care, improve, result.Products);
         if (budget.Cancelled()) {
             return cancelled();
         }
-        TMinimizeOptions proofOptions = options;
-        proofOptions.ExactTime = std::max(options.ExactTime / 4, std::chrono::milliseconds(1));
-        proofOptions.ExactSteps =
-            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 4, 1);
-        TBudget proof(proofOptions);
+        TBudget proof(ShareOf(options, 4));
         return finish(ProvenByDisjointRows(n, on, care, result.Products, proof)
                           ? TMinimizeEnd::Proven
                           : TMinimizeEnd::Heuristic);
@@ -1247,11 +1250,7 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
         if (ExpandCover(n, on, care, budget, grown) == TStep::Cancelled) {
             return cancelled();
         }
-        TMinimizeOptions quickOptions = options;
-        quickOptions.ExactTime = std::max(options.ExactTime / 4, std::chrono::milliseconds(1));
-        quickOptions.ExactSteps =
-            options.ExactSteps == 0 ? 0 : std::max<std::uint64_t>(options.ExactSteps / 4, 1);
-        TBudget quick(quickOptions);
+        TBudget quick(ShareOf(options, 4));
         if (ProvenByDisjointRows(n, on, care, grown, quick)) {
             result.Products = std::move(grown);
             return finish(TMinimizeEnd::Proven);
