@@ -1,8 +1,10 @@
 // The minimal sum of products of a Boolean function given by its column of values and its
 // don't-care rows: prime implicants made by bit-parallel merging of cubes (a sorted merge
 // above 14 variables), the cover reduced by essential primes and by dominance of rows and
-// columns, then branch and bound whose lower bound is a set of rows no two of which one
-// prime holds; bounded in time and memory.
+// columns, then branch and bound with Lagrangian bounds (fewest products, then fewest
+// literals). A cover the search does not finish is still proven by a set of rows no two of
+// which one product holds; above 14 variables that proof is tried first, on a cover grown
+// from the rows. Bounded in time, steps and memory.
 #pragma once
 
 #include <atomic>
