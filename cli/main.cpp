@@ -42,7 +42,8 @@ constexpr std::size_t PendingBytes = std::size_t{16} << 20;
 
 constexpr std::string_view Usage =
     "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
-    "                       [--steps CYFRY | --forms] WYRAŻENIE\n"
+    "                       [--steps CYFRY | --forms[=LISTA]] WYRAŻENIE\n"
+    "       analizator-cli --vars LISTA --minterms WIERSZE [--format FORMAT] [--forms=LISTA]\n"
     "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
     "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
     "\n"
@@ -64,7 +65,19 @@ constexpr std::string_view Usage =
     "  --forms          zamiast tablicy wypisuje dla każdego wyrażenia rozdzielonego \";\"\n"
     "                   jego mintermy i makstermy (numery wierszy od 0), kanoniczną postać\n"
     "                   alternatywną i koniunkcyjną oraz postać minimalną, każdą w swoim\n"
-    "                   wierszu; z --format json jako jeden obiekt; najwyżej 20 zmiennych\n"
+    "                   wierszu, a także minimalną postać koniunkcyjną; z --format json jako\n"
+    "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
+    "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
+    "                   minimal-product\n"
+    "  --minterms WIERSZE\n"
+    "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
+    "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; wymaga\n"
+    "                   --vars\n"
+    "  --dont-cares WIERSZE\n"
+    "                   wiersze obojętne: postaci minimalne biorą je jako 0 lub 1, jak im\n"
+    "                   wygodniej, kanoniczne je pomijają\n"
+    "  --dont-cares-where WYRAŻENIE\n"
+    "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
     "  --help           wyświetla ten opis\n"
     "\n"
     "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
@@ -307,9 +320,10 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
     return output.Write(out);
 }
 
-// The forms of every expression of the report: each expression's lines with their labels
-// and a blank line between expressions, or one JSON object.
-std::string FormsText(const TFormsReport& report, const std::string& variables, bool json) {
+// The forms of every expression of the report, those asked for: each expression's lines
+// with their labels and a blank line between expressions, or one JSON object.
+std::string FormsText(const TFormsReport& report, const std::string& variables, bool json,
+                      const TFormsWanted& wanted) {
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -332,7 +346,7 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
             if (!out.empty()) {
                 out += '\n';
             }
-            for (const std::string& line : DescribeForms(forms)) {
+            for (const std::string& line : DescribeForms(forms, false, wanted)) {
                 out += utf8(line) + '\n';
             }
         }
@@ -345,22 +359,84 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         }
         out += JsonString(utf8(variables.substr(i, 1)));
     }
+    if (report.End != TFormsEnd::Complete) {
+        return out + "],\"forms\":null,\"reason\":" + JsonString(utf8(report.Line)) + "}\n";
+    }
     out += "],\"expressions\":[";
+    const std::size_t n = variables.size();
+    auto literals = [n](const std::vector<TCube>& terms) {
+        std::size_t count = 0;
+        for (const TCube& term : terms) {
+            count += CubeLiterals(term, n);
+        }
+        return std::to_string(count);
+    };
     for (std::size_t i = 0; i < report.Expressions.size(); ++i) {
         const TExpressionForms& forms = report.Expressions[i];
         out += i > 0 ? ",\n" : "\n";
-        out += "{\"expression\":" + JsonString(utf8(forms.Expression));
+        out += "{\"expression\":" +
+               (forms.FromMinterms ? std::string("null") : JsonString(utf8(forms.Expression)));
         if (!forms.Missing.empty()) {
             out += ",\"forms\":null,\"reason\":" + JsonString(utf8(forms.Missing)) + "}";
             continue;
         }
-        out += ",\"minterms\":" + numbers(forms.Minterms) +
-               ",\"maxterms\":" + numbers(forms.Maxterms) + ",\"sum\":" + JsonString(forms.Sum) +
-               ",\"product\":" + JsonString(forms.Product) +
-               ",\"minimal\":" + JsonString(forms.Minimal) +
-               ",\"proven\":" + (forms.Proven ? "true" : "false") + "}";
+        if (wanted.Minterms) {
+            out += ",\"minterms\":" + numbers(forms.Minterms);
+        }
+        if (wanted.Maxterms) {
+            out += ",\"maxterms\":" + numbers(forms.Maxterms);
+        }
+        out += ",\"dont_cares\":" + numbers(forms.DontCares);
+        if (wanted.Sum) {
+            out += ",\"sum\":" + JsonString(forms.Sum);
+        }
+        if (wanted.Product) {
+            out += ",\"product\":" + JsonString(forms.Product);
+        }
+        if (wanted.Minimal) {
+            out += ",\"minimal\":" + JsonString(forms.Minimal) +
+                   ",\"proven\":" + (forms.Proven ? "true" : "false") +
+                   ",\"minimal_products\":" + std::to_string(forms.MinimalProducts.size()) +
+                   ",\"minimal_literals\":" + literals(forms.MinimalProducts);
+        }
+        if (wanted.MinimalProduct) {
+            out += ",\"minimal_product\":" + JsonString(forms.MinimalProduct) +
+                   ",\"proven_product\":" + (forms.ProvenProduct ? "true" : "false") +
+                   ",\"minimal_product_sums\":" + std::to_string(forms.MinimalProductSums.size()) +
+                   ",\"minimal_product_literals\":" + literals(forms.MinimalProductSums);
+        }
+        out += "}";
     }
     return out + "\n]}\n";
+}
+
+// Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
+// it does not know.
+bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& unknown) {
+    wanted = {false, false, false, false, false, false};
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string_view name = list.substr(start, end - start);
+        if (name == "minterms") {
+            wanted.Minterms = true;
+        } else if (name == "maxterms") {
+            wanted.Maxterms = true;
+        } else if (name == "sum") {
+            wanted.Sum = true;
+        } else if (name == "product") {
+            wanted.Product = true;
+        } else if (name == "minimal") {
+            wanted.Minimal = true;
+        } else if (name == "minimal-product") {
+            wanted.MinimalProduct = true;
+        } else {
+            unknown = std::string(name);
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 int RunCommandLine(int argc, char** argv);
@@ -385,7 +461,11 @@ int RunCommandLine(int argc, char** argv) {
     std::optional<std::string> expressionUtf8;
     std::optional<std::string> outputPath;
     std::optional<std::string> stepsDigits;
+    std::optional<std::string> mintermsText;
+    std::optional<std::string> dontCaresText;
+    std::optional<std::string> dontCaresWhereUtf8;
     bool forms = false;
+    TFormsWanted wanted;
     TTableFormat format = TTableFormat::Text;
     bool optionsEnded = false;
     // An option's value: the next argument, or what follows "=".
@@ -437,6 +517,29 @@ int RunCommandLine(int argc, char** argv) {
             }
         } else if (!optionsEnded && argument == "--forms") {
             forms = true;
+        } else if (!optionsEnded && argument.starts_with("--forms=")) {
+            forms = true;
+            std::string unknown;
+            if (!ParseWantedForms(argument.substr(8), wanted, unknown)) {
+                return UsageError("nieznana postać „" + unknown +
+                                  "” w --forms; dostępne: minterms, maxterms, sum, product, "
+                                  "minimal, minimal-product");
+            }
+        } else if (named(argument, "--minterms")) {
+            mintermsText = value(i, "--minterms");
+            if (!mintermsText) {
+                return UsageError("opcja --minterms wymaga numerów wierszy");
+            }
+        } else if (named(argument, "--dont-cares-where")) {
+            dontCaresWhereUtf8 = value(i, "--dont-cares-where");
+            if (!dontCaresWhereUtf8) {
+                return UsageError("opcja --dont-cares-where wymaga wyrażenia");
+            }
+        } else if (named(argument, "--dont-cares")) {
+            dontCaresText = value(i, "--dont-cares");
+            if (!dontCaresText) {
+                return UsageError("opcja --dont-cares wymaga numerów wierszy");
+            }
         } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
             outputPath = value(i, argument == "-o" ? "-o" : "--output");
             if (!outputPath || outputPath->empty()) {
@@ -450,6 +553,20 @@ int RunCommandLine(int argc, char** argv) {
         } else {
             expressionUtf8 = std::string(argument);
         }
+    }
+    if (mintermsText) {
+        if (expressionUtf8) {
+            return UsageError("--minterms podaje kolumnę zamiast wyrażenia; podano oba");
+        }
+        if (!variablesUtf8) {
+            return UsageError("opcja --minterms wymaga listy zmiennych (--vars)");
+        }
+        forms = true;
+        expressionUtf8 = std::string();
+    }
+    if ((dontCaresText || dontCaresWhereUtf8) && !forms) {
+        return UsageError("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
+                          "postaci (--forms, --minterms)");
     }
     if (!expressionUtf8) {
         return UsageError("brak wyrażenia");
@@ -468,7 +585,9 @@ int RunCommandLine(int argc, char** argv) {
         return 2;
     }
     if (RefuseLineBreak(*expressionUtf8, "wyrażenie") ||
-        (variablesUtf8 && RefuseLineBreak(*variablesUtf8, "lista zmiennych"))) {
+        (variablesUtf8 && RefuseLineBreak(*variablesUtf8, "lista zmiennych")) ||
+        (dontCaresWhereUtf8 &&
+         RefuseLineBreak(*dontCaresWhereUtf8, "wyrażenie wierszy obojętnych"))) {
         return 2;
     }
     std::optional<std::string> expression = FromUtf8(*expressionUtf8);
@@ -532,7 +651,53 @@ int RunCommandLine(int argc, char** argv) {
     }
     if (forms) {
         const std::string list = variables ? *variables : ExtractVariables(*expression);
-        const TFormsReport report = MakeForms(*expression, list);
+        TFormsOptions formsOptions;
+        formsOptions.Wanted = wanted;
+        const bool json = format == TTableFormat::Json;
+        // A list of rows is read only for a table that forms are made for.
+        const bool readable = list.size() <= FormsVariableLimit;
+        auto rowsError = [](const std::string& error) {
+            std::cerr << "analizator-cli: " << Utf8FromWindows1250(error) << '\n';
+            return 2;
+        };
+        if (readable && (dontCaresText || dontCaresWhereUtf8)) {
+            formsOptions.DontCare.assign(std::size_t{1} << list.size(), false);
+        }
+        if (readable && dontCaresText) {
+            std::vector<std::uint32_t> rows;
+            std::string error;
+            if (!ParseRowList(*dontCaresText, list.size(), rows, error)) {
+                return rowsError(error);
+            }
+            for (std::uint32_t row : rows) {
+                formsOptions.DontCare[row] = true;
+            }
+        }
+        if (readable && dontCaresWhereUtf8) {
+            std::optional<std::string> where = FromUtf8(*dontCaresWhereUtf8);
+            if (!where) {
+                return 2;
+            }
+            std::vector<bool> column;
+            std::string error;
+            if (!DontCaresWhere(*where, list, column, error)) {
+                return rowsError(error);
+            }
+            for (std::size_t row = 0; row < column.size(); ++row) {
+                formsOptions.DontCare[row] = formsOptions.DontCare[row] || column[row];
+            }
+        }
+        TFormsReport report;
+        if (mintermsText) {
+            std::vector<std::uint32_t> rows;
+            std::string error;
+            if (readable && !ParseRowList(*mintermsText, list.size(), rows, error)) {
+                return rowsError(error);
+            }
+            report = MakeFormsOfMinterms(list, rows, formsOptions);
+        } else {
+            report = MakeForms(*expression, list, formsOptions);
+        }
         switch (report.End) {
         case TFormsEnd::Complete:
             break;
@@ -543,11 +708,16 @@ int RunCommandLine(int argc, char** argv) {
             std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
             return 4;
         case TFormsEnd::TooLarge:
+            // As JSON the refusal is an object too, for a reader that waits for one.
+            if (json && !output.Write(FormsText(report, list, true, wanted))) {
+                return writeFailure();
+            }
+            [[fallthrough]];
         case TFormsEnd::Cancelled:
             std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
             return 2;
         }
-        const std::string text = FormsText(report, list, format == TTableFormat::Json);
+        const std::string text = FormsText(report, list, json, wanted);
         if ((outputPath && !output.OpenFile(*outputPath)) || !output.Write(text) ||
             !output.Commit()) {
             return writeFailure();

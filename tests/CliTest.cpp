@@ -1461,7 +1461,8 @@ TEST(Cli, FormsOfEachExpression) {
          "Makstermy: 0, 1, 2, 5\n"
          "Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc\n"
          "Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)\n"
-         "Minimalna postać alternatywna: ab+~ac\n",
+         "Minimalna postać alternatywna: ab+~ac\n"
+         "Minimalna postać koniunkcyjna: (~a+b)(a+c)\n",
          "",
          0},
         {{"--forms", "--vars", "a", "a*b;~a"},
@@ -1473,7 +1474,8 @@ TEST(Cli, FormsOfEachExpression) {
          "Makstermy: 1\n"
          "Kanoniczna postać alternatywna: ~a\n"
          "Kanoniczna postać koniunkcyjna: ~a\n"
-         "Minimalna postać alternatywna: ~a\n",
+         "Minimalna postać alternatywna: ~a\n"
+         "Minimalna postać koniunkcyjna: ~a\n",
          "",
          0},
         {{"--forms", "--format=json", "a>b;a?"},
@@ -1487,11 +1489,52 @@ TEST(Cli, FormsOfEachExpression) {
          0},
         {{"--forms", "--format", "json", "a+b"},
          "{\"variables\":[\"a\",\"b\"],\"expressions\":[\n"
-         "{\"expression\":\"a+b\",\"minterms\":[1,2,3],\"maxterms\":[0],\"sum\":\"a~b+~ab+ab\","
-         "\"product\":\"a+b\",\"minimal\":\"a+b\",\"proven\":true}\n"
+         "{\"expression\":\"a+b\",\"minterms\":[1,2,3],\"maxterms\":[0],\"dont_cares\":[],"
+         "\"sum\":\"a~b+~ab+ab\",\"product\":\"a+b\",\"minimal\":\"a+b\",\"proven\":true,"
+         "\"minimal_products\":2,\"minimal_literals\":2,\"minimal_product\":\"a+b\","
+         "\"proven_product\":true,\"minimal_product_sums\":1,\"minimal_product_literals\":2}\n"
          "]}\n",
          "",
          0},
+        // A table typed in by its minterms, with don't-cares: z of zyxw is the lowest digit.
+        {{"--vars", "zyxw", "--minterms", "1,3,7,11,15", "--dont-cares", "0,2,5",
+          "--forms=minimal-product,maxterms"},
+         "Makstermy: 4, 6, 8, 9, 10, 12, 13, 14\n"
+         "Obojętne: 0, 2, 5\n"
+         "Minimalna postać koniunkcyjna: z(y+~w)\n",
+         "",
+         0},
+        {{"--vars", "abc", "--minterms", "7", "--dont-cares-where", "~c", "--format", "json",
+          "--forms=minimal,minimal-product"},
+         "{\"variables\":[\"a\",\"b\",\"c\"],\"expressions\":[\n"
+         "{\"expression\":null,\"dont_cares\":[0,1,2,3],\"minimal\":\"ab\",\"proven\":true,"
+         "\"minimal_products\":1,\"minimal_literals\":2,\"minimal_product\":\"ab\","
+         "\"proven_product\":true,\"minimal_product_sums\":2,\"minimal_product_literals\":2}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--forms=minimal", "--dont-cares", "3", "a+b"},
+         "Wyrażenie: a+b\n"
+         "Obojętne: 3\n"
+         "Minimalna postać alternatywna: a+b\n",
+         "",
+         0},
+        {{"--forms", "--dont-cares", "1-4", "a+b"},
+         "",
+         "analizator-cli: Lista wierszy: wiersza 4 nie ma; wiersze są numerowane od 0 do 3.\n",
+         2},
+        {{"--forms", "--dont-cares-where", "a;b", "a+b"},
+         "",
+         "analizator-cli: Wiersze obojętne: wyrażenie ma być jedno, bez „;”.\n",
+         2},
+        {{"--forms", "--format=json", "abcdefghijklmnopqrstu"},
+         "{\"variables\":[\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\","
+         "\"l\",\"m\",\"n\",\"o\",\"p\",\"q\",\"r\",\"s\",\"t\",\"u\"],\"forms\":null,"
+         "\"reason\":\"Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 "
+         "wiersze).\"}\n",
+         "analizator-cli: Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 "
+         "wiersze).\n",
+         2},
         {{"--forms", "(a+b"}, "", "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n", 1},
         {{"--forms", "abcdefghijklmnopqrstu"},
          "",
@@ -1502,8 +1545,12 @@ TEST(Cli, FormsOfEachExpression) {
     ExpectRuns(cases);
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{"--forms", "--steps", "00", "ab"},
-          std::vector<std::string>{"--forms", "--format", "csv", "ab"}}) {
-        SCOPED_TRACE(wrong[2]);
+          std::vector<std::string>{"--forms", "--format", "csv", "ab"},
+          std::vector<std::string>{"--forms=minimal,sums", "ab"},
+          std::vector<std::string>{"--minterms", "1", "ab"},
+          std::vector<std::string>{"--vars", "ab", "--minterms", "1", "ab"},
+          std::vector<std::string>{"--dont-cares", "1", "ab"}}) {
+        SCOPED_TRACE(wrong[0] + " " + wrong[1]);
         TProcessResult result = RunCli(wrong);
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Status, 2);

@@ -126,7 +126,9 @@ TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
                   Cp1250("Wyrażenie: ab+~ac+bc"), "Mintermy: 3, 4, 6, 7", "Makstermy: 0, 1, 2, 5",
                   Cp1250("Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc"),
                   Cp1250("Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)"),
-                  Cp1250("Minimalna postać alternatywna: ab+~ac"), "", Cp1250("Wyrażenie: ~~a"),
+                  Cp1250("Minimalna postać alternatywna (2 iloczyny, 4 literały): ab+~ac"),
+                  Cp1250("Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)"), "",
+                  Cp1250("Wyrażenie: ~~a"),
                   Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1.")}));
     ASSERT_EQ(forms->ComboBox1->count(), 2);
     EXPECT_TRUE(forms->KarnaughMap1->HasMap());
@@ -240,7 +242,91 @@ TEST_F(FormsWindowTest, NoMapBeyondSixVariables) {
     ASSERT_TRUE(WaitForForms(forms, 10000));
     EXPECT_FALSE(forms->KarnaughMap1->HasMap());
     EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("2 do 6 zmiennych")));
-    EXPECT_EQ(LinesOf(*forms->ListBox1).back(), Cp1250("Minimalna postać alternatywna: abcdefg"));
+    const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
+    EXPECT_EQ(lines[lines.size() - 2],
+              Cp1250("Minimalna postać alternatywna (1 iloczyn, 7 literałów): abcdefg"));
+    EXPECT_EQ(lines.back(), Cp1250("Minimalna postać koniunkcyjna (7 sum, 7 literałów): abcdefg"));
+}
+
+// The colour at the middle of a cell's upper left quarter, clear of digits and outlines.
+QColor CellColour(TKarnaughMap* map, std::uint32_t row) {
+    const QImage picture = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = map->CellRect(row);
+    return picture.pixelColor(cell.topLeft() + QPoint(2, cell.height() / 2 + 2));
+}
+
+TEST_F(FormsWindowTest, DontCaresClicksAndTheProductsGroups) {
+    Run("ab+~ac+bc");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    forms->ComboBox2->setCurrentIndex(1);
+    EXPECT_EQ(forms->KarnaughMap1->Groups(), forms->Report().Expressions[0].MinimalProductSums);
+    EXPECT_EQ(forms->Label1->text(),
+              QStringLiteral("Grupy zer postaci minimalnej koniunkcyjnej: (~a+b)(a+c)"));
+    forms->ComboBox2->setCurrentIndex(0);
+
+    // Rows typed, then an expression: both make the forms anew.
+    forms->Edit1->setText(QStringLiteral("0, 5"));
+    QTest::keyClick(forms->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_EQ(forms->Report().Expressions[0].DontCares, (std::vector<std::uint32_t>{0, 5}));
+    EXPECT_EQ(CellColour(forms->KarnaughMap1, 5), TKarnaughMap::DontCareColor());
+    EXPECT_EQ(CellColour(forms->KarnaughMap1, 4), TKarnaughMap::ValueColor(true));
+    // With row 5 free, c alone holds 4, 5, 6 and 7.
+    EXPECT_EQ(forms->Report().Expressions[0].Minimal, "ab+c");
+    forms->Edit1->setText(QStringLiteral("~a~b"));
+    QTest::keyClick(forms->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_EQ(forms->Report().Expressions[0].DontCares, (std::vector<std::uint32_t>{0, 4}));
+    forms->Edit1->setText(QStringLiteral("a+"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_FALSE(forms->Label1->text().isEmpty());
+    EXPECT_FALSE(forms->IsMaking());
+    forms->Edit1->setText(QStringLiteral("9"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("od 0 do 7")));
+
+    // Clicks on row 2 (a 0) cycle it for the map alone.
+    const QColor steps[] = {TKarnaughMap::ValueColor(true), TKarnaughMap::DontCareColor(),
+                            TKarnaughMap::ValueColor(false)};
+    for (const QColor& colour : steps) {
+        QTest::mouseClick(forms->KarnaughMap1, Qt::LeftButton, {},
+                          forms->KarnaughMap1->CellRect(2).center());
+        EXPECT_EQ(CellColour(forms->KarnaughMap1, 2), colour);
+    }
+    QTest::mouseClick(forms->KarnaughMap1, Qt::LeftButton, {},
+                      forms->KarnaughMap1->CellRect(2).center());
+    // Rows 2, 3, 6 and 7 hold 1, 0 and 4 are free (~a~b): b alone.
+    EXPECT_EQ(forms->Label1->text(), QStringLiteral("Grupy siatki zmienionej kliknięciami: b"));
+    EXPECT_FALSE(forms->Report().Expressions[0].Column[2]) << "the table stays as it was";
+    forms->close();
+}
+
+TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
+    ASSERT_EQ(Window->ListBox1->Items.Count(), 0u);
+    Window->Edit2->SetText("zyxw");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_NE(forms->Edit3, nullptr);
+    EXPECT_EQ(forms->Edit2->text(), QStringLiteral("zyxw"));
+    forms->Edit3->setText(QStringLiteral("1,3,7,11,15"));
+    forms->Edit1->setText(QStringLiteral("0,2,5"));
+    QTest::keyClick(forms->Edit3, Qt::Key_Return);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Mintermy: 1, 3, 7, 11, 15");
+    EXPECT_EQ(lines[2], Cp1250("Obojętne: 0, 2, 5"));
+    EXPECT_EQ(lines.back(), Cp1250("Minimalna postać koniunkcyjna (2 sumy, 3 literały): z(y+~w)"));
+    EXPECT_TRUE(forms->KarnaughMap1->HasMap());
+    forms->Edit3->setText(QStringLiteral("1,x"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_EQ(forms->Label1->text(),
+              QStringLiteral("Lista wierszy: na pozycji 3 jest „x”, a nie numer wiersza."));
+    forms->close();
 }
 
 TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {

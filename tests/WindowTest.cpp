@@ -711,7 +711,8 @@ TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
 TEST_F(WindowTest, SaveAsIsOfferedOnlyForTheRowsOfATable) {
     // The dialog is left without a name: nothing is saved.
     AnswerFileDialog(QString(), 0);
-    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{}) << "an empty list";
+    // On an empty list the forms window takes a column by its minterms.
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{FormsEntry}) << "an empty list";
     TypeInto(Window->Edit1, "a**b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{"Kopiuj wszystko"}) << "an error line";

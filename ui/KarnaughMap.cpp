@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <array>
@@ -52,10 +53,14 @@ TKarnaughMap::TKarnaughMap(QWidget* parent) : QWidget(parent) {
 }
 
 void TKarnaughMap::SetFunction(std::string variables, std::vector<bool> column,
-                               std::vector<TCube> products) {
+                               std::vector<TCube> products, std::vector<bool> dontCare) {
     Variables = std::move(variables);
     Column = std::move(column);
     Products = std::move(products);
+    DontCare = std::move(dontCare);
+    if (DontCare.size() != Column.size()) {
+        DontCare.clear();
+    }
     updateGeometry();
     update();
 }
@@ -124,6 +129,26 @@ QColor TKarnaughMap::ValueColor(bool one) {
     return one ? QColor(255, 236, 160) : QColor(255, 255, 255);
 }
 
+QColor TKarnaughMap::DontCareColor() {
+    return {222, 222, 222};
+}
+
+QColor TKarnaughMap::CellColor(std::uint32_t row) const {
+    return !DontCare.empty() && DontCare[row] ? DontCareColor() : ValueColor(Column[row]);
+}
+
+void TKarnaughMap::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !HasMap() || !OnCellClicked) {
+        return QWidget::mousePressEvent(event);
+    }
+    for (std::uint32_t row = 0; row < Column.size(); ++row) {
+        if (CellRect(row).contains(event->position().toPoint())) {
+            OnCellClicked(row);
+            return;
+        }
+    }
+}
+
 QColor TKarnaughMap::GroupColor(std::size_t group) {
     static constexpr std::array<QRgb, 8> Colors{0xd01c1c, 0x1c5fd0, 0x1f9d2e, 0xb01cc0,
                                                 0xe07800, 0x0097a7, 0x7a4a10, 0x5a5a5a};
@@ -186,11 +211,14 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
 
     for (std::uint32_t row = 0; row < Column.size(); ++row) {
         const QRect cell = CellRect(row);
-        painter.fillRect(cell, ValueColor(Column[row]));
+        const bool free = !DontCare.empty() && DontCare[row];
+        painter.fillRect(cell, CellColor(row));
         painter.setPen(Qt::black);
         painter.setFont(digits);
         painter.drawText(cell, Qt::AlignCenter,
-                         Column[row] ? QStringLiteral("1") : QStringLiteral("0"));
+                         free          ? QStringLiteral("X")
+                         : Column[row] ? QStringLiteral("1")
+                                       : QStringLiteral("0"));
     }
     painter.setPen(Qt::black);
     for (std::size_t k = 0; k <= columns; ++k) {
@@ -241,7 +269,7 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
     painter.setFont(NumberFont());
     for (std::uint32_t row = 0; row < Column.size(); ++row) {
         const QRect number = NumberRect(row);
-        painter.fillRect(number, ValueColor(Column[row]));
+        painter.fillRect(number, CellColor(row));
         painter.drawText(number, Qt::AlignCenter, QString::number(row));
     }
 }

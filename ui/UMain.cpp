@@ -166,7 +166,7 @@ TForm1::TForm1() {
     ListBox1->OnSaveAs = [this] { SaveAs(); };
     ListBox1->CanShowSteps = [this](std::size_t line) { return IsTableRow(line); };
     ListBox1->OnShowSteps = [this](std::size_t line) { ShowSteps(line); };
-    ListBox1->CanShowForms = [this] { return HoldsTable(); };
+    ListBox1->CanShowForms = [this] { return HoldsTable() || ListBox1->Items.Count() == 0; };
     ListBox1->OnShowForms = [this] { ShowForms(); };
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
@@ -499,10 +499,13 @@ void TForm1::ShowSteps(std::size_t line) {
 }
 
 void TForm1::ShowForms() {
-    if (!HoldsTable()) {
+    // On an empty list the window takes a column by its minterms, over the variables typed.
+    auto* forms = HoldsTable() ? new TNormalFormsForm(this, RunExpression, RunVariables)
+                  : ListBox1->Items.Count() == 0 ? new TNormalFormsForm(this, Edit2->Text())
+                                                 : nullptr;
+    if (forms == nullptr) {
         return;
     }
-    auto* forms = new TNormalFormsForm(this, RunExpression, RunVariables);
     forms->show();
     forms->raise();
     forms->activateWindow();

@@ -70,7 +70,9 @@ public:
     void ShowSteps(std::size_t line);
     // "Postaci kanoniczne i siatka Karnaugha": while the list holds a table or one is being
     // made, opens at once a window of its own (TNormalFormsForm) with the forms of the last
-    // run's expression over its variable list; the main window goes on working meanwhile.
+    // run's expression over its variable list; on an empty list, the same window taking a
+    // column by its minterms over the variables typed; the main window goes on working
+    // meanwhile.
     void ShowForms();
     // Asks where to save: offers `filters` (separated by ";;", as QFileDialog takes them),
     // `selectedFilter` chosen at first, sets `selectedFilter` to the one chosen and returns
