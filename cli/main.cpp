@@ -129,6 +129,11 @@ public:
         Writer->Rows(rows, formatted);
         rows.Bytes = std::move(formatted);
     }
+    // The row template of a compiled table in the format, for TTableOptions::Template.
+    std::optional<TRowTemplate> Template(std::size_t variableCount,
+                                         std::string_view resultLayout) const {
+        return Writer ? Writer->Template(variableCount, resultLayout) : std::nullopt;
+    }
     // How many times a block can grow in Reshape.
     std::uint64_t Growth() const { return Writer ? Writer->Growth() : 1; }
     // Writes what follows the table's last row; false once any write has failed.
@@ -624,6 +629,9 @@ int RunCommandLine(int argc, char** argv) {
     if (!asText) {
         options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
         options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
+        options.Template = [&console](std::size_t variableCount, std::string_view layout) {
+            return console.Template(variableCount, layout);
+        };
     }
     TRunResult result = RunAnalysis(console, options);
     // A faulty expression is no table: no file is made for it.
