@@ -209,22 +209,26 @@ void TTableWriter::Cell(std::string_view text, std::string& out) const {
         out += Rules.Wrap;
     }
     for (char c : utf8) {
-        auto byte = static_cast<unsigned char>(c);
-        if (!EscapeOf[byte].empty()) {
-            out += EscapeOf[byte];
-        } else if (Rules.EscapeControls && byte < 0x20) {
-            static constexpr char Hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += c;
-        }
+        Escape(c, out);
     }
     if (wrapped) {
         out += Rules.Wrap;
     }
     out += Rules.Quote;
+}
+
+void TTableWriter::Escape(char c, std::string& out) const {
+    auto byte = static_cast<unsigned char>(c);
+    if (!EscapeOf[byte].empty()) {
+        out += EscapeOf[byte];
+    } else if (Rules.EscapeControls && byte < 0x20) {
+        static constexpr char Hex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += Hex[byte >> 4];
+        out += Hex[byte & 0xF];
+    } else {
+        out += c;
+    }
 }
 
 void TTableWriter::Cells(const std::vector<std::string>& cells, std::string& out) const {
@@ -388,14 +392,29 @@ std::uint64_t TTableWriter::Growth() const {
     return perByte * std::max<std::uint64_t>(Expressions.size(), 1) + 8;
 }
 
-std::optional<TRowTemplate> TTableWriter::Template(std::size_t variableCount,
-                                                   std::string_view resultLayout) const {
+std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) const {
+    const std::string& layout = table.ResultLayout();
+    const std::vector<std::size_t>& digits = table.ResultDigitPlaces();
+    const std::size_t n = table.VariableCount();
     if (Rules.Lines) {
-        return LineTemplate(variableCount, resultLayout, Rules.Close);
+        return LineTemplate(n, layout, digits, Rules.Close);
     }
-    const std::vector<std::string_view> parts = SplitExpressions(resultLayout);
-    if (variableCount != Variables.size() || parts.size() != Expressions.size() ||
-        !Rules.Lead.ends_with(Rules.FirstLead)) {
+    if (n != Variables.size() || !Rules.Lead.ends_with(Rules.FirstLead) || !IsAscii(layout)) {
+        return std::nullopt;
+    }
+    // The result's cells as Row cuts them: at every ';', or the whole result in every column
+    // (which no digit may then stand in).
+    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    if (static_cast<std::size_t>(std::count(layout.begin(), layout.end(), ';')) + 1 ==
+        Expressions.size()) {
+        std::size_t start = 0;
+        for (std::string_view part : SplitExpressions(layout)) {
+            cells.emplace_back(start, part.size());
+            start += part.size() + 1;
+        }
+    } else if (digits.empty()) {
+        cells.assign(Expressions.size(), {0, layout.size()});
+    } else {
         return std::nullopt;
     }
     TRowTemplate shape;
@@ -403,7 +422,7 @@ std::optional<TRowTemplate> TTableWriter::Template(std::size_t variableCount,
     row += Rules.Lead;
     shape.FirstRowSkip = Rules.Lead.size() - Rules.FirstLead.size();
     row += Rules.Open;
-    for (std::size_t i = 0; i < variableCount; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (i > 0) {
             row += Rules.Separator;
         }
@@ -412,21 +431,43 @@ std::optional<TRowTemplate> TTableWriter::Template(std::size_t variableCount,
         row += '0';
         row += Rules.Quote;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i] != "" && parts[i] != "0") {
-            return std::nullopt;
-        }
-        if (variableCount > 0 || i > 0) {
+    // A plain cell is written straight, as Row writes every cell of a plain result; any
+    // other as Cell escapes it. A digit is plain in every format.
+    auto next = digits.begin();
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (n > 0 || k > 0) {
             row += Rules.Separator;
         }
+        const auto [start, length] = cells[k];
+        const std::string_view text = std::string_view(layout).substr(start, length);
+        const bool plain = Plain(text);
+        const bool wrapped = !plain && std::any_of(text.begin(), text.end(), [&](char c) {
+            return Wraps[static_cast<unsigned char>(c)];
+        });
         row += Rules.Quote;
-        if (!parts[i].empty()) {
-            shape.DigitPlaces.push_back(static_cast<std::uint32_t>(row.size()));
-            row += '0';
+        if (wrapped) {
+            row += Rules.Wrap;
+        }
+        for (std::size_t j = 0; j < text.size(); ++j) {
+            if (next != digits.end() && *next == start + j) {
+                shape.DigitPlaces.push_back(static_cast<std::uint32_t>(row.size()));
+                row += '0';
+                ++next;
+            } else if (plain) {
+                row += text[j];
+            } else {
+                Escape(text[j], row);
+            }
+        }
+        if (wrapped) {
+            row += Rules.Wrap;
         }
         row += Rules.Quote;
     }
     row += Rules.Close;
+    if (shape.DigitPlaces.size() != digits.size()) {
+        return std::nullopt;
+    }
     return shape;
 }
 
@@ -440,8 +481,7 @@ void TTableWriter::Rows(const TRowBlock& rows, std::size_t first, std::size_t la
                         std::string& out) const {
     if (rows.Bits.Table) {
         const TCompiledTable& table = *rows.Bits.Table;
-        if (std::optional<TRowTemplate> shape =
-                Template(table.VariableCount(), table.ResultLayout())) {
+        if (std::optional<TRowTemplate> shape = Template(table)) {
             rows.Bits.AppendRows(*shape, first, last, out);
             return;
         }

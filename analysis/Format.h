@@ -3,6 +3,7 @@
 // scripts.
 #pragma once
 
+#include "CompiledTable.h"
 #include "Encoding.h"
 #include "Table.h"
 
@@ -110,17 +111,17 @@ public:
     void End(std::string& out) const;
     // The most bytes that Row can write for one byte of a line, whatever the line.
     std::uint64_t Growth() const;
-    // The row that Row writes for every row of a compiled table over `variableCount`
-    // variables whose result text has the layout `resultLayout` ('0' for each digit, ';'
-    // between parts), with where its digits go; nothing when such a row has not one cell
-    // per column (another variable count, another number of parts).
-    std::optional<TRowTemplate> Template(std::size_t variableCount,
-                                         std::string_view resultLayout) const;
+    // The row that Row writes for every row of a compiled table, with where its digits go;
+    // nothing when such a row has not one cell per column (another variable count, digits
+    // in a result that does not split into the expression's parts).
+    std::optional<TRowTemplate> Template(const TCompiledTable& table) const;
 
 private:
     // Whether the text needs neither conversion nor escaping in this format.
     bool Plain(std::string_view text) const;
     void Cell(std::string_view text, std::string& out) const;
+    // Appends one character of a cell's UTF-8 as the format escapes it.
+    void Escape(char c, std::string& out) const;
     void Cells(const std::vector<std::string>& cells, std::string& out) const;
 
     const TFormatRules& Rules;

@@ -30,9 +30,10 @@ struct TRowTemplate {
 };
 
 // The table's own line "<combination> || <result>" followed by `close`, as a template for
-// `variableCount` variables and a result of the layout `resultLayout` ('0' for each digit).
+// `variableCount` variables and a result of the layout `resultLayout`, its digits (each '0'
+// there) at `digitPlaces`.
 TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayout,
-                          std::string_view close);
+                          const std::vector<std::size_t>& digitPlaces, std::string_view close);
 
 // Rows of a compiled table held as bits: for each of its digits, one bit a row, in words of
 // 64 rows; a line is made from the row's number and its bits when it is wanted.
@@ -122,13 +123,11 @@ struct TTableOptions {
     // Hands the rows of a table that compiles, over fewer than 64 variables, as bits
     // (TRowBlock::Bits), which ByteLimit then counts; Reshape is not called for them.
     bool Bits = false;
-    // Where it gives a template for a compiled table's variable count and result layout
-    // (TCompiledTable::ResultLayout), that table's rows come as its rows in that shape
+    // Where it gives a template for a compiled table (its variable count, result layout and
+    // digit places), that table's rows come as its rows in that shape
     // (TRowBlock::FormattedRows), made as fast as its text; Reshape is not called for them,
     // nor counted by ReshapeGrowth. Not used with Bits.
-    std::function<std::optional<TRowTemplate>(std::size_t variableCount,
-                                              std::string_view resultLayout)>
-        Template;
+    std::function<std::optional<TRowTemplate>(const TCompiledTable& table)> Template;
 };
 
 // How the making of a table ended.

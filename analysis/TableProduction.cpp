@@ -261,7 +261,7 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
             const long double bitBytes = static_cast<long double>(compiled->DigitCount()) / 8;
             std::optional<TRowTemplate> shape;
             if (options.Template && !options.Bits) {
-                shape = options.Template(compiled->VariableCount(), compiled->ResultLayout());
+                shape = options.Template(*compiled);
             }
             // Rows made in their format are handed over as they are.
             TTableOptions own = options;

@@ -16,19 +16,17 @@ void TBitRows::WriteLine(std::size_t i, char* out) const {
 }
 
 TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayout,
-                          std::string_view close) {
+                          const std::vector<std::size_t>& digitPlaces, std::string_view close) {
     TRowTemplate shape;
     shape.Bytes.assign(variableCount, '0');
     shape.Bytes += RowSeparator;
     for (std::size_t i = 0; i < variableCount; ++i) {
         shape.CombinationPlaces.push_back(static_cast<std::uint32_t>(i));
     }
-    for (char c : resultLayout) {
-        if (c == '0') {
-            shape.DigitPlaces.push_back(static_cast<std::uint32_t>(shape.Bytes.size()));
-        }
-        shape.Bytes += c;
+    for (std::size_t place : digitPlaces) {
+        shape.DigitPlaces.push_back(static_cast<std::uint32_t>(shape.Bytes.size() + place));
     }
+    shape.Bytes += resultLayout;
     shape.Bytes += close;
     return shape;
 }
@@ -131,7 +129,8 @@ void TRowBlock::AppendLines(std::size_t first, std::size_t last, std::string& ou
         out.append(Bytes, from, End(last) + 1 - from);
         return;
     }
-    Bits.AppendRows(LineTemplate(Bits.Table->VariableCount(), Bits.Table->ResultLayout(), "\n"),
+    Bits.AppendRows(LineTemplate(Bits.Table->VariableCount(), Bits.Table->ResultLayout(),
+                                 Bits.Table->ResultDigitPlaces(), "\n"),
                     first, last, out);
 }
 
@@ -140,7 +139,8 @@ TCompiledRows::TCompiledRows(TCompiledTable table, const std::atomic<bool>* canc
     : Shared(std::make_shared<const TCompiledTable>(std::move(table))), Table(*Shared),
       Cancel(cancel), AsBits(bits && Table.VariableCount() < 64), Formatted(shape.has_value()),
       Shape(shape ? std::move(*shape)
-                  : LineTemplate(Table.VariableCount(), Table.ResultLayout(), "\n")) {
+                  : LineTemplate(Table.VariableCount(), Table.ResultLayout(),
+                                 Table.ResultDigitPlaces(), "\n")) {
     SetBlockBits(BlockBits);
 }
 

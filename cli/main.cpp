@@ -130,9 +130,8 @@ public:
         rows.Bytes = std::move(formatted);
     }
     // The row template of a compiled table in the format, for TTableOptions::Template.
-    std::optional<TRowTemplate> Template(std::size_t variableCount,
-                                         std::string_view resultLayout) const {
-        return Writer ? Writer->Template(variableCount, resultLayout) : std::nullopt;
+    std::optional<TRowTemplate> Template(const TCompiledTable& table) const {
+        return Writer ? Writer->Template(table) : std::nullopt;
     }
     // How many times a block can grow in Reshape.
     std::uint64_t Growth() const { return Writer ? Writer->Growth() : 1; }
@@ -629,8 +628,8 @@ int RunCommandLine(int argc, char** argv) {
     if (!asText) {
         options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
         options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
-        options.Template = [&console](std::size_t variableCount, std::string_view layout) {
-            return console.Template(variableCount, layout);
+        options.Template = [&console](const TCompiledTable& table) {
+            return console.Template(table);
         };
     }
     TRunResult result = RunAnalysis(console, options);

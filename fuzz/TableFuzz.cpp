@@ -3,6 +3,7 @@
 // the literal rules and writing each row alone. The input is a
 // variable list (up to its first '\n', at most 7 characters) and an expression; a short list
 // is tried again with letters added, so that every text also meets whole words of 64 rows.
+#include "CompiledTable.h"
 #include "Expression.h"
 #include "Format.h"
 #include "RuleEvaluator.h"
@@ -67,9 +68,7 @@ void CheckTable(const std::string& expression, const std::string& variables) {
     for (std::size_t w = 0; w < writers.size(); ++w) {
         const TTableWriter& writer = writers[w];
         TTableOptions shaped = options;
-        shaped.Template = [&](std::size_t count, std::string_view layout) {
-            return writer.Template(count, layout);
-        };
+        shaped.Template = [&](const TCompiledTable& table) { return writer.Template(table); };
         std::string made;
         ProduceTable(expression, variables, shaped, [&](TRowBlock&& rows) {
             if (rows.FormattedRows > 0) {

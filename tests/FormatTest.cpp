@@ -153,6 +153,13 @@ TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
         {"ab+c", "abc"},
         {"~~a+b c", "abcde"},
         {"a;b?", "abcdef"},
+        // Pieces apart: leftovers that each format escapes or quotes, constants, '?'.
+        {"a b;c,d", "abcde"},
+        {"(a+b) + c ~~1;|d\\", "abcde"},
+        {"a&b_c%;\"d\"", "abcde"},
+        {"\te", "abcde"},
+        {"(a+b)c;d;e^a?", "abcde"},
+        {" ", "abcde"},
     };
     std::mt19937 random(18);
     for (const TCase& c : cases) {
@@ -169,8 +176,8 @@ TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
                     TTableOptions options;
                     options.Threads = threads;
                     options.PendingBytes = pending;
-                    options.Template = [&](std::size_t count, std::string_view layout) {
-                        return writer.Template(count, layout);
+                    options.Template = [&](const TCompiledTable& table) {
+                        return writer.Template(table);
                     };
                     options.Reshape = [&](TRowBlock& rows) {
                         std::string formatted;
@@ -216,8 +223,11 @@ TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
 
 TEST(TableWriter, NoTemplateForAnotherShapeOfRow) {
     const TTableWriter writer(TTableFormat::Csv, "abc", "a;b");
-    EXPECT_TRUE(writer.Template(3, "0;0").has_value());
-    EXPECT_FALSE(writer.Template(2, "0;0").has_value());
-    EXPECT_FALSE(writer.Template(3, "0").has_value());
-    EXPECT_FALSE(writer.Template(3, "0;0;0").has_value());
+    auto table = [](const char* expression, const char* variables) {
+        return *TCompiledTable::Compile(expression, variables);
+    };
+    EXPECT_TRUE(writer.Template(table("a;b", "abc")).has_value());
+    EXPECT_FALSE(writer.Template(table("a;b", "ab")).has_value()) << "another variable count";
+    EXPECT_FALSE(writer.Template(table("a+b", "abc")).has_value()) << "a digit in every column";
+    EXPECT_TRUE(writer.Template(table("a?", "abc")).has_value()) << "\"?\" in every column";
 }
