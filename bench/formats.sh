@@ -7,11 +7,15 @@
 #   1. analizator-cli --format F, 2^24 rows of the benchmark to /dev/null: time, bytes and
 #      time per byte against text of the same build (targets: csv and tsv 1.5, markdown,
 #      latex and json 2), this build and the build before;
-#   2. texts that do not compile, as text and csv, against the build before (no slower);
+#   2. the benchmark with a trailing space, with ';a?', with spaces around every '+' outside
+#      the groups, with ';a b+c' (texts cut into pieces) and with a leading '~~' (not cut):
+#      time per byte against the compiled benchmark's text (target 1.5), and as text and
+#      csv against the build before (no slower);
 #   3. the window, 2^24 rows of the benchmark saved as CSV: file complete and the worst key
 #      press during the save, into the temporary directory (TMPDIR, on the disk: flushed
 #      there before it is renamed) and into memory (/dev/shm, where that is a tmpfs), this
-#      build and the build before (targets 0.5 s, 50 ms), WINDOW_RUNS times (default 1).
+#      build and the build before (targets 0.5 s, 50 ms), WINDOW_RUNS times (default 1);
+#      beside them, what writing as many bytes of zeros there with dd (flushed) takes.
 # Needs the build (scripts/build.sh), git, bc and, for 3, the window's benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -88,11 +92,23 @@ for format in csv tsv markdown latex json; do
 done
 
 echo
-echo "== 2. texts that do not compile, two cores, against the build before (target: no slower)"
-for text in "$expression " "~~$expression" "$expression;a?" "$expression;a b+c"; do
+echo "== 2. texts cut into pieces, and one that is not, two cores: time per byte against the"
+echo "==    compiled benchmark's text in this build (target 1.5), and against the build before"
+echo "==    (target: no slower)"
+# Spaces around every '+' outside the groups.
+spaced=$(echo "$expression" | awk '{ d = 0; out = ""; for (i = 1; i <= length($0); ++i) {
+    c = substr($0, i, 1); if (c == "(") ++d; if (c == ")") --d;
+    out = out ((c == "+" && d == 0) ? " + " : c) } print out }')
+for text in "$expression " "$expression;a?" "$spaced" "$expression;a b+c" "~~$expression"; do
+    cmp <("$new" "$text") <("$old" "$text") || { echo "the two builds differ on '$text'"; exit 1; }
+    size=$("$new" "$text" | wc -c)
+    paired "$two $new '$text'" "$two $new '$expression'"
+    per=$(echo "$r * ${bytes[text]} / $size" | bc -l)
+    printf '  %-34s %6.3f s, %10d bytes; compiled %6.3f s: %.2f x per byte\n' "'${text:0:28}..'" \
+        "$a" "$size" "$b" "$per"
     for format in text csv; do
         paired "$two $new --format $format '$text'" "$two $old --format $format '$text'"
-        printf '  %-32s %-5s this build %6.3f s, before %6.3f s: %.3f x\n' "${text:0:30}.." "$format" \
+        printf '  %-34s %-5s this build %6.3f s, before %6.3f s: %.3f x\n' "" "$format" \
             "$a" "$b" "$r"
     done
 done
@@ -107,6 +123,10 @@ fi
 places=("disk:${TMPDIR:-/tmp}")
 [[ $(stat -f -c %T /dev/shm 2>/dev/null) == tmpfs ]] && places+=("memory:/dev/shm")
 for place in "${places[@]}"; do
+    zeros=$(seconds "dd if=/dev/zero of='${place#*:}/formats-zeros' bs=1M \
+        count=$((bytes[csv] / 1048576)) conv=fsync 2>/dev/null")
+    rm -f "${place#*:}/formats-zeros"
+    printf '  %s, dd of as many zeros, flushed: %.2f s\n' "${place%%:*}" "$zeros"
     for ((i = 0; i < ${WINDOW_RUNS:-1}; ++i)); do
         for which in "this build:$build" "before:$baseline"; do
             label=${which%%:*}
