@@ -99,16 +99,19 @@ echo "==    (target: no slower)"
 spaced=$(echo "$expression" | awk '{ d = 0; out = ""; for (i = 1; i <= length($0); ++i) {
     c = substr($0, i, 1); if (c == "(") ++d; if (c == ")") --d;
     out = out ((c == "+" && d == 0) ? " + " : c) } print out }')
-for text in "$expression " "$expression;a?" "$spaced" "$expression;a b+c" "~~$expression"; do
+labels=("a trailing space" "';a?' after it" "spaces around '+'" "';a b+c' after it" "a leading '~~'")
+texts=("$expression " "$expression;a?" "$spaced" "$expression;a b+c" "~~$expression")
+for k in "${!texts[@]}"; do
+    text=${texts[$k]}
     cmp <("$new" "$text") <("$old" "$text") || { echo "the two builds differ on '$text'"; exit 1; }
     size=$("$new" "$text" | wc -c)
     paired "$two $new '$text'" "$two $new '$expression'"
     per=$(echo "$r * ${bytes[text]} / $size" | bc -l)
-    printf '  %-34s %6.3f s, %10d bytes; compiled %6.3f s: %.2f x per byte\n' "'${text:0:28}..'" \
+    printf '  %-20s %6.3f s, %10d bytes; compiled %6.3f s: %.2f x per byte\n' "${labels[$k]}" \
         "$a" "$size" "$b" "$per"
     for format in text csv; do
         paired "$two $new --format $format '$text'" "$two $old --format $format '$text'"
-        printf '  %-34s %-5s this build %6.3f s, before %6.3f s: %.3f x\n' "" "$format" \
+        printf '  %-20s %-5s this build %6.3f s, before %6.3f s: %.3f x\n' "" "$format" \
             "$a" "$b" "$r"
     done
 done
