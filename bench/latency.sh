@@ -471,9 +471,8 @@ want 5 && (
     report "$scenario_name"
 )
 
-# 6. Copying all 2^24 rows, and another program reading them.
-want 6 && (
-    begin "6 copy 2^24 rows"
+# Pastes the 24-variable benchmark into the expression field and runs it to its end.
+run_expression24() {
     printf '%s' "$expression24" >"$work/e24"
     paste_file "$work/e24"
     check_field ${#expression24} || fail "the field holds $PASTED of ${#expression24} characters"
@@ -481,6 +480,12 @@ want 6 && (
     START_US=$NOW
     xdo key Return
     wait_idle 300 || fail "run still busy after 300 s"
+}
+
+# 6. Copying all 2^24 rows, and another program reading them.
+want 6 && (
+    begin "6 copy 2^24 rows"
+    run_expression24
     figure "run took $RUN_MS ms"
     rss_before=$(kb "$PID" VmRSS)
     hwm_before=$(kb "$PID" VmHWM)
@@ -546,13 +551,7 @@ want 7 && (
 #    window answers.
 want 9 && (
     begin "9 save 2^24 rows as CSV"
-    printf '%s' "$expression24" >"$work/e24"
-    paste_file "$work/e24"
-    check_field ${#expression24} || fail "the field holds $PASTED of ${#expression24} characters"
-    now_us
-    START_US=$NOW
-    xdo key Return
-    wait_idle 300 || fail "run still busy after 300 s"
+    run_expression24
     # SAVE_DIR (a directory of its own, made and removed here) may put the file in memory.
     saved=$(mktemp -d "${SAVE_DIR:-$work}/saved.XXXXXX")
     target=$saved/tabela.csv
