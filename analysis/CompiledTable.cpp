@@ -128,9 +128,14 @@ private:
     }
 
     // A piece between separators: its text once when it has no variable, otherwise its digit.
+    // Rows are ASCII alone: a constant holding any other byte is left to the text way.
     bool Piece(std::string_view piece, const std::array<std::int32_t, 256>& variableOf) {
         if (std::none_of(piece.begin(), piece.end(),
                          [&](char c) { return variableOf[static_cast<unsigned char>(c)] >= 0; })) {
+            if (!std::all_of(piece.begin(), piece.end(),
+                             [](char c) { return c >= 0x20 && c < 0x7F; })) {
+                return false;
+            }
             Table.ResultPattern += EvaluateExpression(piece);
             return true;
         }

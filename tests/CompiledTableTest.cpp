@@ -173,7 +173,9 @@ TEST(CompiledTable, AcceptsExactlyTheShapesThatAlwaysLeaveOneDigit) {
         {"a\xB9"
          "b",
          "ab", false},
-        {"a?", "a?", true},    // a '?' that is a variable is an operand
+        {"a?", "a?", true},   // a '?' that is a variable is an operand
+        {"\xCC+", "", false}, // a constant past ASCII, whose rows would be converted
+        {"a \t1", "a", false},
         {"a+b", "ab0", false}, // a later digit variable rewrites the digits before it
         {"a+b", "a(b", false},
         {"a~", "a", false},
