@@ -31,7 +31,21 @@
 //   first rule that occurs in it, at its leftmost occurrence there: an earlier rule that
 //   occurs elsewhere rewrites elsewhere and leaves the chain as it was. So every chain, and
 //   every part, goes as it would alone.
+// - Pieces: a character that no pattern holds and no replacement makes (printable ASCII but
+//   0 1 ~ * + ^ > = ( ) ; ?) is never rewritten, removed or moved past, so every occurrence
+//   of a pattern lies between two of them, and by the argument for chains each piece between
+//   them (or ';') goes through every stage as it would alone. The groups too, where each
+//   piece's parentheses nest within it: the rightmost '(' is the rightmost of its piece and
+//   the first ')' after it closes it there; a group's result is a function of its own text,
+//   so the groups resolved in turn are those of each piece alone, and once they are done no
+//   '(' is left. A piece without variables is then one text in every row. Where a group
+//   reaches over such a character, or over a ';', the text is not cut there (it does not
+//   compile). A '?' anywhere, within a group or not, makes every row "?": step 0 turns the
+//   group holding it into "?", which goes back into the text, and the last reduction of the
+//   whole text sees a '?' still; so no piece is made then.
 #include "CompiledTable.h"
+
+#include "Evaluator.h"
 
 #include <algorithm>
 #include <array>
@@ -70,7 +84,62 @@ public:
                 return false;
             }
         }
-        for (char c : expression) {
+        // A '?' that is no variable makes every row "?".
+        if (variableOf['?'] < 0 && expression.find('?') != std::string_view::npos) {
+            Table.ResultPattern.assign(1, '?');
+            return true;
+        }
+        // Parts at ';', pieces at characters that no rule has, both outside every group.
+        std::size_t start = 0;
+        std::size_t depth = 0;
+        for (std::size_t i = 0; i < expression.size(); ++i) {
+            const char c = expression[i];
+            if (variableOf[static_cast<unsigned char>(c)] >= 0) {
+                continue;
+            }
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (depth == 0) {
+                    return false;
+                }
+                --depth;
+            } else if (c == ';' && depth > 0) {
+                return false;
+            }
+            if (depth == 0 && (c == ';' || Inert(c))) {
+                if (!Piece(expression.substr(start, i - start), variableOf)) {
+                    return false;
+                }
+                Table.ResultPattern += c;
+                start = i + 1;
+            }
+        }
+        return depth == 0 && Piece(expression.substr(start), variableOf) &&
+               Table.StackDepth <= StackLimit;
+    }
+
+private:
+    // A character that no rule's pattern holds, nor makes: printable ASCII other than the
+    // digits, the operators, the parentheses, ';' and '?' (a variable is none).
+    static bool Inert(char c) {
+        return c >= 0x20 && c < 0x7F &&
+               std::string_view("01~*+^>=();?").find(c) == std::string_view::npos;
+    }
+
+    // A piece between separators: its text once when it has no variable, otherwise its digit.
+    // Rows are ASCII alone: a constant holding any other byte is left to the text way.
+    bool Piece(std::string_view piece, const std::array<std::int32_t, 256>& variableOf) {
+        if (std::none_of(piece.begin(), piece.end(),
+                         [&](char c) { return variableOf[static_cast<unsigned char>(c)] >= 0; })) {
+            if (!std::all_of(piece.begin(), piece.end(),
+                             [](char c) { return c >= 0x20 && c < 0x7F; })) {
+                return false;
+            }
+            Table.ResultPattern += EvaluateExpression(piece);
+            return true;
+        }
+        for (char c : piece) {
             std::int32_t variable = variableOf[static_cast<unsigned char>(c)];
             if (variable >= 0) {
                 Operand({TToken::Variable, Negated, '\0', static_cast<std::uint32_t>(variable)});
@@ -115,19 +184,13 @@ public:
                 Tokens.push_back({TToken::Operator, false, c, 0});
                 AfterOperand = false;
                 break;
-            case ';':
-                if (Depth > 0 || !FinishPart()) {
-                    return false;
-                }
-                break;
             default:
                 return false;
             }
         }
-        return FinishPart() && Table.StackDepth <= StackLimit;
+        return FinishPiece();
     }
 
-private:
     struct TToken {
         enum TKind : std::uint8_t { Variable, Constant, Open, Close, Operator } Kind;
         bool Negated;
@@ -150,10 +213,7 @@ private:
         AfterOperand = true;
     }
 
-    bool FinishPart() {
-        if (Parts++ > 0) {
-            Table.ResultPattern += ';';
-        }
+    bool FinishPiece() {
         if (Tokens.empty() && !Negated) {
             return true;
         }
@@ -283,7 +343,6 @@ private:
     std::size_t Position = 0;
     std::size_t Depth = 0;
     std::size_t StackTop = 0;
-    std::size_t Parts = 0;
     bool AfterOperand = false;
     bool Negated = false;
 };

@@ -140,6 +140,10 @@ public:
         Writer->Rows(rows, formatted);
         rows.Bytes = std::move(formatted);
     }
+    // The row template of a compiled table in the format, for TTableOptions::Template.
+    std::optional<TRowTemplate> Template(const TCompiledTable& table) const {
+        return Writer ? Writer->Template(table) : std::nullopt;
+    }
     // How many times a block can grow in Reshape.
     std::uint64_t Growth() const { return Writer ? Writer->Growth() : 1; }
     // Writes what follows the table's last row; false once any write has failed.
@@ -737,6 +741,9 @@ int RunCommandLine(int argc, char** argv) {
     if (!asText) {
         options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
         options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
+        options.Template = [&console](const TCompiledTable& table) {
+            return console.Template(table);
+        };
     }
     TRunResult result = RunAnalysis(console, options);
     // A faulty expression is no table: no file is made for it.

@@ -153,15 +153,29 @@ TEST(CompiledTable, AcceptsExactlyTheShapesThatAlwaysLeaveOneDigit) {
         {"a*b", "a*b", true}, // a '*' that is a variable is an operand
         {"a;b", "a;b", true},
         {"~~a", "a", false},    // "~~1" leaves "~0"
-        {"a b", "ab", false},   // a space blocks the rules
+        {"a b", "ab", true},    // a space parts the text into pieces "0 1"
+        {"a2", "a", true},      // and so does any other character no rule has
+        {"abc", "ac", true},    // a letter that is not a variable too: "0b1"
+        {"a ~1+0", "a", true},  // a piece without variables is one text for every row
+        {"a ()", "a", true},    // and may leave nothing
+        {"a?", "a", true},      // every row "?"
+        {"(a?)+b", "ab", true}, // also from within a group
         {"a+", "a", false},     // "1+" stays
         {"*a", "a", false},     // "*1" leaves nothing
-        {"()", "", false},      // the empty text
+        {"a +b", "ab", false},  // a piece "+b"
+        {"(a b)", "ab", false}, // a space within a group
+        {"a 2+b", "ab", false},
         {"(a;b)", "ab", false}, // the group's ';' stays in the enclosing part
         {"(a", "a", false},
         {"a)", "a", false},
-        {"a?", "a", false},
-        {"a2", "a", false},
+        {"a (b", "ab", false},
+        {"a\tb", "ab", false}, // control characters and bytes past ASCII are left alone
+        {"a\xB9"
+         "b",
+         "ab", false},
+        {"a?", "a?", true},   // a '?' that is a variable is an operand
+        {"\xCC+", "", false}, // a constant past ASCII, whose rows would be converted
+        {"a \t1", "a", false},
         {"a+b", "ab0", false}, // a later digit variable rewrites the digits before it
         {"a+b", "a(b", false},
         {"a~", "a", false},

@@ -960,6 +960,39 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     EXPECT_EQ(FilesIn(root), (QStringList{"stary.csv", "tabela.txt"}));
 }
 
+TEST_F(WindowTest, ATableKeptAsBitsIsSavedInEveryFormatAsItsLinesWouldBe) {
+    // Compiled, so the list holds bits; the rows are made in runs from each format's row
+    // template, past a line that follows the table.
+    const std::string expression = "(a+b)c;~d;;e^f>g=h";
+    Window->Edit1->SetText(expression);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
+    const TLines table = Lines();
+    ASSERT_EQ(table.size(), 256u);
+    QApplication::clipboard()->setText(QString(TEdit::MaxLength + 1, QLatin1Char('1')));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    ASSERT_EQ(Lines().size(), 257u);
+    for (int filter = 0; filter < 6; ++filter) {
+        const TTableFormat format = static_cast<TTableFormat>(filter);
+        SCOPED_TRACE(std::string(TableFormatName(format)));
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        AnswerFileDialog(directory.filePath("tabela"), filter);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        const TTableWriter writer(format, "abcdefgh", expression);
+        std::string expected;
+        writer.Begin(expected);
+        for (const std::string& line : table) {
+            writer.Row(line, expected);
+        }
+        writer.End(expected);
+        const QString saved = "tabela." + QString::fromLatin1(TableFormatExtension(format));
+        EXPECT_EQ(FilesIn(directory.path()), QStringList{saved});
+        EXPECT_EQ(ReadFile(directory.filePath(saved)), expected);
+    }
+}
+
 TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());

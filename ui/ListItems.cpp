@@ -176,6 +176,27 @@ bool TListSnapshot::ForEachSpan(
     return true;
 }
 
+bool TListSnapshot::ForEachBlock(std::size_t first, std::size_t last,
+                                 const std::function<bool(const TRowBlock& rows, std::size_t from,
+                                                          std::size_t to)>& part) const {
+    if (first > last || last >= LineCount) {
+        return true;
+    }
+    auto at = std::upper_bound(Parts.begin(), Parts.end(), first,
+                               [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
+              1;
+    for (std::size_t line = first; line <= last; ++at) {
+        const TRowBlock& rows = *at->Rows;
+        const std::size_t from = line - at->FirstLine;
+        const std::size_t to = std::min(last - at->FirstLine, rows.Count() - 1);
+        if (!part(rows, from, to)) {
+            return false;
+        }
+        line = at->FirstLine + to + 1;
+    }
+    return true;
+}
+
 void TListItems::SetItemHeight(int height) {
     ItemHeight = height;
 }

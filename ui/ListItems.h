@@ -37,6 +37,13 @@ public:
     ForEachSpan(std::size_t first, std::size_t last,
                 const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const;
 
+    // Hands the lines `first` to `last` (both included, within Count) to `part` in order,
+    // a block at a time: the block and the first and last of its lines that are wanted;
+    // stops, returning false, when `part` returns false.
+    bool ForEachBlock(std::size_t first, std::size_t last,
+                      const std::function<bool(const TRowBlock& rows, std::size_t from,
+                                               std::size_t to)>& part) const;
+
 private:
     friend class TListItems;
     struct TPart {

@@ -216,26 +216,40 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
         return true;
     };
     std::uint64_t done = 0;
-    std::string scratch;
     try {
         writer.Begin(buffer);
         for (const TLineRange& range : rows) {
-            for (std::size_t line = range.First; line <= range.Last && line < snapshot.Count();
-                 ++line) {
-                if (done % CancelInterval == 0) {
-                    if (cancelled()) {
-                        result.Cancelled = true;
-                        return result;
+            if (snapshot.Count() == 0 || range.First >= snapshot.Count()) {
+                continue;
+            }
+            const bool whole = snapshot.ForEachBlock(
+                range.First, std::min(range.Last, snapshot.Count() - 1),
+                [&](const TRowBlock& block, std::size_t from, std::size_t to) {
+                    for (std::size_t line = from; line <= to;) {
+                        // Rows held as bits are made a word of 64 rows at a time, a piece's
+                        // bytes in one go; stored lines are written one by one.
+                        const std::size_t run = std::max<std::size_t>(
+                            1, std::min<std::size_t>(block.Bits.Table ? ChunkBytes : CancelInterval,
+                                                     ChunkBytes / (block.LineLength(line) + 1)));
+                        if (cancelled()) {
+                            result.Cancelled = true;
+                            return false;
+                        }
+                        if (progress != nullptr) {
+                            progress->store(done, std::memory_order_relaxed);
+                        }
+                        const std::size_t end = std::min(to, line + run - 1);
+                        writer.Rows(block, line, end, buffer);
+                        done += end - line + 1;
+                        line = end + 1;
+                        if (buffer.size() >= ChunkBytes && !flush()) {
+                            return false;
+                        }
                     }
-                    if (progress != nullptr) {
-                        progress->store(done, std::memory_order_relaxed);
-                    }
-                }
-                writer.Row(snapshot.Line(line, scratch), buffer);
-                ++done;
-                if (buffer.size() >= ChunkBytes && !flush()) {
-                    return result;
-                }
+                    return true;
+                });
+            if (!whole) {
+                return result;
             }
         }
         writer.End(buffer);
