@@ -6,7 +6,7 @@
 #        package.sh BUILD_DIR  package a build that is already made (the test suite's)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh build test
 if (($# == 0)); then
     build=build-package
     # Debian's hardening flags, as a package that Debian builds gets them; CMake reads no
@@ -25,5 +25,8 @@ rm -f "$build"/analizator_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$build"/analizator_*.deb)
 appstreamcli validate --no-net ui/org.example.analizator.metainfo.xml
-lintian --fail-on error,warning "$package"
+# As root (a fresh machine, CI) lintian warns that it runs so, which is no fault of the package.
+as_root=()
+[[ $(id -u) -ne 0 ]] || as_root=(--allow-root)
+lintian --fail-on error,warning "${as_root[@]}" "$package"
 echo "$package"

@@ -435,8 +435,12 @@ int main(int argc, char** argv) {
     }
     // As the program starts.
     UseUtf8CharacterType();
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as their discovery does during the build, needs no application.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QApplication application(argc, argv);
     InstallFontFallbacks();
-    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
