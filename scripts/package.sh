@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the window and the command line and checks it: appstreamcli on
 # the metainfo, lintian on the .deb (an error or a warning fails). Prints the package's path
-# last; install it with: sudo apt install ./build-package/analizator_*.deb
+# last; install it, as root or with sudo, with: apt install ./build-package/analizator_*.deb
 # Usage: package.sh            configure and build build-package/ with Debian's build flags
 #        package.sh BUILD_DIR  package a build that is already made (the test suite's)
 set -euo pipefail

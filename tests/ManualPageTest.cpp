@@ -83,10 +83,10 @@ bool HasWord(const std::string& line, const std::string& word) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '-';
     };
-    for (std::size_t at = line.find(word); at != std::string::npos;
-         at = line.find(word, at + 1)) {
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
         const std::size_t end = at + word.size();
-        if ((at == 0 || !partOfWord(line[at - 1])) && (end == line.size() || !partOfWord(line[end]))) {
+        if ((at == 0 || !partOfWord(line[at - 1])) &&
+            (end == line.size() || !partOfWord(line[end]))) {
             return true;
         }
     }
