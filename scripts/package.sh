@@ -24,7 +24,17 @@ fi
 rm -f "$build"/analizator_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$build"/analizator_*.deb)
-appstreamcli validate --no-net ui/org.example.analizator.metainfo.xml
+# Its report opens success with a check mark, which the POSIX locale shows as "?": that one
+# line is said in words, anything more is shown as it came.
+if ! report=$(appstreamcli validate --no-net ui/org.example.analizator.metainfo.xml 2>&1); then
+    echo "$report" >&2
+    exit 1
+fi
+if [[ $(wc -l <<<"$report") -eq 1 && $report == *"Validation was successful." ]]; then
+    echo "appstreamcli: the metainfo is valid"
+else
+    echo "$report"
+fi
 # As root (a fresh machine, CI) lintian warns that it runs so, which is no fault of the package.
 as_root=()
 [[ $(id -u) -ne 0 ]] || as_root=(--allow-root)
