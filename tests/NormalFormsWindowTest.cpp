@@ -429,8 +429,9 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The run at twice the scale names a screen of its own.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    // Offscreen, also where the caller's session names another platform; the run at twice
+    // the scale names a screen of its own.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen"))) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // As the program starts.
