@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs those Debian packages of the given sets in packages.txt that are missing: `build`
 # (building and running the window and the command line), `test` (what the tests, the
-# benchmarks and the package check add).
-# Usage: install-deps.sh SET...
+# benchmarks and the package check add); without a set, those of every set.
+# Usage: install-deps.sh [SET...]
 set -euo pipefail
-(($# > 0)) || { echo "usage: $0 build|test..." >&2; exit 2; }
 list=$(dirname "$0")/packages.txt
+sets=("$@")
+if ((${#sets[@]} == 0)); then
+    mapfile -t sets < <(sed -n 's/^\[\(.*\)\]$/\1/p' "$list")
+fi
 packages=()
-for set in "$@"; do
+for set in "${sets[@]}"; do
     grep -qx "\[$set\]" "$list" || { echo "$0: no set \"$set\" in $list" >&2; exit 2; }
     # The lines between the set's heading and the next one, comments left out.
     read -r -a words <<<"$(sed -n "/^\[$set\]\$/,/^\[/{/^[[#]/d;p}" "$list" | tr '\n' ' ')"
