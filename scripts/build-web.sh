@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-web}
-scripts/install-deps.sh
+scripts/install-deps.sh web
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps there.
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$out"

@@ -5,10 +5,12 @@
 # in the system's Chromium against that build's command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh build test web
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The tests and benchmarks on, also where scripts/build.sh configured build/ without them.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DANALIZATOR_TESTS=ON \
+    -DANALIZATOR_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The Debian package of that build with the page (scripts/build-web.sh), through lintian and

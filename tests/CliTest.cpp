@@ -152,9 +152,16 @@ TChild Spawn(std::vector<std::string> arguments, const TSpawnOptions& options = 
         dup2(fileno(input), 0);
         dup2(options.Stdout >= 0 ? options.Stdout : out[1], 1);
         dup2(err[1], 2);
+        // Opened before Prepare, which may become another user: that user needs to run the
+        // program, not to reach the build tree (a root's home is closed to others).
+        const int program = open(argv[0], O_RDONLY | O_CLOEXEC);
         int errors[2] = {options.Prepare ? options.Prepare() : 0, 0};
         if (errors[0] == 0) {
-            execve(argv[0], argv.data(), envp.data());
+            if (program >= 0) {
+                fexecve(program, argv.data(), envp.data());
+            } else {
+                execve(argv[0], argv.data(), envp.data());
+            }
             errors[1] = errno;
         }
         (void)!write(report[1], errors, sizeof errors);

@@ -515,14 +515,19 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The run at twice the scale names a screen of its own.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    // Offscreen, also where the caller's session names another platform; the run at twice
+    // the scale names a screen of its own.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen"))) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // As the program starts.
     UseUtf8CharacterType();
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as their discovery does during the build, needs no application.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QApplication application(argc, argv);
     InstallFontFallbacks();
-    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

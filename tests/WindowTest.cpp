@@ -1591,9 +1591,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program starts.
     UseUtf8CharacterType();
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as their discovery does during the build, needs no application.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QApplication application(argc, argv);
     InstallFontFallbacks();
-    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
 
