@@ -342,6 +342,10 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
     QAbstractItemView::keyPressEvent(event);
 }
 
+void TListBox::AddMenuEntry(TMenuEntry entry) {
+    MenuEntries.push_back(std::move(entry));
+}
+
 void TListBox::contextMenuEvent(QContextMenuEvent* event) {
     // From the keyboard the pointer may be anywhere: the menu is about the current line, and
     // opens beside it when it is in view.
@@ -357,22 +361,16 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
     copy->setEnabled(selectionModel()->hasSelection());
     QAction* copyAll = menu.addAction(QStringLiteral("Kopiuj wszystko"));
     copyAll->setEnabled(Items.Count() > 0);
-    QAction* saveAs = nullptr;
-    QAction* showSteps = nullptr;
-    if (OnSaveAs && CanSaveAs) {
-        menu.addSeparator();
-        saveAs = menu.addAction(QStringLiteral("Zapisz jako…"));
-        saveAs->setEnabled(CanSaveAs());
-    }
-    if (OnShowSteps && CanShowSteps) {
-        menu.addSeparator();
-        showSteps = menu.addAction(QStringLiteral("Pokaż kroki"));
-        showSteps->setEnabled(line.isValid() && CanShowSteps(static_cast<std::size_t>(line.row())));
-    }
-    QAction* showForms = nullptr;
-    if (OnShowForms && CanShowForms) {
-        showForms = menu.addAction(QStringLiteral("Postaci kanoniczne i siatka Karnaugha"));
-        showForms->setEnabled(CanShowForms());
+    const std::optional<std::size_t> about =
+        line.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(line.row()))
+                       : std::nullopt;
+    std::vector<QAction*> entries;
+    for (const TMenuEntry& entry : MenuEntries) {
+        if (entry.SeparatorBefore) {
+            menu.addSeparator();
+        }
+        entries.push_back(menu.addAction(entry.Text));
+        entries.back()->setEnabled(entry.Enabled(about));
     }
     QAction* chosen = menu.exec(place);
     if (chosen == nullptr) {
@@ -382,11 +380,11 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
         Copy(SelectedRanges());
     } else if (chosen == copyAll) {
         Copy({{0, Items.Count() - 1}});
-    } else if (chosen == saveAs) {
-        OnSaveAs();
-    } else if (chosen == showSteps) {
-        OnShowSteps(static_cast<std::size_t>(line.row()));
-    } else if (chosen == showForms) {
-        OnShowForms();
+    } else {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (chosen == entries[i]) {
+                MenuEntries[i].Chosen(about);
+            }
+        }
     }
 }

@@ -162,12 +162,19 @@ TForm1::TForm1() {
     ProgressTimer->setInterval(UpdateInterval);
     connect(ProgressTimer, &QTimer::timeout, this, [this] { UpdateProgress(); });
     ListBox1->OnCopy = [this](std::vector<TLineRange> ranges) { StartCopy(std::move(ranges)); };
-    ListBox1->CanSaveAs = [this] { return HoldsTable(); };
-    ListBox1->OnSaveAs = [this] { SaveAs(); };
-    ListBox1->CanShowSteps = [this](std::size_t line) { return IsTableRow(line); };
-    ListBox1->OnShowSteps = [this](std::size_t line) { ShowSteps(line); };
-    ListBox1->CanShowForms = [this] { return HoldsTable() || ListBox1->Items.Count() == 0; };
-    ListBox1->OnShowForms = [this] { ShowForms(); };
+    ListBox1->AddMenuEntry({QStringFromUtf8(u8"Zapisz jako…"), true,
+                            [this](std::optional<std::size_t>) { return HoldsTable(); },
+                            [this](std::optional<std::size_t>) { SaveAs(); }});
+    ListBox1->AddMenuEntry(
+        {QStringFromUtf8(u8"Pokaż kroki"), true,
+         [this](std::optional<std::size_t> line) { return line && IsTableRow(*line); },
+         [this](std::optional<std::size_t> line) { ShowSteps(*line); }});
+    // On an empty list the forms window takes a column by its minterms.
+    ListBox1->AddMenuEntry({QStringFromUtf8(u8"Postaci kanoniczne i siatka Karnaugha"), false,
+                            [this](std::optional<std::size_t>) {
+                                return HoldsTable() || ListBox1->Items.Count() == 0;
+                            },
+                            [this](std::optional<std::size_t>) { ShowForms(); }});
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
                                             filters, &selectedFilter);
