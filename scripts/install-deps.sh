@@ -17,6 +17,11 @@ for set in "${sets[@]}"; do
     read -r -a words <<<"$(sed -n "/^\[$set\]\$/,/^\[/{/^[[#]/d;p}" "$list" | tr '\n' ' ')"
     packages+=("${words[@]}")
 done
+# The page's tests install their driver with npm. A machine whose Node.js comes from elsewhere
+# has its own npm, and Debian's would replace that Node.js: only where there is none.
+if [[ " ${sets[*]} " == *" test "* ]] && ! command -v npm >/dev/null; then
+    packages+=(npm)
+fi
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
