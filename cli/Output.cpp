@@ -23,6 +23,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <poll.h>
+#include <sys/signalfd.h>
+#endif
 #endif
 
 namespace {
@@ -87,6 +91,30 @@ std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread([set, cleanup] {
         int signal = 0;
+#if defined(__linux__)
+        // A signalfd is waited on without taking the signal: it stays pending until it is
+        // read under the lock, so the commit, which looks at the pending signals under the
+        // lock, sees every signal sent before it looks (sigwait takes it at once, and a commit
+        // in the moment before the flag is set would put the file in place).
+        if (int descriptor = signalfd(-1, &set, SFD_CLOEXEC); descriptor >= 0) {
+            pollfd ready{descriptor, POLLIN, 0};
+            while (poll(&ready, 1, -1) < 0) {
+                if (errno != EINTR) {
+                    return;
+                }
+            }
+            std::lock_guard lock(cleanup->Mutex);
+            signalfd_siginfo info{};
+            if (read(descriptor, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) {
+                return;
+            }
+            cleanup->Interrupted = true;
+            if (!cleanup->Path.empty()) {
+                unlink(cleanup->Path.c_str());
+            }
+            EndBySignal(static_cast<int>(info.ssi_signo));
+        }
+#endif
         if (sigwait(&set, &signal) != 0) {
             return;
         }

@@ -843,14 +843,27 @@ long long FileBeingWritten(pid_t pid, const std::string& directory) {
     return largest;
 }
 
+// The state letter of `pid` in /proc ('R', 'S', 'T', 'Z', ...), or 0 when it is not there.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '\0' : line[close + 2];
+}
+
 // Waits until `pid` writes a file in `directory` of at least `bytes`; false when `bound`
-// passed first.
+// passed first or the process ended.
 bool WaitForFileBeingWritten(pid_t pid, const std::string& directory, long long bytes,
                              seconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {
         if (FileBeingWritten(pid, directory) >= bytes) {
             return true;
+        }
+        if (ProcessState(pid) == 'Z') {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -863,15 +876,10 @@ bool StopProcess(pid_t pid, seconds bound) {
     kill(pid, SIGSTOP);
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // "pid (name) S ...": the state follows the name's closing parenthesis.
-        std::size_t close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size()) {
+        const char state = ProcessState(pid);
+        if (state == '\0') {
             return false;
         }
-        char state = line[close + 2];
         if (state == 'T' || state == 'Z') {
             return true;
         }
@@ -1226,17 +1234,41 @@ TEST_P(CliSignal, DuringTheWriteLeavesNothingBehind) {
         int error = DefaultSignalsWithoutCore();
         return error != 0 || !named ? error : RefuseUnnamedFiles();
     };
-    TChild child = Spawn(With(mode.Arguments, {"-o", directory / mode.File}), options);
-    if (child.PrepareError == ENOSYS) {
-        GTEST_SKIP() << "cannot refuse unnamed files on this system";
-    }
-    ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
-    ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
-    const bool writing = WaitForFileBeingWritten(child.Pid, directory.Path, 1 << 20, seconds(60)) &&
-                         StopProcess(child.Pid, seconds(5));
-    // Held still while it is looked at, so that even a write of a moment is caught in it.
-    const long long written = FileBeingWritten(child.Pid, directory.Path);
+    // The forms are one write: on a fast file system (a tmpfs) or a busy machine the program
+    // may have put its file in place, or ended, before it is stopped. Such a try caught no
+    // write, and is made again.
+    const std::string target = directory / mode.File;
+    auto committed = [&] {
+        return Names(directory.Path).contains(std::string(mode.File)) &&
+               (!c.Existing || ReadFile(target) != "stary plik\n");
+    };
+    TChild child;
+    bool writing = false;
+    long long written = 0;
     std::set<std::string> added;
+    for (int attempt = 0;; ++attempt) {
+        child = Spawn(With(mode.Arguments, {"-o", target}), options);
+        if (child.PrepareError == ENOSYS) {
+            GTEST_SKIP() << "cannot refuse unnamed files on this system";
+        }
+        ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+        writing = WaitForFileBeingWritten(child.Pid, directory.Path, 1 << 20, seconds(60)) &&
+                  StopProcess(child.Pid, seconds(5));
+        const bool missed = writing ? committed() : ProcessState(child.Pid) == 'Z';
+        if (!missed || attempt == 4) {
+            break;
+        }
+        kill(child.Pid, SIGKILL);
+        Collect(child, seconds(10));
+        if (c.Existing) {
+            WriteFile(target, "stary plik\n");
+        } else {
+            std::filesystem::remove(target);
+        }
+    }
+    // Held still while it is looked at, so that even a write of a moment is caught in it.
+    written = FileBeingWritten(child.Pid, directory.Path);
     for (const std::string& name : Names(directory.Path)) {
         if (!before.contains(name)) {
             added.insert(name);
