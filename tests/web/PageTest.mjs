@@ -191,7 +191,8 @@ describe('the page', () => {
         await analyzeText('abcdefghijklmnopqrstuvwxyzABCDE');
         assert.deepEqual(await visibleLines(),
             ['Za dużo zmiennych dla tabeli: 31 zmiennych to 2147483648 wierszy.']);
-        await analyzeText('abcdefghijklmnopqrstuvwx' + ' '.repeat(60));
+        // The leading '~~' keeps the rows text (spaces alone would compile, and bits are small).
+        await analyzeText('~~abcdefghijklmnopqrstuvwx' + ' '.repeat(60));
         assert.deepEqual(await visibleLines(),
             ['Za dużo zmiennych dla tabeli: 24 zmienne to 16777216 wierszy.']);
     });
@@ -273,8 +274,8 @@ describe('the page', () => {
     });
 
     test('Esc stops a long run with the window\'s line; the page\'s thread is never held long', async () => {
-        // 2^24 rows rewritten as text (the space keeps them from compiling).
-        await expressionBox().fill('(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x ');
+        // 2^24 rows rewritten as text (the leading '~~' keeps them from compiling).
+        await expressionBox().fill('~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x');
         await page.evaluate(() => { window.longestTask = 0; });
         await expressionBox().press('Enter');
         await page.getByRole('progressbar').waitFor();
