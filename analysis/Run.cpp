@@ -7,7 +7,8 @@
 std::string_view CheckErrorLine(int checkCode) {
     switch (checkCode) {
     case 1:
-        // "Nieprawidłowa liczba nawiasów otwierających i zamykająych"
+        // "Nieprawidłowa liczba nawiasów otwierających i zamykająych": "zamykająych", one
+        // "c" short, is the line as users know it and scripts match it; keep it so.
         return "Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
                "cych i zamykaj\xB9ych";
     case 2:

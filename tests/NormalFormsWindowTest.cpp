@@ -49,7 +49,7 @@ protected:
     }
 
     void Run(const std::string& expression) {
-        Window->Edit1->SetText(Cp1250(expression));
+        Window->Edit1->SetWindows1250Text(Cp1250(expression));
         QTest::keyClick(Window->Edit1, Qt::Key_Return);
         QElapsedTimer clock;
         clock.start();
@@ -115,7 +115,7 @@ std::vector<std::string> LinesOf(const TListBox& list) {
 TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
     Run("ab+~ac+bc;~~a");
     // Typed but not run: the window takes what the last run read.
-    Window->Edit1->SetText("a+b");
+    Window->Edit1->SetWindows1250Text("a+b");
     ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
     TNormalFormsForm* forms = OpenFormsWindow();
     ASSERT_NE(forms, nullptr);
@@ -160,7 +160,7 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
         TKarnaughMap* map = forms->KarnaughMap1;
         ASSERT_TRUE(map->HasMap());
         const QImage picture = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const std::size_t n = Window->Edit2->Text().size();
+        const std::size_t n = Window->Edit2->Windows1250Text().size();
         std::vector<QRect> cells;
         for (std::uint32_t row = 0; row < (1u << n); ++row) {
             cells.push_back(map->CellRect(row));
@@ -210,7 +210,7 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
             }
         }
         // No outline hides a row's number: its corner looks as it does without groups.
-        map->SetFunction(Window->Edit2->Text(), shown.Column, {});
+        map->SetFunction(Window->Edit2->Windows1250Text(), shown.Column, {});
         const QImage bare = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(bare.size(), picture.size());
         for (std::uint32_t row = 0; row < cells.size(); ++row) {
@@ -306,7 +306,7 @@ TEST_F(FormsWindowTest, DontCaresClicksAndTheProductsGroups) {
 
 TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
     ASSERT_EQ(Window->ListBox1->Items.Count(), 0u);
-    Window->Edit2->SetText("zyxw");
+    Window->Edit2->SetWindows1250Text("zyxw");
     ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
     TNormalFormsForm* forms = OpenFormsWindow();
     ASSERT_NE(forms, nullptr);

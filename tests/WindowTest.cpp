@@ -295,7 +295,7 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_TRUE(Window->Edit1->text().isEmpty());
     EXPECT_TRUE(Window->Edit2->text().isEmpty());
     EXPECT_EQ(Window->ListBox1->Items.Count(), 0u);
-    Window->Edit1->SetText("a");
+    Window->Edit1->SetWindows1250Text("a");
     Window->Button1->click();
     EXPECT_EQ(Window->ListBox1->sizeHintForRow(0), 14);
     EXPECT_EQ(Window->windowTitle(), "Analizator wyrażeń logicznych");
@@ -490,7 +490,7 @@ TEST_F(WindowTest, ErrorLineReplacesTheTable) {
 
 TEST_F(WindowTest, PolishLettersCrossTheBoundary) {
     TypeInto(Window->Edit1, "ą+a");
-    EXPECT_EQ(Window->Edit1->Text(), "\xB9+a");
+    EXPECT_EQ(Window->Edit1->Windows1250Text(), "\xB9+a");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(Lines(), (TLines{"0 || \xB9", "1 || \xB9+1"}));
     QAbstractItemModel* model = Window->ListBox1->model();
@@ -541,7 +541,7 @@ TEST_F(WindowTest, PastedTextIsKeptWholeUpToItsFirstLineBreak) {
     ASSERT_EQ(big.size(), 1000000u);
     QApplication::clipboard()->setText(QString::fromStdString(big));
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
-    EXPECT_EQ(Window->Edit1->Text(), big);
+    EXPECT_EQ(Window->Edit1->Windows1250Text(), big);
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(Lines(), TLines{" || 1" + std::string(999994, ' ') + "0"});
 
@@ -564,7 +564,7 @@ TEST_F(WindowTest, PastedTextIsKeptWholeUpToItsFirstLineBreak) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Pasted.toStdString());
         Window->ListBox1->Items.Clear();
-        Window->Edit1->SetText(Windows1250FromQString(c.Before));
+        Window->Edit1->SetWindows1250Text(Windows1250FromQString(c.Before));
         Window->Edit1->setCursorPosition(c.Cursor);
         QApplication::clipboard()->setText(c.Pasted);
         QTest::keySequence(Window->Edit1, QKeySequence::Paste);
@@ -641,7 +641,7 @@ TEST_F(WindowTest, EditingKeysDoWhatAPersonExpects) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window->Edit1->SetText(Windows1250FromQString(c.Before));
+        Window->Edit1->SetWindows1250Text(Windows1250FromQString(c.Before));
         Window->Edit1->setCursorPosition(c.Cursor);
         for (const QKeySequence& keys : c.Keys) {
             QTest::keySequence(Window->Edit1, keys);
@@ -652,7 +652,7 @@ TEST_F(WindowTest, EditingKeysDoWhatAPersonExpects) {
     EXPECT_EQ(QApplication::clipboard()->text(), "ab+cd") << "what \"cut all\" took";
 
     // A double click takes the word under the pointer; the menu speaks Polish.
-    Window->Edit1->SetText("ab+cde");
+    Window->Edit1->SetWindows1250Text("ab+cde");
     const int charWidth = Window->Edit1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     QTest::mouseDClick(Window->Edit1, Qt::LeftButton, {}, QPoint(5 + 4 * charWidth, 11));
     EXPECT_EQ(Window->Edit1->selectedText(), "cde");
@@ -917,7 +917,7 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString root = directory.path();
-    Window->Edit1->SetText("abcdefghijklmnopqrst");
+    Window->Edit1->SetWindows1250Text("abcdefghijklmnopqrst");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
     const TLines table = Lines();
@@ -964,7 +964,7 @@ TEST_F(WindowTest, ATableKeptAsBitsIsSavedInEveryFormatAsItsLinesWouldBe) {
     // Compiled, so the list holds bits; the rows are made in runs from each format's row
     // template, past a line that follows the table.
     const std::string expression = "(a+b)c;~d;;e^f>g=h";
-    Window->Edit1->SetText(expression);
+    Window->Edit1->SetWindows1250Text(expression);
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
     const TLines table = Lines();
@@ -1127,7 +1127,7 @@ TEST_F(WindowTest, ANewRunCancelsTheOldOneFirst) {
 }
 
 TEST_F(WindowTest, ABigCopyIsMadeOffTheWindowThreadAndEscStopsIt) {
-    Window->Edit1->SetText("abcdefghijklmnopqrst");
+    Window->Edit1->SetWindows1250Text("abcdefghijklmnopqrst");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
     ASSERT_EQ(Window->ListBox1->Items.Count(), std::size_t{1} << 20);
@@ -1192,7 +1192,7 @@ TEST_F(WindowTest, TheSizeBoundCountsWhatEveryRowCanGrowTo) {
         expression += "~~a";
     }
     expression += "bcdefghijklmnopqrstuv";
-    Window->Edit1->SetText(expression);
+    Window->Edit1->SetWindows1250Text(expression);
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
     EXPECT_EQ(Lines(), TLines{TableEndLine({TTableEnd::TooLarge, 0}, 22)});
@@ -1206,7 +1206,7 @@ TEST_F(WindowTest, TooManyVariablesForTheList) {
         QTest::keyClick(Window->Edit1, Qt::Key_Return);
         EXPECT_FALSE(Window->IsRunning());
         EXPECT_EQ(Lines(), TLines{TableEndLine({TTableEnd::TooLarge, 0}, expression.size())});
-        EXPECT_EQ(Window->Edit2->Text(), expression);
+        EXPECT_EQ(Window->Edit2->Windows1250Text(), expression);
     }
 }
 
@@ -1396,7 +1396,7 @@ TEST_F(WindowTest, ALongRoadShowsItsFirstStepsAndTheResult) {
     for (int i = 0; i < 100000; ++i) {
         expression += "~a";
     }
-    Window->Edit1->SetText(expression);
+    Window->Edit1->SetWindows1250Text(expression);
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
     ASSERT_EQ(Lines().size(), 2u);

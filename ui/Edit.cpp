@@ -57,11 +57,11 @@ void TEdit::SetFont(const TFontRequest& request) {
     setFont(MakeFont(request));
 }
 
-std::string TEdit::Text() const {
+std::string TEdit::Windows1250Text() const {
     return Windows1250FromQString(Content);
 }
 
-void TEdit::SetText(std::string_view text) {
+void TEdit::SetWindows1250Text(std::string_view text) {
     Content = QStringFromWindows1250(text);
     UndoSteps.clear();
     RedoSteps.clear();

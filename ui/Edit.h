@@ -46,8 +46,8 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFontRequest& request);
     // The text as Windows-1250 bytes, and setting it (the cursor goes to its end).
-    std::string Text() const;
-    void SetText(std::string_view text);
+    std::string Windows1250Text() const;
+    void SetWindows1250Text(std::string_view text);
     // The hint shown while the pointer rests on the box; lines are separated by CR LF.
     const std::u8string& Hint() const { return HintText; }
     void SetHint(std::u8string_view hint);

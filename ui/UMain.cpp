@@ -508,8 +508,9 @@ void TForm1::ShowSteps(std::size_t line) {
 void TForm1::ShowForms() {
     // On an empty list the window takes a column by its minterms, over the variables typed.
     auto* forms = HoldsTable() ? new TNormalFormsForm(this, RunExpression, RunVariables)
-                  : ListBox1->Items.Count() == 0 ? new TNormalFormsForm(this, Edit2->Text())
-                                                 : nullptr;
+                  : ListBox1->Items.Count() == 0
+                      ? new TNormalFormsForm(this, Edit2->Windows1250Text())
+                      : nullptr;
     if (forms == nullptr) {
         return;
     }
@@ -593,7 +594,7 @@ std::uint64_t TForm1::TableRowsShown() const {
 }
 
 std::string TForm1::ReadExpression() {
-    RunExpression = Edit1->Text();
+    RunExpression = Edit1->Windows1250Text();
     return RunExpression;
 }
 
@@ -602,12 +603,12 @@ bool TForm1::ReadVariablesTypedByHand() {
 }
 
 std::string TForm1::ReadVariables() {
-    RunVariables = Edit2->Text();
+    RunVariables = Edit2->Windows1250Text();
     return RunVariables;
 }
 
 void TForm1::WriteVariables(const std::string& variables) {
-    Edit2->SetText(variables);
+    Edit2->SetWindows1250Text(variables);
 }
 
 void TForm1::ClearLines() {
