@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     memory.setInterval(50);
     QObject::connect(&memory, &QTimer::timeout,
                      [&] { peak = std::max(peak, ResidentMegabytes()); });
-    form->Edit1->SetText(expression24);
+    form->Edit1->SetWindows1250Text(expression24);
     probe.Take();
     QElapsedTimer run;
     run.start();
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     std::printf("20 variables, %zu bytes:\n", costly.size());
     for (int delay : {50, 300, 1500}) {
         form = NewWindow(probe);
-        form->Edit1->SetText(costly);
+        form->Edit1->SetWindows1250Text(costly);
         probe.Take();
         form->Button1->click();
         Wait(delay);
@@ -278,10 +278,10 @@ int main(int argc, char** argv) {
     }
     for (int delay : {50, 1000}) {
         form = NewWindow(probe);
-        form->Edit1->SetText(costly);
+        form->Edit1->SetWindows1250Text(costly);
         form->Button1->click();
         Wait(delay);
-        form->Edit1->SetText("ab+c");
+        form->Edit1->SetWindows1250Text("ab+c");
         probe.Take();
         QElapsedTimer again;
         again.start();
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     }
     for (int delay : {50, 1000}) {
         form = NewWindow(probe);
-        form->Edit1->SetText(costly);
+        form->Edit1->SetWindows1250Text(costly);
         form->Button1->click();
         Wait(delay);
         probe.Aim(nullptr);
