@@ -96,10 +96,10 @@ std::string_view TableFormatExtension(TTableFormat format) {
 
 TTableWriter::TTableWriter(TTableFormat format, std::string_view variables,
                            std::string_view expression)
-    : Format(format), Variables(variables) {
-    for (std::string_view part : SplitExpressions(expression)) {
-        Expressions.emplace_back(part);
-    }
+    : Format(format), Variables(variables),
+      Expression(format == TTableFormat::Text ? std::string_view() : expression),
+      PartCount(static_cast<std::size_t>(std::count(expression.begin(), expression.end(), ';')) +
+                1) {
     std::string_view specials;
     switch (Format) {
     case TTableFormat::Text:
@@ -252,56 +252,64 @@ void TTableWriter::Cell(std::string_view text, std::string& out) const {
     }
 }
 
-void TTableWriter::Cells(const std::vector<std::string>& cells, std::string& out) const {
+void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& out) const {
     out += Open;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) {
+    bool first = true;
+    auto cell = [&](std::string_view text) {
+        if (!first) {
             out += Separator;
         }
-        Cell(cells[i], out);
+        first = false;
+        Cell(text, out);
+    };
+    for (std::size_t i = 0; variables && i < Variables.size(); ++i) {
+        cell(std::string_view(Variables).substr(i, 1));
+    }
+    if (expressions) {
+        const std::string_view expression = Expression;
+        for (std::size_t start = 0;;) {
+            std::size_t end = expression.find(';', start);
+            cell(expression.substr(start, end - start));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            start = end + 1;
+        }
     }
     out += Close;
 }
 
 void TTableWriter::Begin(std::string& out) const {
-    if (Format == TTableFormat::Text) {
-        return;
-    }
-    std::vector<std::string> header;
-    for (char variable : Variables) {
-        header.emplace_back(1, variable);
-    }
-    header.insert(header.end(), Expressions.begin(), Expressions.end());
     switch (Format) {
+    case TTableFormat::Text:
+        break;
     case TTableFormat::Latex:
         out += "\\begin{tabular}{";
         out += std::string(Variables.size(), 'c');
         out += "|";
-        out += std::string(Expressions.size(), 'c');
+        out += std::string(PartCount, 'c');
         out += "}\n";
-        Cells(header, out);
+        HeaderCells(true, true, out);
         out += "\\hline\n";
         break;
     case TTableFormat::Markdown:
-        Cells(header, out);
+        HeaderCells(true, true, out);
         out += "|";
-        for (std::size_t i = 0; i < header.size(); ++i) {
+        for (std::size_t i = 0; i < Variables.size() + PartCount; ++i) {
             out += "---|";
         }
         out += "\n";
         break;
     case TTableFormat::Json: {
         out += "{\"variables\":";
-        std::vector<std::string> variables(
-            header.begin(), header.begin() + static_cast<std::ptrdiff_t>(Variables.size()));
-        Cells(variables, out);
+        HeaderCells(true, false, out);
         out += ",\"expressions\":";
-        Cells(Expressions, out);
+        HeaderCells(false, true, out);
         out += ",\"rows\":[";
         break;
     }
     default:
-        Cells(header, out);
+        HeaderCells(true, true, out);
     }
 }
 
@@ -320,13 +328,12 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         out += first ? "\n" : ",\n";
     }
     const bool split =
-        static_cast<std::size_t>(std::count(result.begin(), result.end(), ';')) + 1 ==
-        Expressions.size();
+        static_cast<std::size_t>(std::count(result.begin(), result.end(), ';')) + 1 == PartCount;
     if (Plain(result) && Separator.size() == 1 && Quote.empty() && Open.empty()) {
         // csv and tsv, the usual row: each digit and its separator, then the result with its
         // ';' turned into separators (or whole in every column), then the line's end.
         const char separator = Separator[0];
-        const std::size_t parts = split ? 1 : Expressions.size();
+        const std::size_t parts = split ? 1 : PartCount;
         std::size_t at = out.size();
         out.resize(at + 2 * n + parts * (result.size() + 1) + Close.size());
         char* p = out.data() + at;
@@ -352,9 +359,8 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
     if (Plain(result)) {
         // The usual row, digits and operators only: written straight, no cell escaped.
         const std::size_t cellEnds = Quote.size() * 2 + Separator.size();
-        const std::size_t most = Open.size() + Close.size() + n +
-                                 (n + Expressions.size()) * cellEnds +
-                                 result.size() * (split ? 1 : Expressions.size());
+        const std::size_t most = Open.size() + Close.size() + n + (n + PartCount) * cellEnds +
+                                 result.size() * (split ? 1 : PartCount);
         std::size_t at = out.size();
         out.resize(at + most);
         char* p = out.data() + at;
@@ -374,7 +380,7 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
             put(Quote);
         }
         std::size_t start = 0;
-        for (std::size_t i = 0; i < Expressions.size(); ++i) {
+        for (std::size_t i = 0; i < PartCount; ++i) {
             if (n > 0 || i > 0) {
                 put(Separator);
             }
@@ -399,12 +405,20 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         }
         Cell(combination.substr(i, 1), out);
     }
-    const std::vector<std::string_view> cells = ResultCells(result, Expressions.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    // The result's cells one by one where they stand: its parts, or the whole result in
+    // every column.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < PartCount; ++i) {
         if (n > 0 || i > 0) {
             out += Separator;
         }
-        Cell(cells[i], out);
+        if (split) {
+            std::size_t end = std::min(result.find(';', start), result.size());
+            Cell(result.substr(start, end - start), out);
+            start = end + 1;
+        } else {
+            Cell(result, out);
+        }
     }
     out += Close;
 }
@@ -419,7 +433,7 @@ std::uint64_t TTableWriter::Growth() const {
     } else if (Format == TTableFormat::Json) {
         perByte = 6;
     }
-    return perByte * std::max<std::uint64_t>(Expressions.size(), 1) + 8;
+    return perByte * PartCount + 8;
 }
 
 void TTableWriter::Rows(const TRowBlock& rows, std::string& out) const {

@@ -74,11 +74,14 @@ private:
     // Whether the text needs neither conversion nor escaping in this format.
     bool Plain(std::string_view text) const;
     void Cell(std::string_view text, std::string& out) const;
-    void Cells(const std::vector<std::string>& cells, std::string& out) const;
+    // A header row of the variables' cells, the expressions' cells, or both.
+    void HeaderCells(bool variables, bool expressions, std::string& out) const;
 
     TTableFormat Format;
     std::string Variables;
-    std::vector<std::string> Expressions;
+    // The expression whole, not a text per part: a long one may have millions of parts.
+    std::string Expression;
+    std::size_t PartCount = 1;
     TUtf8Encoder Encoder;
     std::string_view Open, Separator, Close;
     // Around every cell: JSON's quotes.
