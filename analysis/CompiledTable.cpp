@@ -54,46 +54,52 @@ constexpr std::array<std::uint64_t, 6> LowPatterns = {
 
 class TProgramBuilder {
 public:
-    explicit TProgramBuilder(TCompiledTable& table) : Table(table) {}
+    // With `counting`, the builder checks the text and counts the instructions without
+    // keeping them, so that the real pass can hold the program in exactly its size.
+    TProgramBuilder(TCompiledTable& table, bool counting) : Table(table), Counting(counting) {}
 
     bool Build(std::string_view expression, std::string_view variables) {
         Table.Variables = variables.size();
-        std::array<std::int32_t, 256> variableOf{};
-        variableOf.fill(-1);
+        // A token keeps a variable's place in 32 bits.
+        if (variables.size() > UINT32_MAX) {
+            return false;
+        }
+        VariableOf.fill(-1);
         for (std::size_t i = variables.size(); i-- > 0;) {
-            variableOf[static_cast<unsigned char>(variables[i])] = static_cast<std::int32_t>(i);
+            VariableOf[static_cast<unsigned char>(variables[i])] = static_cast<std::int64_t>(i);
         }
         // A digit that is a variable rewrites the digits of the variables before it; a
         // parenthesis that is one changes the grouping from row to row.
         for (char c : std::string_view("01()")) {
-            if (variableOf[static_cast<unsigned char>(c)] >= 0) {
+            if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
                 return false;
             }
         }
-        for (char c : expression) {
-            std::int32_t variable = variableOf[static_cast<unsigned char>(c)];
-            if (variable >= 0) {
-                Operand({TToken::Variable, Negated, '\0', static_cast<std::uint32_t>(variable)});
+        std::size_t partStart = 0;
+        for (std::size_t i = 0; i < expression.size(); ++i) {
+            const char c = expression[i];
+            if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
+                Operand();
                 continue;
             }
             switch (c) {
             case '0':
             case '1':
-                Operand({TToken::Constant, Negated, c, 0});
+                Operand();
                 break;
             case '~':
                 if (Negated) {
                     return false;
                 }
-                JoinIfAfterOperand();
+                AfterOperand = false;
                 Negated = true;
                 break;
             case '(':
                 if (Depth == NestingLimit) {
                     return false;
                 }
-                JoinIfAfterOperand();
-                Tokens.push_back({TToken::Open, Negated, c, 0});
+                AfterOperand = false;
+                HasTokens = true;
                 Negated = false;
                 ++Depth;
                 break;
@@ -101,7 +107,6 @@ public:
                 if (!AfterOperand || Depth == 0) {
                     return false;
                 }
-                Tokens.push_back({TToken::Close, false, c, 0});
                 --Depth;
                 break;
             case '*':
@@ -112,20 +117,23 @@ public:
                 if (!AfterOperand) {
                     return false;
                 }
-                Tokens.push_back({TToken::Operator, false, c, 0});
                 AfterOperand = false;
                 break;
             case ';':
-                if (Depth > 0 || !FinishPart()) {
+                if (Depth > 0 || !FinishPart(expression.substr(partStart, i - partStart))) {
                     return false;
                 }
+                partStart = i + 1;
                 break;
             default:
                 return false;
             }
         }
-        return FinishPart() && Table.StackDepth <= StackLimit;
+        return FinishPart(expression.substr(partStart)) && !TooDeep &&
+               Table.StackDepth <= StackLimit;
     }
+
+    std::size_t InstructionCount() const { return Count; }
 
 private:
     struct TToken {
@@ -137,34 +145,100 @@ private:
     };
     using TOp = TCompiledTable::TOp;
 
-    void JoinIfAfterOperand() {
-        if (AfterOperand) {
-            Tokens.push_back({TToken::Operator, false, 'j', 0});
-            AfterOperand = false;
-        }
-    }
-    void Operand(TToken token) {
-        JoinIfAfterOperand();
-        Tokens.push_back(token);
+    void Operand() {
+        HasTokens = true;
         Negated = false;
         AfterOperand = true;
     }
 
-    bool FinishPart() {
-        if (Parts++ > 0) {
+    // The tokens of a part that Build has checked, read from its text as the parse asks for
+    // them: held as a whole they would take several times the text's bytes.
+    class TTokenReader {
+    public:
+        TTokenReader(std::string_view text, const std::array<std::int64_t, 256>& variableOf)
+            : Text(text), VariableOf(variableOf) {}
+        // The next token without taking it; false at the part's end.
+        bool Peek(TToken& token) {
+            if (!Ready) {
+                Ready = Read(Next);
+            }
+            token = Next;
+            return Ready;
+        }
+        TToken Take() {
+            TToken token{};
+            Peek(token);
+            Ready = false;
+            return token;
+        }
+
+    private:
+        bool Read(TToken& token) {
+            while (At < Text.size()) {
+                const char c = Text[At];
+                const std::int64_t variable = VariableOf[static_cast<unsigned char>(c)];
+                // Juxtaposition stands between an operand and whatever starts the next one.
+                if (AfterOperand &&
+                    (variable >= 0 || c == '0' || c == '1' || c == '~' || c == '(')) {
+                    AfterOperand = false;
+                    token = {TToken::Operator, false, 'j', 0};
+                    return true;
+                }
+                ++At;
+                if (variable >= 0) {
+                    token = {TToken::Variable, Negated, '\0', static_cast<std::uint32_t>(variable)};
+                } else if (c == '0' || c == '1') {
+                    token = {TToken::Constant, Negated, c, 0};
+                } else if (c == '~') {
+                    Negated = true;
+                    continue;
+                } else if (c == '(') {
+                    token = {TToken::Open, Negated, c, 0};
+                    Negated = false;
+                    return true;
+                } else if (c == ')') {
+                    token = {TToken::Close, false, c, 0};
+                    return true;
+                } else {
+                    token = {TToken::Operator, false, c, 0};
+                    AfterOperand = false;
+                    return true;
+                }
+                Negated = false;
+                AfterOperand = true;
+                return true;
+            }
+            return false;
+        }
+
+        std::string_view Text;
+        const std::array<std::int64_t, 256>& VariableOf;
+        std::size_t At = 0;
+        bool AfterOperand = false;
+        bool Negated = false;
+        bool Ready = false;
+        TToken Next{};
+    };
+
+    bool FinishPart(std::string_view part) {
+        if (Parts++ > 0 && !Counting) {
             Table.ResultPattern += ';';
         }
-        if (Tokens.empty() && !Negated) {
+        if (!HasTokens && !Negated) {
             return true;
         }
         if (!AfterOperand || Depth != 0) {
             return false;
         }
-        Position = 0;
+        TTokenReader reader(part, VariableOf);
+        Reader = &reader;
         Level(0);
-        Table.DigitPlaces.push_back(Table.ResultPattern.size());
-        Table.ResultPattern += '0';
-        Tokens.clear();
+        Reader = nullptr;
+        if (!Counting) {
+            Table.DigitPlaces.push_back(Table.ResultPattern.size());
+            Table.ResultPattern += '0';
+        }
+        HasTokens = false;
         AfterOperand = false;
         return true;
     }
@@ -197,28 +271,46 @@ private:
             break;
         }
         Table.StackDepth = std::max(Table.StackDepth, StackTop + 1);
+        if (Table.StackDepth > StackLimit) {
+            // Slots must fit their 16 bits; the table is refused anyway.
+            TooDeep = true;
+            return;
+        }
         std::vector<TCompiledTable::TInstruction>& program = Table.Program;
+        TCompiledTable::TInstruction* last = Counting
+                                                 ? (Count > 0 ? &Last : nullptr)
+                                                 : (program.empty() ? nullptr : &program.back());
         // A variable (or its complement) that is an operator's right operand goes into the
         // operation itself.
-        if (op == TOp::Not && !program.empty() && program.back().Op == TOp::Variable &&
-            program.back().Slot == slot) {
-            program.back().Negated = !program.back().Negated;
+        if (op == TOp::Not && last != nullptr && last->Op == TOp::Variable && last->Slot == slot) {
+            last->Negated = !last->Negated;
             return;
         }
-        if ((op == TOp::And || op == TOp::Or || op == TOp::Xor) && !program.empty() &&
-            program.back().Op == TOp::Variable && program.back().Slot == slot + 1) {
-            TCompiledTable::TInstruction& last = program.back();
-            last.Op = op == TOp::And  ? TOp::AndVariable
-                      : op == TOp::Or ? TOp::OrVariable
-                                      : TOp::XorVariable;
-            last.Slot = static_cast<std::uint32_t>(slot);
+        if ((op == TOp::And || op == TOp::Or || op == TOp::Xor) && last != nullptr &&
+            last->Op == TOp::Variable && last->Slot == slot + 1) {
+            last->Op = op == TOp::And  ? TOp::AndVariable
+                       : op == TOp::Or ? TOp::OrVariable
+                                       : TOp::XorVariable;
+            last->Slot = static_cast<std::uint16_t>(slot);
             return;
         }
-        program.push_back({op, argument, static_cast<std::uint32_t>(slot)});
+        const TCompiledTable::TInstruction instruction{op, false, static_cast<std::uint16_t>(slot),
+                                                       argument};
+        ++Count;
+        if (Counting) {
+            Last = instruction;
+        } else {
+            program.push_back(instruction);
+        }
     }
 
     // Operators from the loosest: the last stage first.
     static constexpr std::string_view Levels = "=>^+*j";
+
+    bool NextIsOperator(char op) {
+        TToken token{};
+        return Reader->Peek(token) && token.Kind == TToken::Operator && token.Character == op;
+    }
 
     void Level(std::size_t level) {
         if (level == Levels.size()) {
@@ -228,9 +320,8 @@ private:
         const char op = Levels[level];
         Level(level + 1);
         std::size_t count = 1;
-        while (Position < Tokens.size() && Tokens[Position].Kind == TToken::Operator &&
-               Tokens[Position].Character == op) {
-            ++Position;
+        while (NextIsOperator(op)) {
+            Reader->Take();
             if (op == '>' && count == 1) {
                 Emit(TOp::ImplicationFirst);
             }
@@ -260,11 +351,11 @@ private:
     }
 
     void OperandCode() {
-        const TToken token = Tokens[Position++];
+        const TToken token = Reader->Take();
         switch (token.Kind) {
         case TToken::Open:
             Level(0);
-            ++Position; // its ')'
+            Reader->Take(); // its ')'
             break;
         case TToken::Variable:
             Emit(TOp::Variable, token.Index);
@@ -279,8 +370,15 @@ private:
     }
 
     TCompiledTable& Table;
-    std::vector<TToken> Tokens;
-    std::size_t Position = 0;
+    const bool Counting;
+    std::array<std::int64_t, 256> VariableOf{};
+    TTokenReader* Reader = nullptr;
+    // Instructions kept so far; while counting, the last of them stands in Last alone.
+    std::size_t Count = 0;
+    TCompiledTable::TInstruction Last{};
+    bool TooDeep = false;
+    // Whether the part so far holds an operand or a group.
+    bool HasTokens = false;
     std::size_t Depth = 0;
     std::size_t StackTop = 0;
     std::size_t Parts = 0;
@@ -290,8 +388,18 @@ private:
 
 std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expression,
                                                       std::string_view variables) {
+    std::size_t instructions = 0;
+    {
+        TCompiledTable checked;
+        TProgramBuilder counter(checked, true);
+        if (!counter.Build(expression, variables)) {
+            return std::nullopt;
+        }
+        instructions = counter.InstructionCount();
+    }
     TCompiledTable table;
-    TProgramBuilder builder(table);
+    table.Program.reserve(instructions);
+    TProgramBuilder builder(table, false);
     if (!builder.Build(expression, variables)) {
         return std::nullopt;
     }

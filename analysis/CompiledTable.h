@@ -71,14 +71,15 @@ private:
         OrVariable,
         XorVariable,
     };
+    // Eight bytes: a long text has one for nearly every operand.
     struct TInstruction {
         TOp Op;
+        bool Negated = false;
+        // The stack slot of the first operand, where the result goes (below StackLimit).
+        std::uint16_t Slot;
         // Variable and the *Variable operations: its index; ImplicationEnd: 1 when the chain
         // has an odd number of operands.
         std::uint32_t Argument;
-        // The stack slot of the first operand, where the result goes.
-        std::uint32_t Slot;
-        bool Negated = false;
     };
     friend class TProgramBuilder;
 

@@ -423,17 +423,23 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
     out += Close;
 }
 
-std::uint64_t TTableWriter::Growth() const {
+std::uint64_t TTableWriter::Growth(TTableFormat format, std::string_view expression) {
+    return GrowthOf(
+        format,
+        static_cast<std::size_t>(std::count(expression.begin(), expression.end(), ';')) + 1);
+}
+
+std::uint64_t TTableWriter::GrowthOf(TTableFormat format, std::size_t parts) {
     // A result byte grows most by escaping ("\\textasciicircum{}" for '^' is 18 bytes, JSON's
     // "\\u00XX" 6) or conversion (3 bytes of UTF-8), and is repeated in every expression
     // column when the result does not split; a digit of the combination by its separator.
     std::uint64_t perByte = 3;
-    if (Format == TTableFormat::Latex) {
+    if (format == TTableFormat::Latex) {
         perByte = 18;
-    } else if (Format == TTableFormat::Json) {
+    } else if (format == TTableFormat::Json) {
         perByte = 6;
     }
-    return perByte * PartCount + 8;
+    return perByte * parts + 8;
 }
 
 void TTableWriter::Rows(const TRowBlock& rows, std::string& out) const {

@@ -67,12 +67,15 @@ public:
     void Row(std::string_view line, std::string& out) const;
     // Appends what comes after the last row.
     void End(std::string& out) const;
-    // The most bytes that Row can write for one byte of a line, whatever the line.
-    std::uint64_t Growth() const;
+    // The most bytes that Row can write for one byte of a line, whatever the line; and the
+    // same for a writer of `expression` in `format`, without making one.
+    std::uint64_t Growth() const { return GrowthOf(Format, PartCount); }
+    static std::uint64_t Growth(TTableFormat format, std::string_view expression);
 
 private:
     // Whether the text needs neither conversion nor escaping in this format.
     bool Plain(std::string_view text) const;
+    static std::uint64_t GrowthOf(TTableFormat format, std::size_t parts);
     void Cell(std::string_view text, std::string& out) const;
     // A header row of the variables' cells, the expressions' cells, or both.
     void HeaderCells(bool variables, bool expressions, std::string& out) const;

@@ -515,6 +515,8 @@ int RunCommandLine(int argc, char** argv) {
     if (!expression) {
         return 2;
     }
+    // A long expression is held as few times as it can be.
+    expressionUtf8.reset();
     std::optional<std::string> variables;
     if (variablesUtf8) {
         variables = FromUtf8(*variablesUtf8);
@@ -616,6 +618,7 @@ int RunCommandLine(int argc, char** argv) {
     // Rows are made of digits, " || " and what is left of the expression: of an ASCII
     // expression they are the text format's UTF-8 as they come.
     const bool asText = format == TTableFormat::Text && IsAscii(*expression);
+    const std::uint64_t growth = TTableWriter::Growth(format, *expression);
     TConsoleControls console(std::move(*expression), std::move(variables), format, output,
                              outputPath ? std::function<bool()>(openOutput) : nullptr);
     TTableOptions options;
@@ -623,7 +626,7 @@ int RunCommandLine(int argc, char** argv) {
     options.PendingBytes = PendingBytes;
     if (!asText) {
         options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
-        options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
+        options.ReshapeGrowth = growth;
     }
     TRunResult result = RunAnalysis(console, options);
     // A faulty expression is no table: no file is made for it.

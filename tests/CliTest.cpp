@@ -280,9 +280,9 @@ const std::string FiftyTwoLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 // 2^30 rows, tens of gigabytes: only a run that stops early ends within seconds.
 const std::string ThirtyVariables = FiftyTwoLetters.substr(0, 30);
 
-// Run in the child: room to start a small table but not to hold rows of a megabyte. One
-// malloc arena (set in the environment) and small thread stacks leave the address space to
-// the data.
+// Run in the child: room to start a small table but not to hold rows of 4 MB (a run holds a
+// few copies of its longest row). One malloc arena (set in the environment) and small thread
+// stacks leave the address space to the data.
 int LeaveNoRoomForLongRows() {
     rlimit stack{256 << 10, 256 << 10};
     rlimit space{14 << 20, 14 << 20};
@@ -555,7 +555,7 @@ TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
                      << ", " << small.Err;
     }
 
-    const std::string spaces(1000000, ' ');
+    const std::string spaces(4000000, ' ');
     options.Input = FiftyTwoLetters + spaces + "\n";
     TChild child = Spawn({"-"}, options);
     TProcessResult result = Collect(child, seconds(20));
@@ -903,7 +903,7 @@ TEST(CliOutput, OutOfMemoryLeavesNoFile) {
     }
     std::filesystem::remove(directory / "small.txt");
 
-    options.Input = FiftyTwoLetters + std::string(1000000, ' ') + "\n";
+    options.Input = FiftyTwoLetters + std::string(4000000, ' ') + "\n";
     TChild child = Spawn({"-o", target, "-"}, options);
     TProcessResult result = Collect(child, seconds(20));
     EXPECT_FALSE(result.TimedOut);
