@@ -43,6 +43,8 @@ namespace {
 // stay small.
 constexpr std::size_t NestingLimit = 256;
 constexpr std::size_t StackLimit = 1024;
+// Instructions a program may hold: 128 MB.
+constexpr std::size_t ProgramLimit = std::size_t{1} << 24;
 
 // Bit r set when bit i of r is, for the rows r of one word.
 constexpr std::array<std::uint64_t, 6> LowPatterns = {
@@ -396,6 +398,11 @@ std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expressio
             return std::nullopt;
         }
         instructions = counter.InstructionCount();
+    }
+    // Past this the program would take many times the text's bytes; the rewriting takes a
+    // few.
+    if (instructions > ProgramLimit) {
+        return std::nullopt;
     }
     TCompiledTable table;
     table.Program.reserve(instructions);

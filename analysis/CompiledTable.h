@@ -19,8 +19,9 @@ public:
     // combination, or when it cannot be proven from the text: a part holding a character that
     // is neither a variable nor one of 0 1 ~ * + ^ > = ( ), an operator without an operand on
     // each side, "~~", an empty or unbalanced group, a ';' inside a group; a variable that is
-    // a digit or a parenthesis; groups nested deeper than 256. An empty part is accepted: it
-    // leaves the empty text.
+    // a digit or a parenthesis; groups nested deeper than 256; a program of more than 2^24
+    // instructions (a text of millions of operands). An empty part is accepted: it leaves
+    // the empty text.
     static std::optional<TCompiledTable> Compile(std::string_view expression,
                                                  std::string_view variables);
 

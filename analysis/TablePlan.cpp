@@ -57,21 +57,27 @@ TPlan::TPlan(std::string_view expression, std::string_view variables,
             }
         }
     }
-    std::size_t occurrences = 0;
     for (char c : Expression) {
-        occurrences += FirstPlaceOfChar[static_cast<unsigned char>(c)] != None ? 1 : 0;
-    }
-    Substitutions.reserve(occurrences);
-    for (std::size_t i = 0; i < Expression.size(); ++i) {
-        auto c = static_cast<unsigned char>(Expression[i]);
-        if (FirstPlaceOfChar[c] == None) {
+        auto byte = static_cast<unsigned char>(c);
+        if (FirstPlaceOfChar[byte] == None) {
             continue;
         }
-        if (SlotOfChar[c] == None) {
-            SlotOfChar[c] = static_cast<std::int32_t>(SlotChar.size());
-            SlotChar.push_back(c);
+        ++Occurrences;
+        if (SlotOfChar[byte] == None) {
+            SlotOfChar[byte] = static_cast<std::int32_t>(SlotChar.size());
+            SlotChar.push_back(byte);
         }
-        Substitutions.push_back(static_cast<std::uint32_t>(i));
+    }
+    // Patching costs four bytes an occurrence and pays where they are a small share of the
+    // text; translating every character is as quick where they are many.
+    PatchesExpression = Occurrences <= Expression.size() / 8;
+    if (PatchesExpression) {
+        Substitutions.reserve(Occurrences);
+        for (std::size_t i = 0; i < Expression.size(); ++i) {
+            if (SlotOfChar[static_cast<unsigned char>(Expression[i])] != None) {
+                Substitutions.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
     }
     std::uint64_t rows = TableRowCount(Variables.size());
     // Small tables are not worth nodes, nor are texts whose groups would take more than the
@@ -100,7 +106,7 @@ bool TPlan::NodesFit() const {
     // grows; a node is kept once and moved once as the nodes grow.
     const auto groups =
         static_cast<std::uint64_t>(std::count(Expression.begin(), Expression.end(), '('));
-    const std::uint64_t pieces = 2 * std::uint64_t{Substitutions.size()} + 3 * groups + 1;
+    const std::uint64_t pieces = 2 * std::uint64_t{Occurrences} + 3 * groups + 1;
     const std::uint64_t bytes =
         Expression.size() + 4 * pieces * sizeof(TPiece) + (groups + 1) * (2 * sizeof(TNode) + 64);
     return bytes <= NodeBytes;
@@ -278,7 +284,7 @@ std::size_t TPlan::MostBlockBits() const {
 
 std::uint64_t TPlan::RowCost() const {
     if (SubstitutesWholeExpression) {
-        return Expression.size() + Substitutions.size();
+        return Expression.size() + Occurrences;
     }
     std::uint64_t cost = Nodes.size();
     for (const TPiece& piece : RootPieces) {
@@ -597,9 +603,16 @@ std::string_view TPlan::RowResult(TPlanScratch& scratch) const {
         for (std::size_t slot = 0; slot < SlotChar.size(); ++slot) {
             scratch.DigitOfChar[SlotChar[slot]] = static_cast<char>('0' + scratch.SlotDigits[slot]);
         }
-        text.assign(Expression);
-        for (std::uint32_t position : Substitutions) {
-            text[position] = scratch.DigitOfChar[static_cast<unsigned char>(text[position])];
+        if (PatchesExpression) {
+            text.assign(Expression);
+            for (std::uint32_t position : Substitutions) {
+                text[position] = scratch.DigitOfChar[static_cast<unsigned char>(text[position])];
+            }
+        } else {
+            text.resize(Expression.size());
+            for (std::size_t i = 0; i < Expression.size(); ++i) {
+                text[i] = scratch.DigitOfChar[static_cast<unsigned char>(Expression[i])];
+            }
         }
         return std::string_view(text).substr(
             0, EvaluateInPlace(text.data(), text.size(), scratch.Groups));
@@ -628,6 +641,9 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch
         scratch.HighDigits[i] = static_cast<std::uint8_t>(block >> i & 1);
     }
     scratch.SlotDigits.assign(SlotChar.size(), 0);
+    for (std::size_t c = 0; c < scratch.DigitOfChar.size(); ++c) {
+        scratch.DigitOfChar[c] = static_cast<char>(c);
+    }
     scratch.NodeResults.assign(Nodes.size(), 0);
     std::string& prefix = scratch.Prefix;
     prefix.assign(n, '0');

@@ -73,7 +73,7 @@ struct TPlanScratch {
     std::vector<std::uint8_t> HighDigits;
     std::vector<std::uint8_t> SlotDigits;
     std::vector<std::uint32_t> NodeResults;
-    // Each slot character's digit for the row, as a character.
+    // Each slot character's digit for the row, as a character; every other character itself.
     std::array<char, 256> DigitOfChar{};
     std::string Text;
     std::vector<std::size_t> Groups;
@@ -167,10 +167,13 @@ private:
     // Each slot's character, and for each character its slot or -1.
     std::vector<unsigned char> SlotChar;
     std::array<std::int32_t, 256> SlotOfChar{};
-    // Without nodes a row's text is the expression with its slots' characters, at these
-    // positions, replaced by their digits.
+    // Without nodes a row's text is the expression with its slots' characters replaced by
+    // their digits: at these positions where they are few, otherwise by translating every
+    // character, which takes no memory.
     bool SubstitutesWholeExpression = true;
+    std::size_t Occurrences = 0;
     std::vector<std::uint32_t> Substitutions;
+    bool PatchesExpression = true;
     // Evaluation through nodes; the last node is the whole text.
     std::vector<TNode> Nodes;
     // The characters of the nodes' static pieces, and a "()" at ParenthesesStart that puts

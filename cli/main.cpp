@@ -88,11 +88,17 @@ public:
           Variables(variables.value_or(std::string())), Format(format), Output(output),
           Open(std::move(open)) {}
 
-    std::string ReadExpression() override { return Expression; }
+    // The run reads the expression once, and the list once it is final, before any row is
+    // made; the writer then keeps the expression where its format heads the columns with it,
+    // and the run its own: no other copy stays.
+    std::string ReadExpression() override {
+        return Format == TTableFormat::Text ? std::move(Expression) : Expression;
+    }
     bool ReadVariablesTypedByHand() override { return TypedByHand; }
     std::string ReadVariables() override {
-        // The run reads the list once it is final, before any row is made.
         Writer.emplace(Format, Variables, Expression);
+        Expression.clear();
+        Expression.shrink_to_fit();
         return Variables;
     }
     void WriteVariables(const std::string& variables) override { Variables = variables; }
