@@ -5,6 +5,10 @@
 
 namespace {
 
+// A header spills what it has made past this, escaping a long part this much at a time.
+constexpr std::size_t SpillBytes = std::size_t{1} << 20;
+constexpr std::size_t SpillPiece = std::size_t{1} << 16;
+
 struct TFormatName {
     TTableFormat Format;
     std::string_view Name;
@@ -29,9 +33,9 @@ const TFormatName& NameOf(TTableFormat format) {
     return FormatNames[0];
 }
 
-void AppendJsonString(std::string_view utf8, std::string& out) {
+// A JSON string's characters, without its quotes.
+void AppendJsonText(std::string_view utf8, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
     for (char c : utf8) {
         auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -45,6 +49,11 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
             out += c;
         }
     }
+}
+
+void AppendJsonString(std::string_view utf8, std::string& out) {
+    out += '"';
+    AppendJsonText(utf8, out);
     out += '"';
 }
 
@@ -150,6 +159,11 @@ bool TTableWriter::Plain(std::string_view text) const {
     return true;
 }
 
+bool TTableWriter::Quoted(std::string_view text) const {
+    return Format == TTableFormat::Json ||
+           (Format == TTableFormat::Csv && text.find_first_of(",\"\r\n") != std::string_view::npos);
+}
+
 void TTableWriter::Cell(std::string_view text, std::string& out) const {
     // Most cells are digits: nothing to convert or escape.
     if (Plain(text)) {
@@ -162,6 +176,17 @@ void TTableWriter::Cell(std::string_view text, std::string& out) const {
         }
         return;
     }
+    const bool quoted = Quoted(text);
+    if (quoted) {
+        out += '"';
+    }
+    Escape(text, out);
+    if (quoted) {
+        out += '"';
+    }
+}
+
+void TTableWriter::Escape(std::string_view text, std::string& out) const {
     std::string utf8;
     Encoder.Append(utf8, text);
     switch (Format) {
@@ -169,17 +194,12 @@ void TTableWriter::Cell(std::string_view text, std::string& out) const {
         out += utf8;
         break;
     case TTableFormat::Csv:
-        if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
-            out += utf8;
-        } else {
-            out += '"';
-            for (char c : utf8) {
-                if (c == '"') {
-                    out += '"';
-                }
-                out += c;
+        // Only a quoted cell holds a quote.
+        for (char c : utf8) {
+            if (c == '"') {
+                out += '"';
             }
-            out += '"';
+            out += c;
         }
         break;
     case TTableFormat::Tsv:
@@ -247,12 +267,13 @@ void TTableWriter::Cell(std::string_view text, std::string& out) const {
         }
         break;
     case TTableFormat::Json:
-        AppendJsonString(utf8, out);
+        AppendJsonText(utf8, out);
         break;
     }
 }
 
-void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& out) const {
+void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& out,
+                               const std::function<void(std::string&)>& spill) const {
     out += Open;
     bool first = true;
     auto cell = [&](std::string_view text) {
@@ -260,7 +281,30 @@ void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& ou
             out += Separator;
         }
         first = false;
-        Cell(text, out);
+        if (!spill) {
+            Cell(text, out);
+            return;
+        }
+        // Escaped in pieces, so that a long part spills too and is never converted whole.
+        const bool plain = Plain(text);
+        const bool quoted = Quoted(text);
+        if (quoted) {
+            out += '"';
+        }
+        for (std::size_t at = 0; at < text.size(); at += SpillPiece) {
+            const std::string_view piece = text.substr(at, SpillPiece);
+            if (plain) {
+                out += piece;
+            } else {
+                Escape(piece, out);
+            }
+            if (out.size() > SpillBytes) {
+                spill(out);
+            }
+        }
+        if (quoted) {
+            out += '"';
+        }
     };
     for (std::size_t i = 0; variables && i < Variables.size(); ++i) {
         cell(std::string_view(Variables).substr(i, 1));
@@ -279,7 +323,7 @@ void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& ou
     out += Close;
 }
 
-void TTableWriter::Begin(std::string& out) const {
+void TTableWriter::Begin(std::string& out, const std::function<void(std::string&)>& spill) const {
     switch (Format) {
     case TTableFormat::Text:
         break;
@@ -289,11 +333,11 @@ void TTableWriter::Begin(std::string& out) const {
         out += "|";
         out += std::string(PartCount, 'c');
         out += "}\n";
-        HeaderCells(true, true, out);
+        HeaderCells(true, true, out, spill);
         out += "\\hline\n";
         break;
     case TTableFormat::Markdown:
-        HeaderCells(true, true, out);
+        HeaderCells(true, true, out, spill);
         out += "|";
         for (std::size_t i = 0; i < Variables.size() + PartCount; ++i) {
             out += "---|";
@@ -302,14 +346,14 @@ void TTableWriter::Begin(std::string& out) const {
         break;
     case TTableFormat::Json: {
         out += "{\"variables\":";
-        HeaderCells(true, false, out);
+        HeaderCells(true, false, out, spill);
         out += ",\"expressions\":";
-        HeaderCells(false, true, out);
+        HeaderCells(false, true, out, spill);
         out += ",\"rows\":[";
         break;
     }
     default:
-        HeaderCells(true, true, out);
+        HeaderCells(true, true, out, spill);
     }
 }
 

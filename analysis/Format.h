@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,10 @@ class TTableWriter {
 public:
     // The table of `expression` over `variables` (the variable list as the run used it).
     TTableWriter(TTableFormat format, std::string_view variables, std::string_view expression);
-    // Appends what comes before the first row.
-    void Begin(std::string& out) const;
+    // Appends what comes before the first row. The header of a long expression is as long as
+    // it, or longer once escaped: where `spill` is given, it is handed `out` whenever `out`
+    // has grown past a megabyte, and is to write and empty it.
+    void Begin(std::string& out, const std::function<void(std::string&)>& spill = {}) const;
     // Appends the rows of a block of the table's lines, in order. A writer may be used from
     // several threads at once, for different blocks.
     void Rows(const TRowBlock& rows, std::string& out) const;
@@ -76,9 +79,14 @@ private:
     // Whether the text needs neither conversion nor escaping in this format.
     bool Plain(std::string_view text) const;
     static std::uint64_t GrowthOf(TTableFormat format, std::size_t parts);
+    // Whether the text's cell is in quotes.
+    bool Quoted(std::string_view text) const;
     void Cell(std::string_view text, std::string& out) const;
+    // A cell's text, converted and escaped, without its quotes.
+    void Escape(std::string_view text, std::string& out) const;
     // A header row of the variables' cells, the expressions' cells, or both.
-    void HeaderCells(bool variables, bool expressions, std::string& out) const;
+    void HeaderCells(bool variables, bool expressions, std::string& out,
+                     const std::function<void(std::string&)>& spill) const;
 
     TTableFormat Format;
     std::string Variables;

@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +36,7 @@
 #include <shellapi.h>
 #else
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -41,6 +44,13 @@ namespace {
 
 // Rows made and not yet written stay under this, whatever their length.
 constexpr std::size_t PendingBytes = std::size_t{16} << 20;
+// What a run holds, at most, for each byte of its expression: its own copies, the text each
+// worker rewrites, the longest row and its formatted copy, the road's and the forms' texts
+// (up to 10 bytes a byte with the input's own, as measured on 64 MB expressions of every
+// shape tried); besides that a fixed part, for the rows in flight, the plan's tabulated
+// results and groups and the threads.
+constexpr std::uint64_t RunBytesPerByte = 10;
+constexpr std::uint64_t FixedRunBytes = std::uint64_t{96} << 20;
 
 constexpr std::string_view Usage =
     "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
@@ -118,7 +128,11 @@ public:
                 return;
             }
             Buffer.clear();
-            Writer->Begin(Buffer);
+            // The header of a long expression is written as it is made, not held whole.
+            Writer->Begin(Buffer, [this](std::string& bytes) {
+                Write(bytes);
+                bytes.clear();
+            });
             Write(Buffer);
         }
         Write(rows.Bytes);
@@ -206,6 +220,88 @@ std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
     return cleanup;
 }
 #endif
+
+// The memory a run may take without pushing other programs out or meeting a limit set on
+// the process: the memory the system has available (half the physical memory where it does
+// not say), the address space and data limits.
+std::uint64_t MemoryForRun() {
+    std::uint64_t memory = std::numeric_limits<std::uint64_t>::max();
+#if defined(_WIN32)
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status)) {
+        memory = status.ullAvailPhys;
+    }
+#else
+    bool available = false;
+#if defined(__linux__)
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    while (!available && meminfo >> key >> kilobytes >> unit) {
+        if (key == "MemAvailable:") {
+            memory = kilobytes * 1024;
+            available = true;
+        }
+    }
+#endif
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long size = sysconf(_SC_PAGE_SIZE);
+    if (!available && pages > 0 && size > 0) {
+        memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) / 2;
+    }
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            memory = std::min<std::uint64_t>(memory, limit.rlim_cur);
+        }
+    }
+#endif
+    return memory;
+}
+
+// The most bytes an expression may have within `memory`: what its run holds for each byte,
+// besides the fixed part, which a small memory limit leaves half of it for.
+std::uint64_t LongestExpression(std::uint64_t memory) {
+    return (memory - std::min(FixedRunBytes, memory / 2)) / RunBytesPerByte;
+}
+
+// Refuses, before the first row, an expression too long for the run to fit: one line,
+// status 4.
+int RefuseForMemory(std::uint64_t memory) {
+    std::cerr << "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci ("
+              << (memory >> 20) << " MB): mieści się w niej wyrażenie do "
+              << (LongestExpression(memory) >> 10) << " KB\n";
+    return 4;
+}
+
+// Reads one line of standard input without its line end, as std::getline does; false, the
+// line cut, once it is longer than `most` bytes: the rest is never held.
+bool ReadInputLine(std::string& line, std::uint64_t most) {
+    line.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        std::cin.get(buffer, sizeof buffer, '\n');
+        line.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        if (line.size() > most) {
+            return false;
+        }
+        if (std::cin.eof()) {
+            return true;
+        }
+        // get() fails where it takes nothing: at the line's end.
+        std::cin.clear();
+        const int next = std::cin.peek();
+        if (next == '\n') {
+            std::cin.get();
+            return true;
+        }
+        if (next == std::char_traits<char>::eof()) {
+            return true;
+        }
+    }
+}
 
 int UsageError(std::string_view message) {
     std::cerr << "analizator-cli: " << message << "\n\n" << Usage;
@@ -500,9 +596,13 @@ int RunCommandLine(int argc, char** argv) {
     if (!expressionUtf8) {
         return UsageError("brak wyrażenia");
     }
+    const std::uint64_t memory = MemoryForRun();
     if (*expressionUtf8 == "-") {
         std::string line;
-        std::getline(std::cin, line);
+        // The line and its conversion are held at once before the run, within its bound.
+        if (!ReadInputLine(line, LongestExpression(memory))) {
+            return RefuseForMemory(memory);
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -523,6 +623,9 @@ int RunCommandLine(int argc, char** argv) {
     }
     // A long expression is held as few times as it can be.
     expressionUtf8.reset();
+    if (expression->size() > LongestExpression(memory)) {
+        return RefuseForMemory(memory);
+    }
     std::optional<std::string> variables;
     if (variablesUtf8) {
         variables = FromUtf8(*variablesUtf8);
