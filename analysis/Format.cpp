@@ -477,13 +477,18 @@ std::uint64_t TTableWriter::GrowthOf(TTableFormat format, std::size_t parts) {
     // A result byte grows most by escaping ("\\textasciicircum{}" for '^' is 18 bytes, JSON's
     // "\\u00XX" 6) or conversion (3 bytes of UTF-8), and is repeated in every expression
     // column when the result does not split; a digit of the combination by its separator.
-    std::uint64_t perByte = 3;
-    if (format == TTableFormat::Latex) {
-        perByte = 18;
-    } else if (format == TTableFormat::Json) {
-        perByte = 6;
+    return CellGrowth(format) * parts + 8;
+}
+
+std::uint64_t TTableWriter::CellGrowth(TTableFormat format) {
+    switch (format) {
+    case TTableFormat::Latex:
+        return 18;
+    case TTableFormat::Json:
+        return 6;
+    default:
+        return 3;
     }
-    return perByte * parts + 8;
 }
 
 void TTableWriter::Rows(const TRowBlock& rows, std::string& out) const {

@@ -74,6 +74,8 @@ public:
     // same for a writer of `expression` in `format`, without making one.
     std::uint64_t Growth() const { return GrowthOf(Format, PartCount); }
     static std::uint64_t Growth(TTableFormat format, std::string_view expression);
+    // The most bytes that one byte of a result becomes in a cell of `format`.
+    static std::uint64_t CellGrowth(TTableFormat format);
 
 private:
     // Whether the text needs neither conversion nor escaping in this format.

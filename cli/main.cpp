@@ -44,12 +44,16 @@ namespace {
 
 // Rows made and not yet written stay under this, whatever their length.
 constexpr std::size_t PendingBytes = std::size_t{16} << 20;
-// What a run holds, at most, for each byte of its expression: its own copies, the text each
-// worker rewrites, the longest row and its formatted copy, the road's and the forms' texts
-// (up to 10 bytes a byte with the input's own, as measured on 64 MB expressions of every
-// shape tried); besides that a fixed part, for the rows in flight, the plan's tabulated
-// results and groups and the threads.
-constexpr std::uint64_t RunBytesPerByte = 10;
+// What a run holds, at most, for each byte of its expression besides what its format makes of
+// it: its own copies, the text each worker rewrites, the longest row, the road's and the
+// forms' texts (up to 8 bytes a byte, the input's own included, as measured on 64 MB
+// expressions of every shape tried), and a row's formatted copies, at most what the format
+// makes of a byte (LaTeX's rows of half escaped bytes hold two copies). Besides that a fixed part,
+// for the rows in flight, the plan's tabulated results and groups and the threads.
+constexpr std::uint64_t RunBytesPerByte = 8;
+// The forms hold more: the expression's tokens and groups as they are compiled, and the
+// report's texts (up to 11 bytes a byte, measured on 70 MB of nested groups).
+constexpr std::uint64_t FormsBytesPerByte = 4;
 constexpr std::uint64_t FixedRunBytes = std::uint64_t{96} << 20;
 
 constexpr std::string_view Usage =
@@ -261,18 +265,20 @@ std::uint64_t MemoryForRun() {
     return memory;
 }
 
-// The most bytes an expression may have within `memory`: what its run holds for each byte,
-// besides the fixed part, which a small memory limit leaves half of it for.
-std::uint64_t LongestExpression(std::uint64_t memory) {
-    return (memory - std::min(FixedRunBytes, memory / 2)) / RunBytesPerByte;
+// The most bytes an expression may have within `memory` in `format` (for the forms, when
+// `forms`): what its run holds for each byte, besides the fixed part, which a small memory
+// limit leaves half of it for.
+std::uint64_t LongestExpression(std::uint64_t memory, TTableFormat format, bool forms) {
+    return (memory - std::min(FixedRunBytes, memory / 2)) /
+           (RunBytesPerByte + TTableWriter::CellGrowth(format) + (forms ? FormsBytesPerByte : 0));
 }
 
 // Refuses, before the first row, an expression too long for the run to fit: one line,
 // status 4.
-int RefuseForMemory(std::uint64_t memory) {
+int RefuseForMemory(std::uint64_t memory, std::uint64_t longest) {
     std::cerr << "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci ("
-              << (memory >> 20) << " MB): mieści się w niej wyrażenie do "
-              << (LongestExpression(memory) >> 10) << " KB\n";
+              << (memory >> 20) << " MB): mieści się w niej wyrażenie do " << (longest >> 10)
+              << " KB\n";
     return 4;
 }
 
@@ -597,11 +603,12 @@ int RunCommandLine(int argc, char** argv) {
         return UsageError("brak wyrażenia");
     }
     const std::uint64_t memory = MemoryForRun();
+    const std::uint64_t longest = LongestExpression(memory, format, forms);
     if (*expressionUtf8 == "-") {
         std::string line;
         // The line and its conversion are held at once before the run, within its bound.
-        if (!ReadInputLine(line, LongestExpression(memory))) {
-            return RefuseForMemory(memory);
+        if (!ReadInputLine(line, longest)) {
+            return RefuseForMemory(memory, longest);
         }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -623,8 +630,8 @@ int RunCommandLine(int argc, char** argv) {
     }
     // A long expression is held as few times as it can be.
     expressionUtf8.reset();
-    if (expression->size() > LongestExpression(memory)) {
-        return RefuseForMemory(memory);
+    if (expression->size() > longest) {
+        return RefuseForMemory(memory, longest);
     }
     std::optional<std::string> variables;
     if (variablesUtf8) {

@@ -280,9 +280,8 @@ const std::string FiftyTwoLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 // 2^30 rows, tens of gigabytes: only a run that stops early ends within seconds.
 const std::string ThirtyVariables = FiftyTwoLetters.substr(0, 30);
 
-// Run in the child: room to start a small table but not to hold rows of 700 KB (a run holds a
-// few copies of its longest row, and rows in flight), which still pass the judgement made
-// before the first row. One malloc arena (set in the environment) and small thread
+// Run in the child: room to start a small table but not to hold rows of 1 MB (a run holds a
+// few copies of its longest row). One malloc arena (set in the environment) and small thread
 // stacks leave the address space to the data.
 int LeaveNoRoomForLongRows() {
     rlimit stack{256 << 10, 256 << 10};
@@ -544,7 +543,7 @@ TEST(Cli, FirstRowOfAMegabyteExpressionComesPromptly) {
     }
 }
 
-TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
+TEST(Cli, ExpressionTooLongForTheMemoryIsRefusedBeforeTheFirstRow) {
     TSpawnOptions options;
     options.Environment = {"MALLOC_ARENA_MAX=1"};
     options.Prepare = LeaveNoRoomForLongRows;
@@ -556,32 +555,17 @@ TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
                      << ", " << small.Err;
     }
 
-    const std::string spaces(700000, ' ');
-    options.Input = FiftyTwoLetters + spaces + "\n";
-    TChild child = Spawn({"-"}, options);
-    TProcessResult result = Collect(child, seconds(20));
-    EXPECT_FALSE(result.TimedOut);
-    EXPECT_EQ(result.Status, 4);
-    const std::string head = "Zabrakło pamięci: tabela przerwana po ";
-    const std::string tail = " z 4503599627370496 wierszy.\n";
-    ASSERT_TRUE(result.Err.starts_with(head) && result.Err.ends_with(tail)) << result.Err;
-    const std::string count =
-        result.Err.substr(head.size(), result.Err.size() - head.size() - tail.size());
-    ASSERT_FALSE(count.empty());
-    ASSERT_TRUE(std::all_of(count.begin(), count.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    })) << count;
-    // The rows written are exactly the ones the line counts, each whole.
-    const std::size_t rows = std::stoul(count);
-    const std::size_t rowSize = 52 + 5 + spaces.size() + 1;
-    ASSERT_EQ(result.Out.size(), rows * rowSize);
-    for (std::size_t row = 0; row < rows; ++row) {
-        std::string combination(52, '0');
-        for (std::size_t bit = 0; bit < 52; ++bit) {
-            combination[bit] = (row >> bit & 1) != 0 ? '1' : '0';
-        }
-        EXPECT_EQ(result.Out.substr(row * rowSize, rowSize), combination + " || 0" + spaces + "\n")
-            << "row " << row;
+    // Read whole, then judged; and too long to be read whole.
+    for (std::size_t spaces : {std::size_t{1} << 20, std::size_t{64} << 20}) {
+        SCOPED_TRACE(spaces);
+        options.Input = FiftyTwoLetters + std::string(spaces, ' ') + "\n";
+        TChild child = Spawn({"-"}, options);
+        TProcessResult result = Collect(child, seconds(20));
+        EXPECT_FALSE(result.TimedOut);
+        EXPECT_EQ(result.Status, 4);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci (14 "
+                              "MB): mieści się w niej wyrażenie do 651 KB\n");
     }
 }
 
@@ -631,6 +615,14 @@ std::string PartsResult(const std::string& expression, char a, char b) {
         c = c == 'a' ? a : c == 'b' ? b : c;
     }
     return result;
+}
+
+// The forms of an expression whose value is a+b.
+std::string OrForms(const std::string& expression) {
+    return "Wyrażenie: " + expression +
+           "\nMintermy: 1, 2, 3\nMakstermy: 0\n"
+           "Kanoniczna postać alternatywna: a~b+~ab+ab\n"
+           "Kanoniczna postać koniunkcyjna: a+b\nMinimalna postać alternatywna: a+b\n";
 }
 
 const TLongExpressionCase LongExpressionCases[] = {
@@ -690,21 +682,25 @@ const TLongExpressionCase LongExpressionCases[] = {
          const std::string result = PartsResult(expression, '0', '1');
          return result + "\n01 || " + result + "\n";
      }},
+    // The forms take more for each byte: 64 MB of them is refused within a gigabyte.
     {"FormsOfFourRows",
      {"--forms", "-"},
-     [] { return Repeated("a+b+", LongSize, "a"); },
-     [](const std::string& expression) {
-         return "Wyrażenie: " + expression +
-                "\nMintermy: 1, 2, 3\nMakstermy: 0\n"
-                "Kanoniczna postać alternatywna: a~b+~ab+ab\n"
-                "Kanoniczna postać koniunkcyjna: a+b\nMinimalna postać alternatywna: a+b\n";
-     }},
+     [] { return Repeated("a+b+", LongSize / 2, "a"); },
+     OrForms},
+    {"FormsOfDeepGroups",
+     {"--forms", "-"},
+     [] { return std::string(LongSize / 3, '(') + "a+b" + std::string(LongSize / 3, ')'); },
+     OrForms},
     // Far more than a gigabyte can hold: refused while it is read.
     {"FarTooLong",
      {"-"},
      [] { return Repeated("a+b+", LongSize * 4, "a"); },
      [](const std::string&) { return std::string(); }},
 };
+
+void PrintTo(const TLongExpressionCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 const std::string MemoryRefusal =
     "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci (";
@@ -1081,12 +1077,12 @@ TEST(CliOutput, OutOfMemoryLeavesNoFile) {
     }
     std::filesystem::remove(directory / "small.txt");
 
-    options.Input = FiftyTwoLetters + std::string(700000, ' ') + "\n";
+    options.Input = FiftyTwoLetters + std::string(1 << 20, ' ') + "\n";
     TChild child = Spawn({"-o", target, "-"}, options);
     TProcessResult result = Collect(child, seconds(20));
     EXPECT_FALSE(result.TimedOut);
     EXPECT_EQ(result.Status, 4);
-    EXPECT_TRUE(result.Err.starts_with("Zabrakło pamięci: tabela przerwana po ")) << result.Err;
+    EXPECT_TRUE(result.Err.starts_with("analizator-cli: wyrażenie jest za długie")) << result.Err;
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(Snapshot(directory.Path), before);
 }
