@@ -7,6 +7,7 @@
 #include "Output.h"
 #include "Road.h"
 #include "Run.h"
+#include "SystemMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -16,10 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -229,32 +228,8 @@ std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
 // the process: the memory the system has available (half the physical memory where it does
 // not say), the address space and data limits.
 std::uint64_t MemoryForRun() {
-    std::uint64_t memory = std::numeric_limits<std::uint64_t>::max();
-#if defined(_WIN32)
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (GlobalMemoryStatusEx(&status)) {
-        memory = status.ullAvailPhys;
-    }
-#else
-    bool available = false;
-#if defined(__linux__)
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kilobytes = 0;
-    std::string unit;
-    while (!available && meminfo >> key >> kilobytes >> unit) {
-        if (key == "MemAvailable:") {
-            memory = kilobytes * 1024;
-            available = true;
-        }
-    }
-#endif
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long size = sysconf(_SC_PAGE_SIZE);
-    if (!available && pages > 0 && size > 0) {
-        memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) / 2;
-    }
+    std::uint64_t memory = AvailableMemory();
+#if !defined(_WIN32)
     for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
         rlimit limit{};
         if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
