@@ -31,7 +31,21 @@
 //   first rule that occurs in it, at its leftmost occurrence there: an earlier rule that
 //   occurs elsewhere rewrites elsewhere and leaves the chain as it was. So every chain, and
 //   every part, goes as it would alone.
+// - Pieces: a character that no pattern holds and no replacement makes (printable ASCII but
+//   0 1 ~ * + ^ > = ( ) ; ?) is never rewritten, removed or moved past, so every occurrence
+//   of a pattern lies between two of them, and by the argument for chains each piece between
+//   them (or ';') goes through every stage as it would alone. The groups too, where each
+//   piece's parentheses nest within it: the rightmost '(' is the rightmost of its piece and
+//   the first ')' after it closes it there; a group's result is a function of its own text,
+//   so the groups resolved in turn are those of each piece alone, and once they are done no
+//   '(' is left. A piece without variables is then one text in every row. Where a group
+//   reaches over such a character, or over a ';', the text is not cut there (it does not
+//   compile). A '?' anywhere, within a group or not, makes every row "?": step 0 turns the
+//   group holding it into "?", which goes back into the text, and the last reduction of the
+//   whole text sees a '?' still; so no piece is made then.
 #include "CompiledTable.h"
+
+#include "Evaluator.h"
 
 #include <algorithm>
 #include <array>
@@ -77,9 +91,70 @@ public:
                 return false;
             }
         }
-        std::size_t partStart = 0;
+        // A '?' that is no variable makes every row "?".
+        if (VariableOf['?'] < 0 && expression.find('?') != std::string_view::npos) {
+            if (!Counting) {
+                Table.ResultPattern.assign(1, '?');
+            }
+            return true;
+        }
+        // Parts at ';', pieces at characters that no rule has, both outside every group.
+        std::size_t start = 0;
+        std::size_t depth = 0;
         for (std::size_t i = 0; i < expression.size(); ++i) {
             const char c = expression[i];
+            if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
+                continue;
+            }
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (depth == 0) {
+                    return false;
+                }
+                --depth;
+            } else if (c == ';' && depth > 0) {
+                return false;
+            }
+            if (depth == 0 && (c == ';' || Inert(c))) {
+                if (!Piece(expression.substr(start, i - start))) {
+                    return false;
+                }
+                if (!Counting) {
+                    Table.ResultPattern += c;
+                }
+                start = i + 1;
+            }
+        }
+        return depth == 0 && Piece(expression.substr(start)) && !TooDeep &&
+               Table.StackDepth <= StackLimit;
+    }
+
+    std::size_t InstructionCount() const { return Count; }
+
+private:
+    // A character that no rule's pattern holds, nor makes: printable ASCII other than the
+    // digits, the operators, the parentheses, ';' and '?' (a variable is none).
+    static bool Inert(char c) {
+        return c >= 0x20 && c < 0x7F &&
+               std::string_view("01~*+^>=();?").find(c) == std::string_view::npos;
+    }
+
+    // A piece between separators: its text once when it has no variable, otherwise its digit.
+    // Rows are ASCII alone: a constant holding any other byte is left to the text way.
+    bool Piece(std::string_view piece) {
+        if (std::none_of(piece.begin(), piece.end(),
+                         [&](char c) { return VariableOf[static_cast<unsigned char>(c)] >= 0; })) {
+            if (!std::all_of(piece.begin(), piece.end(),
+                             [](char c) { return c >= 0x20 && c < 0x7F; })) {
+                return false;
+            }
+            if (!Counting) {
+                Table.ResultPattern += EvaluateExpression(piece);
+            }
+            return true;
+        }
+        for (char c : piece) {
             if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
                 Operand();
                 continue;
@@ -121,23 +196,13 @@ public:
                 }
                 AfterOperand = false;
                 break;
-            case ';':
-                if (Depth > 0 || !FinishPart(expression.substr(partStart, i - partStart))) {
-                    return false;
-                }
-                partStart = i + 1;
-                break;
             default:
                 return false;
             }
         }
-        return FinishPart(expression.substr(partStart)) && !TooDeep &&
-               Table.StackDepth <= StackLimit;
+        return FinishPiece(piece);
     }
 
-    std::size_t InstructionCount() const { return Count; }
-
-private:
     struct TToken {
         enum TKind : std::uint8_t { Variable, Constant, Open, Close, Operator } Kind;
         bool Negated;
@@ -153,13 +218,13 @@ private:
         AfterOperand = true;
     }
 
-    // The tokens of a part that Build has checked, read from its text as the parse asks for
+    // The tokens of a piece that Piece has checked, read from its text as the parse asks for
     // them: held as a whole they would take several times the text's bytes.
     class TTokenReader {
     public:
         TTokenReader(std::string_view text, const std::array<std::int64_t, 256>& variableOf)
             : Text(text), VariableOf(variableOf) {}
-        // The next token without taking it; false at the part's end.
+        // The next token without taking it; false at the piece's end.
         bool Peek(TToken& token) {
             if (!Ready) {
                 Ready = Read(Next);
@@ -222,17 +287,14 @@ private:
         TToken Next{};
     };
 
-    bool FinishPart(std::string_view part) {
-        if (Parts++ > 0 && !Counting) {
-            Table.ResultPattern += ';';
-        }
+    bool FinishPiece(std::string_view piece) {
         if (!HasTokens && !Negated) {
             return true;
         }
         if (!AfterOperand || Depth != 0) {
             return false;
         }
-        TTokenReader reader(part, VariableOf);
+        TTokenReader reader(piece, VariableOf);
         Reader = &reader;
         Level(0);
         Reader = nullptr;
@@ -379,11 +441,10 @@ private:
     std::size_t Count = 0;
     TCompiledTable::TInstruction Last{};
     bool TooDeep = false;
-    // Whether the part so far holds an operand or a group.
+    // Whether the piece so far holds an operand or a group.
     bool HasTokens = false;
     std::size_t Depth = 0;
     std::size_t StackTop = 0;
-    std::size_t Parts = 0;
     bool AfterOperand = false;
     bool Negated = false;
 };

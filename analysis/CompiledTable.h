@@ -1,5 +1,6 @@
 // Truth tables computed 64 rows at a time with bit operations on 64-bit words, for
-// expressions whose text alone proves that every ';'-separated part reduces to one digit.
+// expressions whose text alone proves that every piece between ';' and leftovers reduces to
+// one digit or to one text for every row.
 #pragma once
 
 #include <atomic>
@@ -14,27 +15,29 @@
 // and evaluating each row's combination, byte for byte, for every table it accepts.
 class TCompiledTable {
 public:
-    // The program of `expression` over the variable list, or nothing when the text can leave
-    // anything but one digit in some ';'-separated part (outside parentheses) for some
-    // combination, or when it cannot be proven from the text: a part holding a character that
-    // is neither a variable nor one of 0 1 ~ * + ^ > = ( ), an operator without an operand on
-    // each side, "~~", an empty or unbalanced group, a ';' inside a group; a variable that is
-    // a digit or a parenthesis; groups nested deeper than 256; a program of more than 2^24
-    // instructions (a text of millions of operands). An empty part is accepted: it leaves
-    // the empty text.
+    // The program of `expression` over the variable list. The text is cut, outside every
+    // group, at each ';' and at each printable ASCII character that no rule has (a space, a
+    // letter that is no variable, a digit other than 0 and 1, ...: it stays where it stands
+    // in every row); a piece without variables is evaluated once, and a '?' that is no
+    // variable makes every row "?". Nothing when some other piece can leave anything but one
+    // digit for some combination, or when that cannot be proven from the text: a piece
+    // holding a control character or a byte past ASCII, an operator without an operand on
+    // each side, "~~", an empty or unbalanced group, a ';' or a leftover inside a group; a
+    // variable that is a digit or a parenthesis; groups nested deeper than 256; a program of
+    // more than 2^24 instructions (a text of millions of operands). An empty piece is
+    // accepted: it leaves the empty text.
     static std::optional<TCompiledTable> Compile(std::string_view expression,
                                                  std::string_view variables);
 
     std::size_t VariableCount() const { return Variables; }
-    // The parts that leave a digit (the others are empty).
+    // The pieces that leave a digit.
     std::size_t DigitCount() const { return DigitPlaces.size(); }
-    // Every row's result text is this long: a digit for each part that is not empty, and the
-    // ';' between parts.
+    // Every row's result text is this long: a digit for each piece with variables, the text
+    // of every other piece, and the characters between pieces.
     std::size_t ResultWidth() const { return ResultPattern.size(); }
-    // The result text with '0' for every digit: the ';' between parts stand where they stand
-    // in every row.
+    // The result text with '0' for every digit: the rest stands as it stands in every row.
     const std::string& ResultLayout() const { return ResultPattern; }
-    // Where digit d (the d-th part that is not empty) stands in the result text.
+    // Where digit d (of the d-th piece with variables) stands in the result text.
     const std::vector<std::size_t>& ResultDigitPlaces() const { return DigitPlaces; }
     // Instructions run for every word of rows: the work of 64 rows.
     std::size_t ProgramSize() const { return Program.size(); }
@@ -44,7 +47,7 @@ public:
     // Computes the rows of a block: the block's 2^lowBits rows (row r of block b is the
     // combination whose first lowBits digits are those of r, lowest first, and the rest those
     // of b), in max(1, 2^lowBits / 64) words, row r in bit r % 64 of word r / 64. Writes the
-    // words of digit d (the d-th part that is not empty) at scratch[d * words]; `scratch`
+    // words of digit d (of the d-th piece with variables) at scratch[d * words]; `scratch`
     // holds ScratchWords(words). Returns false, the words incomplete, once `cancel` is set.
     bool Evaluate(std::uint64_t block, std::size_t lowBits, std::uint64_t* scratch,
                   const std::atomic<bool>* cancel) const;

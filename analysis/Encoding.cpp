@@ -1,5 +1,6 @@
 #include "Encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -119,10 +120,31 @@ TOutcome ConvertToWindows1250(std::string_view utf8, std::string& out, std::size
     std::size_t inLeft = utf8.size();
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
-    if (iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft) ==
-        static_cast<std::size_t>(-1)) {
+    const std::size_t result =
+        iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft);
+    if (result == static_cast<std::size_t>(-1)) {
         failedAt = utf8.size() - inLeft;
         return TOutcome::Failed;
+    }
+    if (result != 0) {
+        // Some converters (musl's, under the page's WebAssembly) write a stand-in for a
+        // character they cannot hold and only count it: find the first such character.
+        for (std::size_t at = 0; at < utf8.size();) {
+            char32_t codePoint = 0;
+            const std::size_t length =
+                std::max<std::size_t>(1, DecodeUtf8(utf8.substr(at), codePoint));
+            char one[8];
+            char* oneIn = const_cast<char*>(utf8.data() + at);
+            std::size_t oneInLeft = length;
+            char* oneOut = one;
+            std::size_t oneOutLeft = sizeof one;
+            if (iconv(static_cast<iconv_t>(converter.get()), &oneIn, &oneInLeft, &oneOut,
+                      &oneOutLeft) != 0) {
+                failedAt = at;
+                return TOutcome::Failed;
+            }
+            at += length;
+        }
     }
     out.resize(out.size() - outLeft);
     return TOutcome::Ok;
@@ -185,8 +207,9 @@ void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
         std::size_t inLeft = 1;
         char* outPtr = entries[i].data();
         std::size_t outLeft = entries[i].size() - 1;
-        if (!converter || iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr,
-                                &outLeft) == static_cast<std::size_t>(-1)) {
+        // A converter that writes a stand-in for an undefined byte counts it (see above).
+        if (!converter ||
+            iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft) != 0) {
             entries[i] = replacement;
         } else {
             entries[i][3] = static_cast<char>(entries[i].size() - 1 - outLeft);

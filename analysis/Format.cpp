@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "CompiledTable.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,33 +11,9 @@ namespace {
 constexpr std::size_t SpillBytes = std::size_t{1} << 20;
 constexpr std::size_t SpillPiece = std::size_t{1} << 16;
 
-struct TFormatName {
-    TTableFormat Format;
-    std::string_view Name;
-    std::string_view Extension;
-};
-
-constexpr std::array<TFormatName, 6> FormatNames{{
-    {TTableFormat::Text, "text", "txt"},
-    {TTableFormat::Csv, "csv", "csv"},
-    {TTableFormat::Tsv, "tsv", "tsv"},
-    {TTableFormat::Markdown, "markdown", "md"},
-    {TTableFormat::Latex, "latex", "tex"},
-    {TTableFormat::Json, "json", "json"},
-}};
-
-const TFormatName& NameOf(TTableFormat format) {
-    for (const TFormatName& name : FormatNames) {
-        if (name.Format == format) {
-            return name;
-        }
-    }
-    return FormatNames[0];
-}
-
-// A JSON string's characters, without its quotes.
-void AppendJsonText(std::string_view utf8, std::string& out) {
+void AppendJsonString(std::string_view utf8, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
     for (char c : utf8) {
         auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -49,15 +27,94 @@ void AppendJsonText(std::string_view utf8, std::string& out) {
             out += c;
         }
     }
+    out += '"';
 }
 
-void AppendJsonString(std::string_view utf8, std::string& out) {
-    out += '"';
-    AppendJsonText(utf8, out);
-    out += '"';
+const TFormatRules& RulesOf(TTableFormat format) {
+    for (const TFormatRules& rules : FormatRules()) {
+        if (rules.Format == format) {
+            return rules;
+        }
+    }
+    return FormatRules().front();
 }
 
 } // namespace
+
+const std::vector<TFormatRules>& FormatRules() {
+    static const std::vector<TFormatRules> rules{
+        {.Format = TTableFormat::Text,
+         .Name = "text",
+         .Extension = "txt",
+         .Lines = true,
+         .Close = "\n"},
+        {.Format = TTableFormat::Csv,
+         .Name = "csv",
+         .Extension = "csv",
+         .Separator = ",",
+         .Close = "\r\n",
+         .Escapes = {{'"', "\"\""}},
+         .WrapWhen = ",\"\r\n",
+         .Wrap = "\""},
+        {.Format = TTableFormat::Tsv,
+         .Name = "tsv",
+         .Extension = "tsv",
+         .Separator = "\t",
+         .Close = "\n",
+         .Escapes = {{'\t', "\\t"}, {'\r', "\\r"}, {'\n', "\\n"}, {'\\', "\\\\"}}},
+        {.Format = TTableFormat::Markdown,
+         .Name = "markdown",
+         .Extension = "md",
+         .RuleOpen = "|",
+         .RuleCell = "---|",
+         .RuleClose = "\n",
+         .Open = "| ",
+         .Separator = " | ",
+         .Close = " |\n",
+         .Escapes = {{'|', "\\|"}, {'\\', "\\\\"}}},
+        {.Format = TTableFormat::Latex,
+         .Name = "latex",
+         .Extension = "tex",
+         .TableOpen = "\\begin{tabular}{",
+         .ColumnLetter = 'c',
+         .ColumnsBetween = "|",
+         .ColumnsClose = "}\n",
+         .RuleOpen = "\\hline\n",
+         .Separator = " & ",
+         .Close = " \\\\\n",
+         .TableClose = "\\end{tabular}\n",
+         .Escapes = {{'#', "\\#"},
+                     {'$', "\\$"},
+                     {'%', "\\%"},
+                     {'&', "\\&"},
+                     {'_', "\\_"},
+                     {'{', "\\{"},
+                     {'}', "\\}"},
+                     {'~', "\\textasciitilde{}"},
+                     {'^', "\\textasciicircum{}"},
+                     {'\\', "\\textbackslash{}"},
+                     {'<', "\\textless{}"},
+                     {'>', "\\textgreater{}"},
+                     {'|', "\\textbar{}"}}},
+        {.Format = TTableFormat::Json,
+         .Name = "json",
+         .Extension = "json",
+         .HeaderLists = true,
+         .VariablesLabel = "{\"variables\":",
+         .ExpressionsLabel = ",\"expressions\":",
+         .RowsOpen = ",\"rows\":[",
+         .FirstLead = "\n",
+         .Lead = ",\n",
+         .Open = "[",
+         .Separator = ",",
+         .Close = "]",
+         .Quote = "\"",
+         .TableClose = "\n]}\n",
+         .Escapes = {{'"', "\\\""}, {'\\', "\\\\"}},
+         .EscapeControls = true},
+    };
+    return rules;
+}
 
 std::vector<std::string_view> SplitExpressions(std::string_view expression) {
     std::vector<std::string_view> parts;
@@ -86,7 +143,7 @@ std::string JsonString(std::string_view utf8) {
 }
 
 bool ParseTableFormat(std::string_view name, TTableFormat& format) {
-    for (const TFormatName& known : FormatNames) {
+    for (const TFormatRules& known : FormatRules()) {
         if (known.Name == name) {
             format = known.Format;
             return true;
@@ -96,56 +153,32 @@ bool ParseTableFormat(std::string_view name, TTableFormat& format) {
 }
 
 std::string_view TableFormatName(TTableFormat format) {
-    return NameOf(format).Name;
+    return RulesOf(format).Name;
 }
 
 std::string_view TableFormatExtension(TTableFormat format) {
-    return NameOf(format).Extension;
+    return RulesOf(format).Extension;
 }
 
 TTableWriter::TTableWriter(TTableFormat format, std::string_view variables,
                            std::string_view expression)
-    : Format(format), Variables(variables),
-      Expression(format == TTableFormat::Text ? std::string_view() : expression),
+    : Rules(RulesOf(format)), Variables(variables),
+      Expression(Rules.Lines ? std::string_view() : expression),
       PartCount(static_cast<std::size_t>(std::count(expression.begin(), expression.end(), ';')) +
                 1) {
-    std::string_view specials;
-    switch (Format) {
-    case TTableFormat::Text:
-        Separator = " ";
-        Close = "\n";
-        break;
-    case TTableFormat::Csv:
-        Separator = ",";
-        Close = "\r\n";
-        specials = ",\"";
-        break;
-    case TTableFormat::Tsv:
-        Separator = "\t";
-        Close = "\n";
-        specials = "\\";
-        break;
-    case TTableFormat::Markdown:
-        Open = "| ";
-        Separator = " | ";
-        Close = " |\n";
-        specials = "|\\";
-        break;
-    case TTableFormat::Latex:
-        Separator = " & ";
-        Close = " \\\\\n";
-        specials = "#$%&~_^\\{}<>|";
-        break;
-    case TTableFormat::Json:
-        Open = "[";
-        Separator = ",";
-        Close = "]";
-        Quote = "\"";
-        specials = "\"\\";
-        break;
+    for (const TFormatRules::TEscape& escape : Rules.Escapes) {
+        auto byte = static_cast<unsigned char>(escape.Character);
+        EscapeOf[byte] = escape.Written;
+        if (byte < Special.size()) {
+            Special[byte] = true;
+        }
     }
-    for (char c : specials) {
-        Special[static_cast<unsigned char>(c)] = true;
+    for (char c : Rules.WrapWhen) {
+        auto byte = static_cast<unsigned char>(c);
+        Wraps[byte] = true;
+        if (byte < Special.size()) {
+            Special[byte] = true;
+        }
     }
 }
 
@@ -159,126 +192,61 @@ bool TTableWriter::Plain(std::string_view text) const {
     return true;
 }
 
-bool TTableWriter::Quoted(std::string_view text) const {
-    return Format == TTableFormat::Json ||
-           (Format == TTableFormat::Csv && text.find_first_of(",\"\r\n") != std::string_view::npos);
-}
-
 void TTableWriter::Cell(std::string_view text, std::string& out) const {
     // Most cells are digits: nothing to convert or escape.
     if (Plain(text)) {
-        if (Format == TTableFormat::Json) {
-            out += '"';
-            out += text;
-            out += '"';
-        } else {
-            out += text;
-        }
+        out += Rules.Quote;
+        out += text;
+        out += Rules.Quote;
         return;
     }
-    const bool quoted = Quoted(text);
-    if (quoted) {
-        out += '"';
+    const bool wrapped = Wrapped(text);
+    out += Rules.Quote;
+    if (wrapped) {
+        out += Rules.Wrap;
     }
     Escape(text, out);
-    if (quoted) {
-        out += '"';
+    if (wrapped) {
+        out += Rules.Wrap;
     }
+    out += Rules.Quote;
+}
+
+bool TTableWriter::Wrapped(std::string_view text) const {
+    // Every character that wraps is ASCII, which the conversion keeps as it is.
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return Wraps[static_cast<unsigned char>(c)]; });
 }
 
 void TTableWriter::Escape(std::string_view text, std::string& out) const {
     std::string utf8;
     Encoder.Append(utf8, text);
-    switch (Format) {
-    case TTableFormat::Text:
-        out += utf8;
-        break;
-    case TTableFormat::Csv:
-        // Only a quoted cell holds a quote.
-        for (char c : utf8) {
-            if (c == '"') {
-                out += '"';
-            }
-            out += c;
-        }
-        break;
-    case TTableFormat::Tsv:
-        for (char c : utf8) {
-            switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-            }
-        }
-        break;
-    case TTableFormat::Markdown:
-        for (char c : utf8) {
-            if (c == '|' || c == '\\') {
-                out += '\\';
-            }
-            out += c;
-        }
-        break;
-    case TTableFormat::Latex:
-        for (char c : utf8) {
-            switch (c) {
-            case '#':
-            case '$':
-            case '%':
-            case '&':
-            case '_':
-            case '{':
-            case '}':
-                out += '\\';
-                out += c;
-                break;
-            case '~':
-                out += "\\textasciitilde{}";
-                break;
-            case '^':
-                out += "\\textasciicircum{}";
-                break;
-            case '\\':
-                out += "\\textbackslash{}";
-                break;
-            case '<':
-                out += "\\textless{}";
-                break;
-            case '>':
-                out += "\\textgreater{}";
-                break;
-            case '|':
-                out += "\\textbar{}";
-                break;
-            default:
-                out += c;
-            }
-        }
-        break;
-    case TTableFormat::Json:
-        AppendJsonText(utf8, out);
-        break;
+    for (char c : utf8) {
+        Escape(c, out);
+    }
+}
+
+void TTableWriter::Escape(char c, std::string& out) const {
+    auto byte = static_cast<unsigned char>(c);
+    if (!EscapeOf[byte].empty()) {
+        out += EscapeOf[byte];
+    } else if (Rules.EscapeControls && byte < 0x20) {
+        static constexpr char Hex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += Hex[byte >> 4];
+        out += Hex[byte & 0xF];
+    } else {
+        out += c;
     }
 }
 
 void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& out,
                                const std::function<void(std::string&)>& spill) const {
-    out += Open;
+    out += Rules.Open;
     bool first = true;
     auto cell = [&](std::string_view text) {
         if (!first) {
-            out += Separator;
+            out += Rules.Separator;
         }
         first = false;
         if (!spill) {
@@ -287,9 +255,10 @@ void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& ou
         }
         // Escaped in pieces, so that a long part spills too and is never converted whole.
         const bool plain = Plain(text);
-        const bool quoted = Quoted(text);
-        if (quoted) {
-            out += '"';
+        const bool wrapped = !plain && Wrapped(text);
+        out += Rules.Quote;
+        if (wrapped) {
+            out += Rules.Wrap;
         }
         for (std::size_t at = 0; at < text.size(); at += SpillPiece) {
             const std::string_view piece = text.substr(at, SpillPiece);
@@ -302,9 +271,10 @@ void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& ou
                 spill(out);
             }
         }
-        if (quoted) {
-            out += '"';
+        if (wrapped) {
+            out += Rules.Wrap;
         }
+        out += Rules.Quote;
     };
     for (std::size_t i = 0; variables && i < Variables.size(); ++i) {
         cell(std::string_view(Variables).substr(i, 1));
@@ -320,81 +290,87 @@ void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& ou
             start = end + 1;
         }
     }
-    out += Close;
+    out += Rules.Close;
 }
 
 void TTableWriter::Begin(std::string& out, const std::function<void(std::string&)>& spill) const {
-    switch (Format) {
-    case TTableFormat::Text:
-        break;
-    case TTableFormat::Latex:
-        out += "\\begin{tabular}{";
-        out += std::string(Variables.size(), 'c');
-        out += "|";
-        out += std::string(PartCount, 'c');
-        out += "}\n";
-        HeaderCells(true, true, out, spill);
-        out += "\\hline\n";
-        break;
-    case TTableFormat::Markdown:
-        HeaderCells(true, true, out, spill);
-        out += "|";
-        for (std::size_t i = 0; i < Variables.size() + PartCount; ++i) {
-            out += "---|";
-        }
-        out += "\n";
-        break;
-    case TTableFormat::Json: {
-        out += "{\"variables\":";
-        HeaderCells(true, false, out, spill);
-        out += ",\"expressions\":";
-        HeaderCells(false, true, out, spill);
-        out += ",\"rows\":[";
-        break;
+    if (Rules.Lines) {
+        return;
     }
-    default:
+    // A column's letter or rule for each of millions of parts is as long as the parts.
+    auto columns = [&](std::size_t count, std::string_view each) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out += each;
+            if (spill && out.size() > SpillBytes) {
+                spill(out);
+            }
+        }
+    };
+    out += Rules.TableOpen;
+    if (Rules.ColumnLetter != '\0') {
+        const std::string_view letter(&Rules.ColumnLetter, 1);
+        columns(Variables.size(), letter);
+        out += Rules.ColumnsBetween;
+        columns(PartCount, letter);
+        out += Rules.ColumnsClose;
+    }
+    if (Rules.HeaderLists) {
+        out += Rules.VariablesLabel;
+        HeaderCells(true, false, out, spill);
+        out += Rules.ExpressionsLabel;
+        HeaderCells(false, true, out, spill);
+        out += Rules.RowsOpen;
+    } else {
         HeaderCells(true, true, out, spill);
+    }
+    if (!Rules.RuleOpen.empty() || !Rules.RuleCell.empty()) {
+        out += Rules.RuleOpen;
+        columns(Variables.size() + PartCount, Rules.RuleCell);
+        out += Rules.RuleClose;
     }
 }
 
 void TTableWriter::Row(std::string_view line, std::string& out) const {
-    if (Format == TTableFormat::Text) {
+    if (Rules.Lines) {
         Encoder.Append(out, line);
-        out += '\n';
+        out += Rules.Close;
         return;
     }
     const std::size_t n = std::min(Variables.size(), line.size());
     const std::string_view combination = line.substr(0, n);
     const std::string_view result = line.substr(std::min(line.size(), n + RowSeparator.size()));
-    if (Format == TTableFormat::Json) {
+    if (!Rules.Lead.empty()) {
         // Only the first row of a table has a combination of zeros alone.
         bool first = combination.find_first_not_of('0') == std::string_view::npos;
-        out += first ? "\n" : ",\n";
+        out += first ? Rules.FirstLead : Rules.Lead;
     }
+    const std::string_view open = Rules.Open, separator = Rules.Separator, close = Rules.Close,
+                           quote = Rules.Quote;
     const bool split =
         static_cast<std::size_t>(std::count(result.begin(), result.end(), ';')) + 1 == PartCount;
-    if (Plain(result) && Separator.size() == 1 && Quote.empty() && Open.empty()) {
-        // csv and tsv, the usual row: each digit and its separator, then the result with its
-        // ';' turned into separators (or whole in every column), then the line's end.
-        const char separator = Separator[0];
+    if (Plain(result) && separator.size() == 1 && quote.empty() && open.empty()) {
+        // One-character separators, the usual row: each digit and its separator, then the
+        // result with its ';' turned into separators (or whole in every column), then the
+        // line's end.
+        const char one = separator[0];
         const std::size_t parts = split ? 1 : PartCount;
         std::size_t at = out.size();
-        out.resize(at + 2 * n + parts * (result.size() + 1) + Close.size());
+        out.resize(at + 2 * n + parts * (result.size() + 1) + close.size());
         char* p = out.data() + at;
         for (std::size_t i = 0; i < n; ++i) {
             *p++ = combination[i];
-            *p++ = separator;
+            *p++ = one;
         }
         for (std::size_t part = 0; part < parts; ++part) {
             for (char c : result) {
-                *p++ = c == ';' && split ? separator : c;
+                *p++ = c == ';' && split ? one : c;
             }
-            *p++ = separator;
+            *p++ = one;
         }
         if (n + parts > 0) {
             --p;
         }
-        for (char c : Close) {
+        for (char c : close) {
             *p++ = c;
         }
         out.resize(static_cast<std::size_t>(p - out.data()));
@@ -402,8 +378,8 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
     }
     if (Plain(result)) {
         // The usual row, digits and operators only: written straight, no cell escaped.
-        const std::size_t cellEnds = Quote.size() * 2 + Separator.size();
-        const std::size_t most = Open.size() + Close.size() + n + (n + PartCount) * cellEnds +
+        const std::size_t cellEnds = quote.size() * 2 + separator.size();
+        const std::size_t most = open.size() + close.size() + n + (n + PartCount) * cellEnds +
                                  result.size() * (split ? 1 : PartCount);
         std::size_t at = out.size();
         out.resize(at + most);
@@ -414,21 +390,21 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
                 *p++ = c;
             }
         };
-        put(Open);
+        put(open);
         for (std::size_t i = 0; i < n; ++i) {
             if (i > 0) {
-                put(Separator);
+                put(separator);
             }
-            put(Quote);
+            put(quote);
             *p++ = combination[i];
-            put(Quote);
+            put(quote);
         }
         std::size_t start = 0;
         for (std::size_t i = 0; i < PartCount; ++i) {
             if (n > 0 || i > 0) {
-                put(Separator);
+                put(separator);
             }
-            put(Quote);
+            put(quote);
             if (split) {
                 std::size_t end = std::min(result.find(';', start), result.size());
                 put(result.substr(start, end - start));
@@ -436,16 +412,16 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
             } else {
                 put(result);
             }
-            put(Quote);
+            put(quote);
         }
-        put(Close);
+        put(close);
         out.resize(static_cast<std::size_t>(p - out.data()));
         return;
     }
-    out += Open;
+    out += open;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0) {
-            out += Separator;
+            out += separator;
         }
         Cell(combination.substr(i, 1), out);
     }
@@ -454,7 +430,7 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
     std::size_t start = 0;
     for (std::size_t i = 0; i < PartCount; ++i) {
         if (n > 0 || i > 0) {
-            out += Separator;
+            out += separator;
         }
         if (split) {
             std::size_t end = std::min(result.find(';', start), result.size());
@@ -464,7 +440,7 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
             Cell(result, out);
         }
     }
-    out += Close;
+    out += close;
 }
 
 std::uint64_t TTableWriter::Growth(TTableFormat format, std::string_view expression) {
@@ -474,38 +450,123 @@ std::uint64_t TTableWriter::Growth(TTableFormat format, std::string_view express
 }
 
 std::uint64_t TTableWriter::GrowthOf(TTableFormat format, std::size_t parts) {
-    // A result byte grows most by escaping ("\\textasciicircum{}" for '^' is 18 bytes, JSON's
-    // "\\u00XX" 6) or conversion (3 bytes of UTF-8), and is repeated in every expression
-    // column when the result does not split; a digit of the combination by its separator.
+    // A result byte grows most by escaping, and is repeated in every expression column when
+    // the result does not split; a digit of the combination by its separator.
     return CellGrowth(format) * parts + 8;
 }
 
 std::uint64_t TTableWriter::CellGrowth(TTableFormat format) {
-    switch (format) {
-    case TTableFormat::Latex:
-        return 18;
-    case TTableFormat::Json:
-        return 6;
-    default:
-        return 3;
+    // The longest escape ("\\textasciicircum{}" for '^' is 18 bytes, JSON's "\\u00XX" 6) or
+    // a conversion (3 bytes of UTF-8).
+    const TFormatRules& rules = RulesOf(format);
+    std::size_t longest = rules.EscapeControls ? 6 : 3;
+    for (const TFormatRules::TEscape& escape : rules.Escapes) {
+        longest = std::max(longest, escape.Written.size());
     }
+    return longest;
+}
+
+std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) const {
+    const std::string& layout = table.ResultLayout();
+    const std::vector<std::size_t>& digits = table.ResultDigitPlaces();
+    const std::size_t n = table.VariableCount();
+    if (Rules.Lines) {
+        return LineTemplate(n, layout, digits, Rules.Close);
+    }
+    if (n != Variables.size() || !Rules.Lead.ends_with(Rules.FirstLead) || !IsAscii(layout)) {
+        return std::nullopt;
+    }
+    // The result's cells as Row cuts them: at every ';', or the whole result in every column
+    // (which no digit may then stand in). Walked where they stand: there may be millions.
+    const bool split =
+        static_cast<std::size_t>(std::count(layout.begin(), layout.end(), ';')) + 1 == PartCount;
+    if (!split && !digits.empty()) {
+        return std::nullopt;
+    }
+    TRowTemplate shape;
+    std::string& row = shape.Bytes;
+    row += Rules.Lead;
+    shape.FirstRowSkip = Rules.Lead.size() - Rules.FirstLead.size();
+    row += Rules.Open;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            row += Rules.Separator;
+        }
+        row += Rules.Quote;
+        shape.CombinationPlaces.push_back(static_cast<std::uint32_t>(row.size()));
+        row += '0';
+        row += Rules.Quote;
+    }
+    // A plain cell is written straight, as Row writes every cell of a plain result; any
+    // other as Cell escapes it. A digit is plain in every format.
+    auto next = digits.begin();
+    std::size_t partStart = 0;
+    for (std::size_t k = 0; k < PartCount; ++k) {
+        if (n > 0 || k > 0) {
+            row += Rules.Separator;
+        }
+        std::size_t start = 0;
+        std::size_t length = layout.size();
+        if (split) {
+            start = partStart;
+            length = std::min(layout.find(';', start), layout.size()) - start;
+            partStart = start + length + 1;
+        }
+        const std::string_view text = std::string_view(layout).substr(start, length);
+        const bool plain = Plain(text);
+        const bool wrapped = !plain && Wrapped(text);
+        row += Rules.Quote;
+        if (wrapped) {
+            row += Rules.Wrap;
+        }
+        for (std::size_t j = 0; j < text.size(); ++j) {
+            if (next != digits.end() && *next == start + j) {
+                shape.DigitPlaces.push_back(static_cast<std::uint32_t>(row.size()));
+                row += '0';
+                ++next;
+            } else if (plain) {
+                row += text[j];
+            } else {
+                Escape(text[j], row);
+            }
+        }
+        if (wrapped) {
+            row += Rules.Wrap;
+        }
+        row += Rules.Quote;
+    }
+    row += Rules.Close;
+    if (shape.DigitPlaces.size() != digits.size()) {
+        return std::nullopt;
+    }
+    return shape;
 }
 
 void TTableWriter::Rows(const TRowBlock& rows, std::string& out) const {
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
+    if (rows.Count() > 0) {
+        Rows(rows, 0, rows.Count() - 1, out);
+    }
+}
+
+void TTableWriter::Rows(const TRowBlock& rows, std::size_t first, std::size_t last,
+                        std::string& out) const {
+    if (rows.Bits.Table) {
+        const TCompiledTable& table = *rows.Bits.Table;
+        if (std::optional<TRowTemplate> shape = Template(table)) {
+            rows.Bits.AppendRows(*shape, first, last, out);
+            return;
+        }
+        std::string scratch;
+        for (std::size_t i = first; i <= last; ++i) {
+            Row(rows.Line(i, scratch), out);
+        }
+        return;
+    }
+    for (std::size_t i = first; i <= last; ++i) {
         Row(rows.Line(i), out);
     }
 }
 
 void TTableWriter::End(std::string& out) const {
-    switch (Format) {
-    case TTableFormat::Latex:
-        out += "\\end{tabular}\n";
-        break;
-    case TTableFormat::Json:
-        out += "\n]}\n";
-        break;
-    default:
-        break;
-    }
+    out += Rules.TableClose;
 }

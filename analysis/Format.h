@@ -3,6 +3,7 @@
 // scripts.
 #pragma once
 
+#include "CompiledTable.h"
 #include "Encoding.h"
 #include "Table.h"
 
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,13 +40,50 @@ std::vector<std::string_view> ResultCells(std::string_view result, std::size_t p
 // Returns the UTF-8 text as a JSON string, quotes included.
 std::string JsonString(std::string_view utf8);
 
+// How one format writes a table: the formats differ in nothing but these data, so a format
+// is one more row of them. A table is TableOpen, the columns' letters (when ColumnLetter is
+// set), the header, the rule under it, the rows and TableClose; a row is Lead (FirstLead for
+// the table's first), Open, its cells between Separators, and Close. A cell is its text
+// between Quotes, each character written as Escapes say; a cell holding any of WrapWhen goes
+// between two Wraps besides.
+struct TFormatRules {
+    struct TEscape {
+        char Character;
+        std::string_view Written;
+    };
+    TTableFormat Format = TTableFormat::Text;
+    std::string_view Name{};
+    std::string_view Extension{};
+    // The table's own lines, each followed by Close: no header, no cells.
+    bool Lines = false;
+    std::string_view TableOpen{};
+    char ColumnLetter = '\0';
+    std::string_view ColumnsBetween{}, ColumnsClose{};
+    // The header as two lists (variables, expressions), each a row, after its label, and
+    // RowsOpen before the rows; otherwise one row of both.
+    bool HeaderLists = false;
+    std::string_view VariablesLabel{}, ExpressionsLabel{}, RowsOpen{};
+    // Under the header: RuleOpen, RuleCell for every column, RuleClose.
+    std::string_view RuleOpen{}, RuleCell{}, RuleClose{};
+    std::string_view FirstLead{}, Lead{}, Open{}, Separator{}, Close{}, Quote{};
+    std::string_view TableClose{};
+    std::vector<TEscape> Escapes{};
+    // Control characters that Escapes leave alone written as JSON escapes them.
+    bool EscapeControls = false;
+    std::string_view WrapWhen{};
+    std::string_view Wrap{};
+};
+
+// The rules of every format, in the order of TTableFormat.
+const std::vector<TFormatRules>& FormatRules();
+
 // Writes the rows of one table. `Text` is the table's lines as the window shows them, each
 // followed by '\n', and nothing else. Every other format has a header row and one column per
 // variable (headed by the variable's own character, in list order) and one per
 // ';'-separated part of the expression (headed by that part's text); a row's cells are its
 // combination's digits and its result split at ';', or, when the result has another number
 // of parts than the expression (the marker "?", say), the whole result in every expression
-// column. Cells are escaped as the format needs:
+// column. Cells are escaped as the format needs (FormatRules):
 // - csv: RFC 4180, comma-separated, lines ended by CR LF, a cell in double quotes (its
 //   quotes doubled) when it holds a comma, a quote, a CR or a LF;
 // - tsv: tab-separated, lines ended by LF; a tab, CR, LF or backslash in a cell is written
@@ -66,38 +105,46 @@ public:
     // Appends the rows of a block of the table's lines, in order. A writer may be used from
     // several threads at once, for different blocks.
     void Rows(const TRowBlock& rows, std::string& out) const;
+    // Appends rows first to last of a block (both included, within its Count): rows held
+    // as bits are made a word of 64 rows at a time from the format's row template.
+    void Rows(const TRowBlock& rows, std::size_t first, std::size_t last, std::string& out) const;
     // Appends one row, a line of the table.
     void Row(std::string_view line, std::string& out) const;
     // Appends what comes after the last row.
     void End(std::string& out) const;
     // The most bytes that Row can write for one byte of a line, whatever the line; and the
     // same for a writer of `expression` in `format`, without making one.
-    std::uint64_t Growth() const { return GrowthOf(Format, PartCount); }
+    std::uint64_t Growth() const { return GrowthOf(Rules.Format, PartCount); }
     static std::uint64_t Growth(TTableFormat format, std::string_view expression);
     // The most bytes that one byte of a result becomes in a cell of `format`.
     static std::uint64_t CellGrowth(TTableFormat format);
+    // The row that Row writes for every row of a compiled table, with where its digits go;
+    // nothing when such a row has not one cell per column (another variable count, digits
+    // in a result that does not split into the expression's parts).
+    std::optional<TRowTemplate> Template(const TCompiledTable& table) const;
 
 private:
     // Whether the text needs neither conversion nor escaping in this format.
     bool Plain(std::string_view text) const;
     static std::uint64_t GrowthOf(TTableFormat format, std::size_t parts);
-    // Whether the text's cell is in quotes.
-    bool Quoted(std::string_view text) const;
+    // Whether the text's cell goes between the format's Wraps.
+    bool Wrapped(std::string_view text) const;
     void Cell(std::string_view text, std::string& out) const;
-    // A cell's text, converted and escaped, without its quotes.
+    // Appends one character of a cell's UTF-8 as the format escapes it.
+    void Escape(char c, std::string& out) const;
+    // Appends a cell's text, converted and escaped, without its quotes or wraps.
     void Escape(std::string_view text, std::string& out) const;
     // A header row of the variables' cells, the expressions' cells, or both.
     void HeaderCells(bool variables, bool expressions, std::string& out,
                      const std::function<void(std::string&)>& spill) const;
 
-    TTableFormat Format;
+    const TFormatRules& Rules;
     std::string Variables;
     // The expression whole, not a text per part: a long one may have millions of parts.
     std::string Expression;
     std::size_t PartCount = 1;
     TUtf8Encoder Encoder;
-    std::string_view Open, Separator, Close;
-    // Around every cell: JSON's quotes.
-    std::string_view Quote;
     std::array<bool, 128> Special{};
+    std::array<std::string_view, 256> EscapeOf{};
+    std::array<bool, 256> Wraps{};
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <queue>
 #include <tuple>
 
@@ -9,34 +11,56 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The cancel flag, the exact search's deadline and the memory bound, shared by every step.
+// The cancel flag, the exact search's deadline, its steps and the memory bound, shared by
+// every step.
 class TBudget {
 public:
     explicit TBudget(const TMinimizeOptions& options)
-        : Cancel(options.Cancel), Deadline(TClock::now() + options.ExactTime),
-          Bytes(options.MemoryBytes) {}
+        : Cancel(options.Cancel), Deadline(DeadlineOf(options.ExactTime)),
+          Steps(options.ExactSteps), Bytes(options.MemoryBytes) {}
     bool Cancelled() const { return Cancel != nullptr && Cancel->load(std::memory_order_relaxed); }
     // The clock is read every few hundred steps: a read costs more than a step.
     bool Expired() {
         if (!Over && (++Ticks & 255) == 0) {
             Over = Cancelled() || TClock::now() >= Deadline;
         }
+        Over = Over || (Steps != 0 && Ticks >= Steps);
         return Over;
     }
     // Reads the clock now: for steps that cost far more than a read.
     bool ExpiredNow() {
-        Over = Over || Cancelled() || TClock::now() >= Deadline;
+        ++Ticks;
+        Over = Over || Cancelled() || TClock::now() >= Deadline || (Steps != 0 && Ticks >= Steps);
         return Over;
     }
     bool Fits(std::uint64_t bytes) const { return bytes <= Bytes; }
 
 private:
+    // A time too long for the clock to add is no bound.
+    static TClock::time_point DeadlineOf(std::chrono::milliseconds time) {
+        const TClock::time_point now = TClock::now();
+        const auto room =
+            std::chrono::duration_cast<std::chrono::milliseconds>(TClock::time_point::max() - now);
+        return time >= room ? TClock::time_point::max() : now + time;
+    }
     const std::atomic<bool>* Cancel;
     TClock::time_point Deadline;
+    std::uint64_t Steps;
     std::uint64_t Bytes;
-    unsigned Ticks = 0;
+    std::uint64_t Ticks = 0;
     bool Over = false;
 };
+
+// The options with a part of their time and of their steps, at least one of each.
+TMinimizeOptions ShareOf(const TMinimizeOptions& options, int part) {
+    TMinimizeOptions share = options;
+    share.ExactTime = std::max(options.ExactTime / part, std::chrono::milliseconds(1));
+    share.ExactSteps =
+        options.ExactSteps == 0
+            ? 0
+            : std::max<std::uint64_t>(options.ExactSteps / static_cast<unsigned>(part), 1);
+    return share;
+}
 
 enum class TStep { Done, OverBudget, Cancelled };
 
@@ -162,37 +186,142 @@ TStep FindPrimes(std::size_t n, const std::vector<bool>& column, TBudget& budget
     return TStep::Done;
 }
 
-// Which prime implicants hold each row of the function.
+// The prime implicants of the rows set in `care`, for up to BitParallelLimit variables: for
+// each set of absent variables F a bit per row says whether the product through that row with
+// F absent lies within `care`; the set F with variable b added is the set F and'ed with
+// itself mirrored along b. A product is prime when no set one variable larger holds it.
+constexpr std::size_t BitParallelLimit = 14;
+
+std::uint64_t BitParallelBytes(std::size_t n) {
+    const std::uint64_t words = std::max<std::uint64_t>(1, (std::uint64_t{1} << n) / 64);
+    return (std::uint64_t{1} << n) * words * 8;
+}
+
+// Row r's bit moved to row r ^ (1 << b), within 64-row words.
+std::uint64_t MirrorInWord(std::uint64_t x, std::size_t b) {
+    static constexpr std::uint64_t Low[6] = {0x5555555555555555, 0x3333333333333333,
+                                             0x0F0F0F0F0F0F0F0F, 0x00FF00FF00FF00FF,
+                                             0x0000FFFF0000FFFF, 0x00000000FFFFFFFF};
+    const unsigned shift = 1u << b;
+    return ((x & Low[b]) << shift) | ((x >> shift) & Low[b]);
+}
+
+TStep BitParallelPrimes(std::size_t n, const std::vector<bool>& care, TBudget& budget,
+                        std::vector<TCube>& primes) {
+    const std::size_t rows = std::size_t{1} << n;
+    const std::size_t words = std::max<std::size_t>(1, rows / 64);
+    const std::size_t sets = rows;
+    std::vector<std::uint64_t> inside(sets * words, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (care[r]) {
+            inside[r / 64] |= std::uint64_t{1} << (r % 64);
+        }
+    }
+    for (std::size_t f = 1; f < sets; ++f) {
+        if ((f & 63) == 0 && budget.ExpiredNow()) {
+            return budget.Cancelled() ? TStep::Cancelled : TStep::OverBudget;
+        }
+        const std::size_t b = static_cast<std::size_t>(std::countr_zero(f));
+        const std::uint64_t* from = &inside[(f & (f - 1)) * words];
+        std::uint64_t* to = &inside[f * words];
+        if (b < 6) {
+            for (std::size_t w = 0; w < words; ++w) {
+                to[w] = from[w] & MirrorInWord(from[w], b);
+            }
+        } else {
+            const std::size_t stride = std::size_t{1} << (b - 6);
+            for (std::size_t w = 0; w < words; ++w) {
+                to[w] = from[w] & from[w ^ stride];
+            }
+        }
+    }
+    std::vector<std::uint64_t> larger(words);
+    for (std::size_t f = 0; f < sets; ++f) {
+        if ((f & 63) == 0 && budget.ExpiredNow()) {
+            return budget.Cancelled() ? TStep::Cancelled : TStep::OverBudget;
+        }
+        std::fill(larger.begin(), larger.end(), 0);
+        for (std::size_t b = 0; b < n; ++b) {
+            if (((f >> b) & 1) == 0) {
+                const std::uint64_t* wider = &inside[(f | (std::size_t{1} << b)) * words];
+                for (std::size_t w = 0; w < words; ++w) {
+                    larger[w] |= wider[w];
+                }
+            }
+        }
+        const std::uint64_t* own = &inside[f * words];
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t prime = own[w] & ~larger[w];
+            while (prime != 0) {
+                const std::uint32_t r = static_cast<std::uint32_t>(
+                    w * 64 + static_cast<std::size_t>(std::countr_zero(prime)));
+                prime &= prime - 1;
+                if ((r & f) == 0) {
+                    primes.push_back({r, static_cast<std::uint32_t>(f)});
+                }
+            }
+        }
+        if (!budget.Fits(BitParallelBytes(n) + primes.size() * sizeof(TCube))) {
+            return TStep::OverBudget;
+        }
+    }
+    return TStep::Done;
+}
+
+// Keeps the primes that hold a row of 1: the others only hold don't-cares.
+void KeepPrimesOfOnes(const std::vector<bool>& on, std::vector<TCube>& primes) {
+    std::erase_if(primes, [&](const TCube& prime) {
+        bool holds = false;
+        std::uint32_t sub = 0;
+        do {
+            holds = on[prime.Value | sub];
+            sub = (sub - prime.Free) & prime.Free;
+        } while (!holds && sub != 0);
+        return !holds;
+    });
+}
+
+constexpr std::uint32_t NoRow = UINT32_MAX;
+
+// Which prime implicants hold each row of 1.
 struct TCoverTables {
     std::vector<std::uint32_t> Start;
     std::vector<std::uint32_t> Primes;
     std::size_t Rows() const { return Start.size() - 1; }
 };
 
-// `index` maps a row of the function to its number among the rows where it is 1.
+// `index` maps a row of 1 to its number among them, and every other row to NoRow.
 TStep MakeCoverTables(const std::vector<TCube>& primes, const std::vector<std::uint32_t>& index,
                       std::size_t rows, TBudget& budget, TCoverTables& tables) {
-    std::uint64_t entries = 0;
+    std::uint64_t bound = 0;
     for (const TCube& prime : primes) {
-        entries += std::uint64_t{1} << std::popcount(prime.Free);
+        bound += std::uint64_t{1} << std::popcount(prime.Free);
     }
-    if (!budget.Fits(entries * sizeof(std::uint32_t) * 2 + index.size() * sizeof(std::uint32_t))) {
+    if (!budget.Fits(bound * sizeof(std::uint32_t) * 2 + index.size() * sizeof(std::uint32_t))) {
         return TStep::OverBudget;
     }
     tables.Start.assign(rows + 1, 0);
     for (const TCube& prime : primes) {
-        ForEachRow(prime, [&](std::uint32_t row) { ++tables.Start[index[row] + 1]; });
+        ForEachRow(prime, [&](std::uint32_t row) {
+            if (index[row] != NoRow) {
+                ++tables.Start[index[row] + 1];
+            }
+        });
     }
     for (std::size_t k = 0; k < rows; ++k) {
         tables.Start[k + 1] += tables.Start[k];
     }
-    tables.Primes.resize(entries);
+    tables.Primes.resize(tables.Start[rows]);
     std::vector<std::uint32_t> fill(tables.Start.begin(), tables.Start.end() - 1);
     for (std::uint32_t p = 0; p < primes.size(); ++p) {
         if (budget.Cancelled()) {
             return TStep::Cancelled;
         }
-        ForEachRow(primes[p], [&](std::uint32_t row) { tables.Primes[fill[index[row]]++] = p; });
+        ForEachRow(primes[p], [&](std::uint32_t row) {
+            if (index[row] != NoRow) {
+                tables.Primes[fill[index[row]]++] = p;
+            }
+        });
     }
     return TStep::Done;
 }
@@ -203,11 +332,25 @@ struct TCost {
     friend auto operator<=>(const TCost&, const TCost&) = default;
 };
 
-// Drops products whose rows the others all hold, the longest first.
-void DropRedundant(std::vector<TCube>& products, std::size_t n, std::vector<std::uint32_t>& count,
-                   const std::vector<std::uint32_t>& index) {
+TCost CostOf(const std::vector<TCube>& products, std::size_t n) {
+    TCost cost{products.size(), 0};
     for (const TCube& product : products) {
-        ForEachRow(product, [&](std::uint32_t row) { ++count[index.empty() ? row : index[row]]; });
+        cost.Literals += CubeLiterals(product, n);
+    }
+    return cost;
+}
+
+// Drops products whose rows of 1 the others all hold, the longest first. `slot` maps a row
+// to its counter, or to NoRow for a row that needs no product.
+template <typename TSlot>
+void DropRedundant(std::vector<TCube>& products, std::size_t n, std::vector<std::uint32_t>& count,
+                   TSlot&& slot) {
+    for (const TCube& product : products) {
+        ForEachRow(product, [&](std::uint32_t row) {
+            if (const std::uint32_t k = slot(row); k != NoRow) {
+                ++count[k];
+            }
+        });
     }
     std::stable_sort(products.begin(), products.end(), [n](const TCube& a, const TCube& b) {
         return CubeLiterals(a, n) > CubeLiterals(b, n);
@@ -216,13 +359,17 @@ void DropRedundant(std::vector<TCube>& products, std::size_t n, std::vector<std:
     for (const TCube& product : products) {
         bool needed = false;
         ForEachRow(product, [&](std::uint32_t row) {
-            needed = needed || count[index.empty() ? row : index[row]] < 2;
+            const std::uint32_t k = slot(row);
+            needed = needed || (k != NoRow && count[k] < 2);
         });
         if (needed) {
             kept.push_back(product);
         } else {
-            ForEachRow(product,
-                       [&](std::uint32_t row) { --count[index.empty() ? row : index[row]]; });
+            ForEachRow(product, [&](std::uint32_t row) {
+                if (const std::uint32_t k = slot(row); k != NoRow) {
+                    --count[k];
+                }
+            });
         }
     }
     products = std::move(kept);
@@ -233,11 +380,13 @@ void DropRedundant(std::vector<TCube>& products, std::size_t n, std::vector<std:
 std::vector<TCube> GreedyCover(const std::vector<TCube>& primes, std::size_t n,
                                const TCoverTables& tables, const std::vector<std::uint32_t>& index,
                                const TBudget& budget) {
-    std::vector<std::uint32_t> gain(primes.size());
+    std::vector<std::uint32_t> gain(primes.size(), 0);
     using TEntry = std::tuple<std::uint32_t, int, std::uint32_t>;
     std::priority_queue<TEntry> queue;
+    for (std::size_t e = 0; e < tables.Primes.size(); ++e) {
+        ++gain[tables.Primes[e]];
+    }
     for (std::uint32_t p = 0; p < primes.size(); ++p) {
-        gain[p] = std::uint32_t{1} << std::popcount(primes[p].Free);
         queue.emplace(gain[p], -static_cast<int>(CubeLiterals(primes[p], n)), p);
     }
     std::vector<bool> held(tables.Rows(), false);
@@ -260,7 +409,7 @@ std::vector<TCube> GreedyCover(const std::vector<TCube>& primes, std::size_t n,
         chosen.push_back(primes[p]);
         ForEachRow(primes[p], [&](std::uint32_t row) {
             const std::uint32_t k = index[row];
-            if (held[k]) {
+            if (k == NoRow || held[k]) {
                 return;
             }
             held[k] = true;
@@ -271,217 +420,752 @@ std::vector<TCube> GreedyCover(const std::vector<TCube>& primes, std::size_t n,
         });
     }
     std::vector<std::uint32_t> count(tables.Rows(), 0);
-    DropRedundant(chosen, n, count, index);
+    DropRedundant(chosen, n, count, [&index](std::uint32_t row) { return index[row]; });
     return chosen;
 }
 
-TCost CostOf(const std::vector<TCube>& products, std::size_t n) {
-    TCost cost{products.size(), 0};
-    for (const TCube& product : products) {
-        cost.Literals += CubeLiterals(product, n);
+// A set of bits in 64-bit words.
+using TBits = std::vector<std::uint64_t>;
+
+bool Test(const std::uint64_t* bits, std::size_t i) {
+    return ((bits[i / 64] >> (i % 64)) & 1) != 0;
+}
+void Clear(TBits& bits, std::size_t i) {
+    bits[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+}
+bool NoneSet(const TBits& bits) {
+    return std::all_of(bits.begin(), bits.end(), [](std::uint64_t w) { return w == 0; });
+}
+// Calls visit(i) for every i set in the words as they are when it comes to them.
+template <typename TVisit>
+void ForEachBit(const std::uint64_t* bits, std::size_t words, TVisit&& visit) {
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t word = bits[w];
+        while (word != 0) {
+            visit(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+            word &= word - 1;
+        }
     }
-    return cost;
 }
 
-// Branch and bound over the rows that the essential primes leave: each node branches on the
-// row held by fewest primes, one branch per prime not yet excluded, and is cut when the
-// rows that no single prime can hold two of show that it cannot beat the best cover.
-class TExactCover {
+// The covering problem solved exactly: rows to hold, columns (primes) that hold them, each
+// with a cost. At every node the essential columns are taken and dominated rows and columns
+// dropped; the rows then left are split into parts that share no column, each solved on its
+// own; within a part the search branches on the row with fewest columns and is cut when
+// rows that no single column holds two of cost at least what the best cover saves.
+class TCoverSolver {
 public:
-    TExactCover(std::vector<std::vector<std::uint64_t>> holds,
-                std::vector<std::vector<std::uint32_t>> rowPrimes,
-                std::vector<std::size_t> literals, TCost fixed, TCost best, TBudget& budget)
-        : Holds(std::move(holds)), RowPrimes(std::move(rowPrimes)), Literals(std::move(literals)),
-          Fixed(fixed), Best(best), Budget(budget), Excluded(Holds.size(), false),
-          Stamp(Holds.size(), 0) {
-        MinLiterals = Literals.empty() ? 0 : *std::min_element(Literals.begin(), Literals.end());
-        for (std::uint32_t r = 0; r < RowPrimes.size(); ++r) {
-            ByDegree.push_back(r);
+    TCoverSolver(std::size_t rows, const std::vector<std::vector<std::uint32_t>>& columnRows,
+                 std::vector<std::uint64_t> costs, TBudget& budget)
+        : R(rows), C(columnRows.size()), RW((rows + 63) / 64), CW((C + 63) / 64),
+          Literals(std::move(costs)), Budget(budget), ColRows(C * RW, 0), RowCols(R * CW, 0),
+          ColList(columnRows) {
+        for (std::size_t c = 0; c < C; ++c) {
+            for (std::uint32_t r : columnRows[c]) {
+                ColRows[c * RW + r / 64] |= std::uint64_t{1} << (r % 64);
+                RowCols[r * CW + c / 64] |= std::uint64_t{1} << (c % 64);
+            }
         }
-        std::stable_sort(ByDegree.begin(), ByDegree.end(),
-                         [this](std::uint32_t a, std::uint32_t b) {
-                             return RowPrimes[a].size() < RowPrimes[b].size();
-                         });
     }
-    // False when the deadline or the cancel flag ended the search.
+    static std::uint64_t Bytes(std::size_t rows, std::size_t columns) {
+        return (static_cast<std::uint64_t>(rows) * ((columns + 63) / 64) +
+                static_cast<std::uint64_t>(columns) * ((rows + 63) / 64)) *
+               8 * 2;
+    }
+    // False when the deadline or the cancel flag ended the search; Chosen is then the best
+    // cover found, never worse than the greedy one of each part.
     bool Run() {
-        std::vector<std::uint64_t> open((RowPrimes.size() + 63) / 64, 0);
-        for (std::size_t r = 0; r < RowPrimes.size(); ++r) {
-            open[r / 64] |= std::uint64_t{1} << (r % 64);
+        TBits rows(RW, 0);
+        TBits cols(CW, 0);
+        for (std::size_t r = 0; r < R; ++r) {
+            rows[r / 64] |= std::uint64_t{1} << (r % 64);
         }
-        Search(open, Fixed);
+        for (std::size_t c = 0; c < C; ++c) {
+            cols[c / 64] |= std::uint64_t{1} << (c % 64);
+        }
+        std::uint64_t cost = 0;
+        Best = UINT64_MAX;
+        Costs = Literals;
+        if (!Reduce(rows, cols, cost, Taken)) {
+            return true;
+        }
+        TBits rest = rows;
+        while (!NoneSet(rest)) {
+            TBits partRows(RW, 0);
+            TBits partCols(CW, 0);
+            Part(rest, cols, partRows, partCols);
+            for (std::size_t w = 0; w < RW; ++w) {
+                rest[w] &= ~partRows[w];
+            }
+            // First the fewest products, every column costing 1; then, of covers with that
+            // many, the fewest literals.
+            Costs.assign(C, 1);
+            Limit = SIZE_MAX;
+            Best = Greedy(partRows, partCols, BestChosen);
+            Path.clear();
+            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0);
+            Limit = BestChosen.size();
+            Costs = Literals;
+            Best = 0;
+            for (std::uint32_t c : BestChosen) {
+                Best += Costs[c];
+            }
+            Path.clear();
+            Costs.assign(C, 1);
+            std::vector<double> counts = StartWeights(partRows, partCols);
+            Costs = Literals;
+            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 1, std::move(counts));
+            Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
+        }
         return !Aborted;
     }
-    bool Improved() const { return !BestChosen.empty(); }
-    // The primes of the best cover found, as indices into the tables given.
-    const std::vector<std::uint32_t>& Chosen() const { return BestChosen; }
+    const std::vector<std::uint32_t>& Chosen() const { return Taken; }
 
 private:
-    static bool IsOpen(const std::vector<std::uint64_t>& open, std::uint32_t r) {
-        return ((open[r / 64] >> (r % 64)) & 1) != 0;
+    std::vector<double> StartWeights(const TBits& rows, const TBits& cols) const {
+        std::vector<double> weights(R, 0);
+        ForEachBit(rows.data(), RW, [&](std::size_t r) {
+            double least = 1e300;
+            ForEachBit(ColsOf(r), CW, [&](std::size_t c) {
+                if (Test(cols.data(), c)) {
+                    least = std::min(least, static_cast<double>(Costs[c]) /
+                                                static_cast<double>(ColList[c].size()));
+                }
+            });
+            weights[r] = least;
+        });
+        return weights;
     }
-    std::size_t OpenHeld(const std::vector<std::uint64_t>& open, std::uint32_t p) const {
-        std::size_t held = 0;
-        for (std::size_t w = 0; w < open.size(); ++w) {
-            held += static_cast<std::size_t>(std::popcount(open[w] & Holds[p][w]));
+    const std::uint64_t* RowsOf(std::size_t c) const { return &ColRows[c * RW]; }
+    const std::uint64_t* ColsOf(std::size_t r) const { return &RowCols[r * CW]; }
+
+    // The rows and columns reachable from the first row of `rows` through shared columns.
+    void Part(const TBits& rows, const TBits& cols, TBits& partRows, TBits& partCols) const {
+        std::size_t first = 0;
+        while (rows[first / 64] == 0) {
+            first += 64;
         }
-        return held;
+        first = first / 64 * 64 + static_cast<std::size_t>(std::countr_zero(rows[first / 64]));
+        TBits frontier(RW, 0);
+        frontier[first / 64] |= std::uint64_t{1} << (first % 64);
+        partRows = frontier;
+        TBits newCols(CW);
+        TBits newRows(RW);
+        for (;;) {
+            std::fill(newCols.begin(), newCols.end(), 0);
+            ForEachBit(frontier.data(), RW, [&](std::size_t r) {
+                for (std::size_t w = 0; w < CW; ++w) {
+                    newCols[w] |= ColsOf(r)[w] & cols[w] & ~partCols[w];
+                }
+            });
+            if (NoneSet(newCols)) {
+                return;
+            }
+            std::fill(newRows.begin(), newRows.end(), 0);
+            ForEachBit(newCols.data(), CW, [&](std::size_t c) {
+                partCols[c / 64] |= std::uint64_t{1} << (c % 64);
+                for (std::size_t w = 0; w < RW; ++w) {
+                    newRows[w] |= RowsOf(c)[w] & rows[w] & ~partRows[w];
+                }
+            });
+            for (std::size_t w = 0; w < RW; ++w) {
+                partRows[w] |= newRows[w];
+            }
+            frontier = newRows;
+        }
     }
-    void Search(const std::vector<std::uint64_t>& open, TCost cost) {
+
+    // Takes the column holding most open rows for its cost until all are held, then drops
+    // the columns the others make redundant.
+    std::uint64_t Greedy(TBits open, const TBits& cols, std::vector<std::uint32_t>& chosen) const {
+        chosen.clear();
+        while (!NoneSet(open)) {
+            std::size_t best = C;
+            std::size_t bestGain = 0;
+            ForEachBit(cols.data(), CW, [&](std::size_t c) {
+                std::size_t gain = 0;
+                for (std::size_t w = 0; w < RW; ++w) {
+                    gain += static_cast<std::size_t>(std::popcount(RowsOf(c)[w] & open[w]));
+                }
+                if (gain > bestGain || (gain == bestGain && gain > 0 && Costs[c] < Costs[best])) {
+                    best = c;
+                    bestGain = gain;
+                }
+            });
+            if (best == C) {
+                return UINT64_MAX;
+            }
+            chosen.push_back(static_cast<std::uint32_t>(best));
+            for (std::size_t w = 0; w < RW; ++w) {
+                open[w] &= ~RowsOf(best)[w];
+            }
+        }
+        std::vector<std::uint32_t> count(R, 0);
+        for (std::uint32_t c : chosen) {
+            ForEachBit(RowsOf(c), RW, [&](std::size_t r) { ++count[r]; });
+        }
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return Costs[a] > Costs[b]; });
+        std::vector<std::uint32_t> kept;
+        std::uint64_t cost = 0;
+        for (std::uint32_t c : chosen) {
+            bool needed = false;
+            ForEachBit(RowsOf(c), RW, [&](std::size_t r) { needed = needed || count[r] == 1; });
+            if (needed) {
+                kept.push_back(c);
+                cost += Costs[c];
+            } else {
+                ForEachBit(RowsOf(c), RW, [&](std::size_t r) { --count[r]; });
+            }
+        }
+        chosen = std::move(kept);
+        return cost;
+    }
+
+    // Takes essential columns, drops dominated columns and rows, until nothing changes; false
+    // when some row can no longer be held or the cost reaches the best.
+    bool Reduce(TBits& rows, TBits& cols, std::uint64_t& cost, std::vector<std::uint32_t>& path) {
+        for (;;) {
+            bool changed = false;
+            bool held = true;
+            ForEachBit(rows.data(), RW, [&](std::size_t r) {
+                if (!held || !Test(rows.data(), r)) {
+                    return;
+                }
+                std::size_t only = C;
+                std::size_t count = 0;
+                for (std::size_t w = 0; w < CW && count < 2; ++w) {
+                    const std::uint64_t word = ColsOf(r)[w] & cols[w];
+                    if (word != 0) {
+                        count += static_cast<std::size_t>(std::popcount(word));
+                        only = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+                    }
+                }
+                if (count == 0) {
+                    held = false;
+                } else if (count == 1) {
+                    path.push_back(static_cast<std::uint32_t>(only));
+                    cost += Costs[only];
+                    for (std::size_t w = 0; w < RW; ++w) {
+                        rows[w] &= ~RowsOf(only)[w];
+                    }
+                    Clear(cols, only);
+                    changed = true;
+                }
+            });
+            if (!held || cost >= Best) {
+                return false;
+            }
+            // A column whose open rows another, no dearer, also holds.
+            ForEachBit(cols.data(), CW, [&](std::size_t c1) {
+                const std::uint64_t* own = RowsOf(c1);
+                std::size_t first = R;
+                for (std::size_t w = 0; w < RW && first == R; ++w) {
+                    if ((own[w] & rows[w]) != 0) {
+                        first =
+                            w * 64 + static_cast<std::size_t>(std::countr_zero(own[w] & rows[w]));
+                    }
+                }
+                if (first == R) {
+                    Clear(cols, c1);
+                    return;
+                }
+                bool dropped = false;
+                ForEachBit(ColsOf(first), CW, [&](std::size_t c2) {
+                    if (dropped || c2 == c1 || !Test(cols.data(), c2) || Costs[c2] > Costs[c1]) {
+                        return;
+                    }
+                    const std::uint64_t* other = RowsOf(c2);
+                    bool within = true;
+                    bool same = true;
+                    for (std::size_t w = 0; w < RW && within; ++w) {
+                        within = (own[w] & rows[w] & ~other[w]) == 0;
+                        same = same && (other[w] & rows[w] & ~own[w]) == 0;
+                    }
+                    if (within && (!same || Costs[c2] < Costs[c1] || c2 < c1)) {
+                        dropped = true;
+                    }
+                });
+                if (dropped) {
+                    Clear(cols, c1);
+                    changed = true;
+                }
+            });
+            // A row whose columns are all columns of another row is held whenever that one is.
+            ForEachBit(rows.data(), RW, [&](std::size_t r1) {
+                if (!Test(rows.data(), r1)) {
+                    return;
+                }
+                const std::uint64_t* own = ColsOf(r1);
+                std::size_t first = C;
+                for (std::size_t w = 0; w < CW && first == C; ++w) {
+                    if ((own[w] & cols[w]) != 0) {
+                        first =
+                            w * 64 + static_cast<std::size_t>(std::countr_zero(own[w] & cols[w]));
+                    }
+                }
+                if (first == C) {
+                    return;
+                }
+                ForEachBit(RowsOf(first), RW, [&](std::size_t r2) {
+                    if (r2 == r1 || !Test(rows.data(), r2) || !Test(rows.data(), r1)) {
+                        return;
+                    }
+                    const std::uint64_t* other = ColsOf(r2);
+                    bool within = true;
+                    bool same = true;
+                    for (std::size_t w = 0; w < CW && within; ++w) {
+                        within = (own[w] & cols[w] & ~other[w]) == 0;
+                        same = same && (other[w] & cols[w] & ~own[w]) == 0;
+                    }
+                    if (within && (!same || r1 < r2)) {
+                        Clear(rows, r2);
+                        changed = true;
+                    }
+                });
+            });
+            if (!changed) {
+                return true;
+            }
+        }
+    }
+
+    // A bound by Lagrangian relaxation, its multipliers (one per row, `weights`, and `price`
+    // for the most products, `products`, when that is bounded) improved by subgradient steps
+    // from those given: the sum of the weights of the open rows, less the price times the
+    // products, and of every open column's cost and price less its rows' weights, where that
+    // is negative. `reduced` gets each open column's cost and price less its rows' weights.
+    // Stops once the bound shows that no cover costs below `target`.
+    double DualBound(const TBits& rows, const TBits& cols, std::vector<double>& weights,
+                     double& price, std::size_t products, double target, int steps,
+                     std::vector<double>& reduced, bool unit = false) {
+        std::vector<std::uint32_t> openRows;
+        std::vector<std::uint32_t> openCols;
+        ForEachBit(rows.data(), RW,
+                   [&](std::size_t r) { openRows.push_back(static_cast<std::uint32_t>(r)); });
+        ForEachBit(cols.data(), CW,
+                   [&](std::size_t c) { openCols.push_back(static_cast<std::uint32_t>(c)); });
+        const bool priced = products != SIZE_MAX;
+        std::vector<std::uint32_t> held(R, 0);
+        std::vector<double> bestWeights = weights;
+        double bestPrice = price;
+        double best = -1e300;
+        double scale = 1.0;
+        int still = 0;
+        const auto reduce = [&](std::uint32_t c) {
+            double value = unit ? 1.0 : static_cast<double>(Costs[c]) + (priced ? price : 0);
+            for (std::uint32_t r : ColList[c]) {
+                if (Test(rows.data(), r)) {
+                    value -= weights[r];
+                }
+            }
+            return value;
+        };
+        for (int step = 0; step < steps; ++step) {
+            double bound = priced ? -price * static_cast<double>(products) : 0;
+            for (std::uint32_t r : openRows) {
+                bound += weights[r];
+                held[r] = 0;
+            }
+            std::size_t taken = 0;
+            for (std::uint32_t c : openCols) {
+                const double value = reduce(c);
+                if (value < 0) {
+                    bound += value;
+                    ++taken;
+                    for (std::uint32_t r : ColList[c]) {
+                        held[r] += Test(rows.data(), r) ? 1 : 0;
+                    }
+                }
+            }
+            if (bound > best + 1e-9) {
+                best = bound;
+                bestWeights = weights;
+                bestPrice = price;
+                still = 0;
+            } else if (++still % 8 == 0) {
+                scale /= 2;
+            }
+            if (best > target - 1 + 1e-6 || scale < 1e-3) {
+                break;
+            }
+            double norm = 0;
+            for (std::uint32_t r : openRows) {
+                const double g = 1.0 - static_cast<double>(held[r]);
+                norm += g * g;
+            }
+            const double excess = static_cast<double>(taken) - static_cast<double>(products);
+            norm += priced ? excess * excess : 0;
+            if (norm == 0) {
+                break;
+            }
+            const double move = scale * std::max(target - bound, 1.0) / norm;
+            for (std::uint32_t r : openRows) {
+                weights[r] =
+                    std::max(0.0, weights[r] + move * (1.0 - static_cast<double>(held[r])));
+            }
+            if (priced) {
+                price = std::max(0.0, price + move * excess);
+            }
+        }
+        weights = std::move(bestWeights);
+        price = bestPrice;
+        for (std::uint32_t c : openCols) {
+            reduced[c] = reduce(c);
+        }
+        return best;
+    }
+
+    // Looks for a cover cheaper than the best: with Costs all 1 for fewer products, with
+    // Costs the literals and Limit the products for fewer literals. `price` starts the
+    // multiplier of the products' bound.
+    void Search(TBits rows, TBits cols, std::uint64_t cost, std::vector<double> weights,
+                double price, std::vector<double> counts = {}) {
         // Each product chosen is a level of recursion: a cover deeper than this would risk
         // the thread's stack, and is left to the best cover found.
         if (Aborted || Budget.ExpiredNow() || Path.size() > MaxDepth) {
             Aborted = true;
             return;
         }
-        // Rows of which no two share a prime each need a product of their own.
-        ++Generation;
-        std::size_t bound = 0;
-        std::uint32_t branchRow = 0;
-        std::size_t branchDegree = SIZE_MAX;
-        for (std::uint32_t r : ByDegree) {
-            if (!IsOpen(open, r)) {
-                continue;
+        const std::size_t mark = Path.size();
+        const auto leave = [&] { Path.resize(mark); };
+        std::vector<double> reduced(C, 0);
+        double bound = 0;
+        // A better cover costs at most this.
+        double limit = 0;
+        for (;;) {
+            if (!Reduce(rows, cols, cost, Path) || Path.size() > Limit) {
+                return leave();
             }
-            std::size_t degree = 0;
-            bool free = true;
-            for (std::uint32_t p : RowPrimes[r]) {
-                degree += Excluded[p] ? 0 : 1;
-                free = free && Stamp[p] != Generation;
-            }
-            if (degree == 0) {
-                return;
-            }
-            if (degree < branchDegree) {
-                branchDegree = degree;
-                branchRow = r;
-            }
-            if (free) {
-                ++bound;
-                for (std::uint32_t p : RowPrimes[r]) {
-                    Stamp[p] = Generation;
-                }
-            }
-        }
-        if (branchDegree == SIZE_MAX) {
-            if (cost < Best) {
+            if (NoneSet(rows)) {
                 Best = cost;
                 BestChosen = Path;
+                return leave();
             }
-            return;
-        }
-        const TCost least{cost.Products + bound, cost.Literals + bound * MinLiterals};
-        if (!(least < Best)) {
-            return;
-        }
-        struct TBranch {
-            std::uint32_t Prime;
-            std::size_t Held;
-        };
-        std::vector<TBranch> branches;
-        for (std::uint32_t p : RowPrimes[branchRow]) {
-            if (!Excluded[p]) {
-                branches.push_back({p, OpenHeld(open, p)});
+            if (Path.size() == Limit) {
+                return leave();
             }
-        }
-        // A prime whose open rows another no longer one also holds is never needed here.
-        std::vector<bool> dominated(branches.size(), false);
-        if (branches.size() <= 32) {
-            for (std::size_t i = 0; i < branches.size(); ++i) {
-                for (std::size_t j = 0; j < branches.size() && !dominated[i]; ++j) {
-                    if (i == j || dominated[j] || branches[j].Held < branches[i].Held ||
-                        Literals[branches[j].Prime] > Literals[branches[i].Prime]) {
-                        continue;
+            // A column that would lift the bound past what is allowed is out; one whose
+            // leaving out would is in.
+            bool fixed = false;
+            const auto fix = [&](double least, double most) {
+                ForEachBit(cols.data(), CW, [&](std::size_t c) {
+                    if (reduced[c] >= 0 && least + reduced[c] > most) {
+                        Clear(cols, c);
+                        fixed = true;
+                    } else if (reduced[c] < 0 && least - reduced[c] > most) {
+                        Path.push_back(static_cast<std::uint32_t>(c));
+                        cost += Costs[c];
+                        for (std::size_t w = 0; w < RW; ++w) {
+                            rows[w] &= ~RowsOf(c)[w];
+                        }
+                        Clear(cols, c);
+                        fixed = true;
                     }
-                    bool within = true;
-                    for (std::size_t w = 0; w < open.size() && within; ++w) {
-                        within = (open[w] & Holds[branches[i].Prime][w] &
-                                  ~Holds[branches[j].Prime][w]) == 0;
-                    }
-                    dominated[i] = within;
+                });
+            };
+            // With the products bounded, first whether the rows left need more of them.
+            if (Limit != SIZE_MAX) {
+                double none = 0;
+                const double left = static_cast<double>(Limit - Path.size());
+                const double least = DualBound(rows, cols, counts, none, SIZE_MAX, left + 1,
+                                               Path.empty() ? 200 : 30, reduced, true);
+                if (least > left + 1e-6) {
+                    return leave();
+                }
+                fix(least, left + 1e-6);
+                if (fixed) {
+                    continue;
                 }
             }
-        }
-        std::vector<TBranch> kept;
-        for (std::size_t i = 0; i < branches.size(); ++i) {
-            if (!dominated[i]) {
-                kept.push_back(branches[i]);
+            limit = static_cast<double>(Best - cost) - 1 + 1e-6;
+            bound = DualBound(rows, cols, weights, price,
+                              Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
+                              static_cast<double>(Best - cost), Path.empty() ? 400 : 60, reduced);
+            if (bound > limit) {
+                return leave();
             }
-        }
-        std::stable_sort(kept.begin(), kept.end(), [this](const TBranch& a, const TBranch& b) {
-            return a.Held != b.Held ? a.Held > b.Held : Literals[a.Prime] < Literals[b.Prime];
-        });
-        std::vector<std::uint32_t> excludedHere;
-        std::vector<std::uint64_t> rest(open.size());
-        for (const TBranch& branch : kept) {
-            for (std::size_t w = 0; w < open.size(); ++w) {
-                rest[w] = open[w] & ~Holds[branch.Prime][w];
-            }
-            Path.push_back(branch.Prime);
-            Search(rest, {cost.Products + 1, cost.Literals + Literals[branch.Prime]});
-            Path.pop_back();
-            if (Aborted) {
+            fix(bound, limit);
+            if (!fixed) {
                 break;
             }
-            // Every cover with this prime has been seen.
-            Excluded[branch.Prime] = true;
-            excludedHere.push_back(branch.Prime);
+            if (cost >= Best) {
+                return leave();
+            }
         }
-        for (std::uint32_t p : excludedHere) {
-            Excluded[p] = false;
+        std::size_t branchRow = R;
+        std::size_t fewest = SIZE_MAX;
+        ForEachBit(rows.data(), RW, [&](std::size_t r) {
+            std::size_t degree = 0;
+            for (std::size_t w = 0; w < CW; ++w) {
+                degree += static_cast<std::size_t>(std::popcount(ColsOf(r)[w] & cols[w]));
+            }
+            if (degree < fewest) {
+                fewest = degree;
+                branchRow = r;
+            }
+        });
+        std::vector<std::uint32_t> branches;
+        ForEachBit(ColsOf(branchRow), CW, [&](std::size_t c) {
+            if (Test(cols.data(), c)) {
+                branches.push_back(static_cast<std::uint32_t>(c));
+            }
+        });
+        // The column the bound likes best first: good covers come early.
+        std::sort(branches.begin(), branches.end(), [&reduced](std::uint32_t a, std::uint32_t b) {
+            return reduced[a] != reduced[b] ? reduced[a] < reduced[b] : a < b;
+        });
+        TBits next(RW);
+        for (std::uint32_t column : branches) {
+            for (std::size_t w = 0; w < RW; ++w) {
+                next[w] = rows[w] & ~RowsOf(column)[w];
+            }
+            Clear(cols, column);
+            Path.push_back(column);
+            Search(next, cols, cost + Costs[column], weights, price, counts);
+            Path.pop_back();
+            // Every cover with this column has been seen: the next branches go without it.
+            if (Aborted || bound > static_cast<double>(Best - cost) - 1 + 1e-6) {
+                break;
+            }
         }
+        leave();
     }
 
     static constexpr std::size_t MaxDepth = 4096;
-    std::vector<std::vector<std::uint64_t>> Holds;
-    std::vector<std::vector<std::uint32_t>> RowPrimes;
-    std::vector<std::size_t> Literals;
-    TCost Fixed;
-    TCost Best;
+    std::size_t R;
+    std::size_t C;
+    std::size_t RW;
+    std::size_t CW;
+    // What a column costs in the phase searched, and its literals.
+    std::vector<std::uint64_t> Costs;
+    std::vector<std::uint64_t> Literals;
     TBudget& Budget;
-    std::vector<bool> Excluded;
-    std::vector<std::uint64_t> Stamp;
-    std::uint64_t Generation = 0;
-    std::vector<std::uint32_t> ByDegree;
-    std::size_t MinLiterals = 0;
-    // The primes chosen on the way to the node searched.
+    // The most products of a cover looked for.
+    std::size_t Limit = SIZE_MAX;
+    std::vector<std::uint64_t> ColRows;
+    std::vector<std::uint64_t> RowCols;
+    std::vector<std::vector<std::uint32_t>> ColList;
+    std::uint64_t Best = UINT64_MAX;
     std::vector<std::uint32_t> Path;
     std::vector<std::uint32_t> BestChosen;
+    std::vector<std::uint32_t> Taken;
     bool Aborted = false;
 };
 
-// A cover without the prime implicants: each row not yet held grows into a prime implicant
-// by dropping its variables one by one while the product stays within the function.
-TStep ExpandCover(std::size_t n, const std::vector<bool>& column, TBudget& budget,
-                  std::vector<TCube>& products) {
-    std::vector<bool> held(column.size(), false);
-    for (std::uint32_t row = 0; row < column.size(); ++row) {
-        if (!column[row] || held[row]) {
+// Whether the product lies within the rows set in `care`. With a budget, false also when it
+// runs out; the caller then asks it.
+bool Within(const TCube& cube, const std::vector<bool>& care, TBudget* budget = nullptr) {
+    bool inside = true;
+    std::uint32_t sub = 0;
+    do {
+        inside = care[cube.Value | sub];
+        sub = (sub - cube.Free) & cube.Free;
+    } while (inside && sub != 0 && (budget == nullptr || !budget->Expired()));
+    return inside && sub == 0;
+}
+
+// Grows the product into a prime implicant of `care`, dropping literals in the order given.
+TCube Expand(TCube cube, const std::vector<std::size_t>& order, const std::vector<bool>& care) {
+    for (std::size_t b : order) {
+        const std::uint32_t bit = 1u << b;
+        if ((cube.Free & bit) != 0) {
+            continue;
+        }
+        // The half that dropping the variable adds.
+        if (Within({cube.Value ^ bit, cube.Free}, care)) {
+            cube = {cube.Value & ~bit, cube.Free | bit};
+        }
+    }
+    return cube;
+}
+
+// A cover without the prime implicants: each row of 1 not yet held grows into a prime
+// implicant by dropping its variables one by one while the product stays within the rows of
+// 1 and don't-cares.
+TStep ExpandCover(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
+                  TBudget& budget, std::vector<TCube>& products) {
+    std::vector<bool> held(on.size(), false);
+    std::vector<std::size_t> order(n);
+    for (std::size_t b = 0; b < n; ++b) {
+        order[b] = b;
+    }
+    for (std::uint32_t row = 0; row < on.size(); ++row) {
+        if (!on[row] || held[row]) {
             continue;
         }
         if ((row & 1023) == 0 && budget.Cancelled()) {
             return TStep::Cancelled;
         }
-        TCube cube{row, 0};
-        for (std::size_t b = 0; b < n; ++b) {
-            const std::uint32_t bit = 1u << b;
-            bool inside = true;
-            // The half that dropping the variable adds.
-            std::uint32_t sub = 0;
-            do {
-                inside = column[((cube.Value ^ bit) | sub)];
-                sub = (sub - cube.Free) & cube.Free;
-            } while (inside && sub != 0);
-            if (inside) {
-                cube = {cube.Value & ~bit, cube.Free | bit};
-            }
-        }
+        const TCube cube = Expand({row, 0}, order, care);
         ForEachRow(cube, [&](std::uint32_t r) { held[r] = true; });
         products.push_back(cube);
     }
-    std::vector<std::uint32_t> count(column.size(), 0);
-    DropRedundant(products, n, count, {});
+    std::vector<std::uint32_t> count(on.size(), 0);
+    DropRedundant(products, n, count, [&on](std::uint32_t row) { return on[row] ? row : NoRow; });
     return TStep::Done;
+}
+
+// Rounds of reduce, expand and irredundant while the cover gets smaller and the time lasts:
+// each product shrinks to the smallest product holding the rows of 1 only it holds, then
+// grows again, first along the variables whose dropping reaches most rows that others hold,
+// so that those others may become redundant.
+void ImproveCover(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
+                  TBudget& budget, std::vector<TCube>& products) {
+    const auto slot = [&on](std::uint32_t row) { return on[row] ? row : NoRow; };
+    std::vector<std::uint32_t> count(on.size(), 0);
+    for (int round = 0; round < 16 && !budget.ExpiredNow(); ++round) {
+        const TCost before = CostOf(products, n);
+        std::vector<TCube> trial = products;
+        std::fill(count.begin(), count.end(), 0);
+        for (const TCube& product : trial) {
+            ForEachRow(product, [&](std::uint32_t row) { count[row] += on[row] ? 1 : 0; });
+        }
+        for (TCube& product : trial) {
+            // The smallest product holding the rows of 1 only this one holds.
+            std::uint32_t andRows = UINT32_MAX;
+            std::uint32_t orRows = 0;
+            bool any = false;
+            ForEachRow(product, [&](std::uint32_t row) {
+                if (on[row] && count[row] == 1) {
+                    andRows &= row;
+                    orRows |= row;
+                    any = true;
+                }
+            });
+            ForEachRow(product, [&](std::uint32_t row) { count[row] -= on[row] ? 1 : 0; });
+            if (!any) {
+                product = {0, UINT32_MAX};
+                continue;
+            }
+            const TCube reduced{andRows, orRows & ~andRows};
+            // Variables whose dropping adds most rows of 1 first.
+            std::vector<std::pair<std::size_t, std::size_t>> gains;
+            for (std::size_t b = 0; b < n; ++b) {
+                const std::uint32_t bit = 1u << b;
+                if ((reduced.Free & bit) != 0) {
+                    continue;
+                }
+                std::size_t gain = 0;
+                ForEachRow({reduced.Value ^ bit, reduced.Free},
+                           [&](std::uint32_t row) { gain += on[row] ? 1 : 0; });
+                gains.emplace_back(gain, b);
+            }
+            std::stable_sort(gains.begin(), gains.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::vector<std::size_t> order;
+            for (const auto& [gain, b] : gains) {
+                order.push_back(b);
+            }
+            product = Expand(reduced, order, care);
+            ForEachRow(product, [&](std::uint32_t row) { count[row] += on[row] ? 1 : 0; });
+        }
+        std::erase_if(trial, [](const TCube& cube) { return cube.Free == UINT32_MAX; });
+        std::fill(count.begin(), count.end(), 0);
+        DropRedundant(trial, n, count, slot);
+        if (budget.Cancelled() || !(CostOf(trial, n) < before)) {
+            return;
+        }
+        products = std::move(trial);
+    }
+}
+
+// Whether the cover is shown minimal without the prime implicants: one row of 1 from each
+// product such that no product within the rows of 1 and don't-cares holds two of them (so
+// every cover needs a product for each), and no product with fewer literals than the cover's
+// own holds its row (so each of those products has at least as many literals).
+bool ProvenByDisjointRows(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
+                          const std::vector<TCube>& products, TBudget& budget) {
+    const std::uint32_t all = n == 32 ? UINT32_MAX : (1u << n) - 1;
+    std::vector<std::uint32_t> count(on.size(), 0);
+    for (const TCube& product : products) {
+        ForEachRow(product, [&](std::uint32_t row) { count[row] += on[row] ? 1 : 0; });
+    }
+    // The variables whose flip keeps the row within the rows of 1 and don't-cares: a product
+    // holding the row frees none but these.
+    const auto flippable = [&](std::uint32_t row) {
+        std::uint32_t bits = 0;
+        for (std::size_t b = 0; b < n; ++b) {
+            bits |= care[row ^ (1u << b)] ? 1u << b : 0;
+        }
+        return bits;
+    };
+    std::vector<std::uint32_t> picked;
+    std::uint64_t mix = 0x9E3779B97F4A7C15u;
+    for (const TCube& product : products) {
+        // Rows spread over the product, those with fewest flips out of it first: the more of
+        // its neighbours lie outside the rows of 1 and don't-cares, the fewer products can
+        // hold it together with a row of another product. The first rows alone would leave
+        // the high free variables at 0 (in a multiplexer's, every data input but one).
+        std::vector<std::pair<int, std::uint32_t>> candidates;
+        for (int k = 0; k < 32; ++k) {
+            mix ^= mix << 13;
+            mix ^= mix >> 7;
+            mix ^= mix << 17;
+            const std::uint32_t sub = k == 0   ? 0
+                                      : k == 1 ? product.Free
+                                               : static_cast<std::uint32_t>(mix) & product.Free;
+            const std::uint32_t row = product.Value | sub;
+            if (on[row] && count[row] == 1) {
+                candidates.emplace_back(std::popcount(flippable(row) & ~product.Free), row);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        bool found = false;
+        for (std::size_t c = 0; c < candidates.size() && c < 16 && !found; ++c) {
+            const std::uint32_t row = candidates[c].second;
+            bool apart = true;
+            for (std::size_t i = 0; i < picked.size() && apart; ++i) {
+                const std::uint32_t differ = picked[i] ^ row;
+                apart = !Within({row & ~differ, differ}, care, &budget);
+            }
+            if (budget.Expired()) {
+                return false;
+            }
+            if (apart) {
+                picked.push_back(row);
+                found = true;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const std::size_t literals = CubeLiterals(products[i], n);
+        if (literals == 0) {
+            continue;
+        }
+        // A product with fewer literals holding the row frees literals' complement and one
+        // more of the flippable variables; every such set of free variables is tried.
+        const std::uint32_t open = flippable(picked[i]) & all;
+        const std::size_t freed = n - literals + 1;
+        const std::size_t width = static_cast<std::size_t>(std::popcount(open));
+        if (freed > width) {
+            continue;
+        }
+        std::vector<std::uint32_t> bits;
+        for (std::uint32_t rest = open; rest != 0; rest &= rest - 1) {
+            bits.push_back(rest & (~rest + 1));
+        }
+        // Sets of `freed` of the flippable variables, each the next number with that many
+        // bits over their positions.
+        for (std::uint64_t set = (std::uint64_t{1} << freed) - 1;
+             set < (std::uint64_t{1} << width);) {
+            std::uint32_t free = 0;
+            for (std::size_t k = 0; k < width; ++k) {
+                free |= ((set >> k) & 1) != 0 ? bits[k] : 0;
+            }
+            if (budget.Expired() || Within({picked[i] & ~free, free}, care, &budget)) {
+                return false;
+            }
+            const std::uint64_t low = set & (~set + 1);
+            const std::uint64_t carried = set + low;
+            set = (((carried ^ set) >> 2) / low) | carried;
+        }
+    }
+    return !budget.Expired();
 }
 
 // Plain before negated before absent, variable by variable.
@@ -506,15 +1190,30 @@ std::size_t CubeLiterals(const TCube& cube, std::size_t variableCount) {
 
 TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
                                   const TMinimizeOptions& options) {
+    return MinimizeSumOfProducts(variableCount, column, {}, options);
+}
+
+TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
+                                  const std::vector<bool>& dontCare,
+                                  const TMinimizeOptions& options) {
     const std::size_t n = variableCount;
     const std::uint32_t all = n == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
     TMinimalSum result;
-    const std::size_t ones =
-        static_cast<std::size_t>(std::count(column.begin(), column.end(), true));
+    std::vector<bool> on = column;
+    std::vector<bool> care = column;
+    std::size_t ones = 0;
+    std::size_t cares = 0;
+    for (std::size_t row = 0; row < column.size(); ++row) {
+        const bool free = !dontCare.empty() && dontCare[row];
+        on[row] = column[row] && !free;
+        care[row] = column[row] || free;
+        ones += on[row] ? 1 : 0;
+        cares += care[row] ? 1 : 0;
+    }
     if (ones == 0) {
         return result;
     }
-    if (ones == column.size()) {
+    if (cares == column.size()) {
         result.Products.push_back({0, all});
         return result;
     }
@@ -525,43 +1224,76 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
                   [n](const TCube& a, const TCube& b) { return ReadsBefore(a, b, n); });
         return result;
     };
-    auto heuristic = [&] {
+    auto cancelled = [&] {
         result.Products.clear();
-        if (ExpandCover(n, column, budget, result.Products) == TStep::Cancelled) {
-            result.Products.clear();
-            return finish(TMinimizeEnd::Cancelled);
+        return finish(TMinimizeEnd::Cancelled);
+    };
+    // A cover not proven by the search: made better while the time lasts, and proven when
+    // rows no product can hold two of show it.
+    auto unproven = [&] {
+        // Rounds of their own time: the search may have spent all of its.
+        TBudget improve(ShareOf(options, 2));
+        ImproveCover(n, on, care, improve, result.Products);
+        if (budget.Cancelled()) {
+            return cancelled();
         }
-        return finish(TMinimizeEnd::Heuristic);
+        TBudget proof(ShareOf(options, 4));
+        return finish(ProvenByDisjointRows(n, on, care, result.Products, proof)
+                          ? TMinimizeEnd::Proven
+                          : TMinimizeEnd::Heuristic);
+    };
+    // Above the bit-parallel primes a cover grown from the rows is tried first: a function
+    // with few primes whose making takes long (a sum of pairs, a multiplexer) is often shown
+    // minimal at once by rows that no product holds two of.
+    std::vector<TCube> grown;
+    if (n > BitParallelLimit) {
+        if (ExpandCover(n, on, care, budget, grown) == TStep::Cancelled) {
+            return cancelled();
+        }
+        TBudget quick(ShareOf(options, 4));
+        if (ProvenByDisjointRows(n, on, care, grown, quick)) {
+            result.Products = std::move(grown);
+            return finish(TMinimizeEnd::Proven);
+        }
+    }
+    auto heuristic = [&] {
+        result.Products = std::move(grown);
+        if (result.Products.empty() &&
+            ExpandCover(n, on, care, budget, result.Products) == TStep::Cancelled) {
+            return cancelled();
+        }
+        return unproven();
     };
 
     std::vector<TCube> primes;
-    TStep step = FindPrimes(n, column, budget, primes);
+    TStep step = n <= BitParallelLimit && budget.Fits(BitParallelBytes(n))
+                     ? BitParallelPrimes(n, care, budget, primes)
+                     : FindPrimes(n, care, budget, primes);
     if (step == TStep::Cancelled) {
-        return finish(TMinimizeEnd::Cancelled);
+        return cancelled();
     }
     if (step == TStep::OverBudget) {
         return heuristic();
     }
-    std::vector<std::uint32_t> index(column.size(), 0);
-    std::vector<std::uint32_t> onRows;
+    KeepPrimesOfOnes(on, primes);
+    std::vector<std::uint32_t> index(column.size(), NoRow);
+    std::uint32_t rows = 0;
     for (std::uint32_t row = 0; row < column.size(); ++row) {
-        if (column[row]) {
-            index[row] = static_cast<std::uint32_t>(onRows.size());
-            onRows.push_back(row);
+        if (on[row]) {
+            index[row] = rows++;
         }
     }
     TCoverTables tables;
-    step = MakeCoverTables(primes, index, onRows.size(), budget, tables);
+    step = MakeCoverTables(primes, index, rows, budget, tables);
     if (step == TStep::Cancelled) {
-        return finish(TMinimizeEnd::Cancelled);
+        return cancelled();
     }
     if (step == TStep::OverBudget) {
         return heuristic();
     }
     result.Products = GreedyCover(primes, n, tables, index, budget);
     if (budget.Cancelled()) {
-        result.Products.clear();
-        return finish(TMinimizeEnd::Cancelled);
+        return cancelled();
     }
 
     // The primes that alone hold some row are in every cover.
@@ -576,7 +1308,11 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     for (std::uint32_t p = 0; p < primes.size(); ++p) {
         if (essential[p]) {
             fixed.push_back(primes[p]);
-            ForEachRow(primes[p], [&](std::uint32_t row) { held[index[row]] = true; });
+            ForEachRow(primes[p], [&](std::uint32_t row) {
+                if (index[row] != NoRow) {
+                    held[index[row]] = true;
+                }
+            });
         }
     }
     std::vector<std::uint32_t> openRows;
@@ -601,53 +1337,57 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
             }
         }
     }
-    const std::size_t words = (openRows.size() + 63) / 64;
-    if (!budget.Fits(static_cast<std::uint64_t>(candidates.size()) * words * 8 +
+    if (!budget.Fits(TCoverSolver::Bytes(openRows.size(), candidates.size()) +
                      tables.Primes.size() * sizeof(std::uint32_t) * 3)) {
-        return finish(TMinimizeEnd::Heuristic);
+        return unproven();
     }
-    std::vector<std::vector<std::uint64_t>> holds(candidates.size(),
-                                                  std::vector<std::uint64_t>(words, 0));
-    std::vector<std::vector<std::uint32_t>> rowPrimes(openRows.size());
+    std::vector<std::vector<std::uint32_t>> columnRows(candidates.size());
     for (std::uint32_t r = 0; r < openRows.size(); ++r) {
         const std::uint32_t k = openRows[r];
         for (std::uint32_t e = tables.Start[k]; e < tables.Start[k + 1]; ++e) {
-            const std::uint32_t c = local[tables.Primes[e]];
-            rowPrimes[r].push_back(c);
-            holds[c][r / 64] |= std::uint64_t{1} << (r % 64);
+            columnRows[local[tables.Primes[e]]].push_back(r);
         }
     }
-    std::vector<std::size_t> literals;
+    std::vector<std::uint64_t> costs;
     for (std::uint32_t p : candidates) {
-        literals.push_back(CubeLiterals(primes[p], n));
+        costs.push_back(CubeLiterals(primes[p], n));
     }
-    TExactCover exact(std::move(holds), std::move(rowPrimes), std::move(literals), CostOf(fixed, n),
-                      CostOf(result.Products, n), budget);
-    const bool complete = exact.Run();
+    TCoverSolver solver(openRows.size(), columnRows, std::move(costs), budget);
+    columnRows = {};
+    const bool complete = solver.Run();
     if (budget.Cancelled()) {
-        result.Products.clear();
-        return finish(TMinimizeEnd::Cancelled);
+        return cancelled();
     }
-    if (exact.Improved()) {
-        result.Products = fixed;
-        for (std::uint32_t c : exact.Chosen()) {
-            result.Products.push_back(primes[candidates[c]]);
-        }
+    std::vector<TCube> found = fixed;
+    for (std::uint32_t c : solver.Chosen()) {
+        found.push_back(primes[candidates[c]]);
     }
-    return finish(complete ? TMinimizeEnd::Proven : TMinimizeEnd::Heuristic);
+    if (complete || CostOf(found, n) < CostOf(result.Products, n)) {
+        result.Products = std::move(found);
+    }
+    return complete ? finish(TMinimizeEnd::Proven) : unproven();
 }
 
 std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
-                            const std::vector<TCube>& products) {
+                            const std::vector<TCube>& products, const std::vector<bool>& dontCare) {
+    const auto free = [&](std::size_t row) { return !dontCare.empty() && dontCare[row]; };
     std::vector<bool> held(column.size(), false);
     for (const TCube& product : products) {
+        bool holdsOne = false;
         for (std::uint32_t row = 0; row < column.size(); ++row) {
             if (CubeHolds(product, row)) {
+                if (free(row)) {
+                    continue;
+                }
                 if (!column[row]) {
                     return "a product holds a row of 0: row " + std::to_string(row);
                 }
                 held[row] = true;
+                holdsOne = true;
             }
+        }
+        if (!holdsOne) {
+            return "a product holds no row of 1";
         }
         for (std::size_t b = 0; b < variableCount; ++b) {
             const std::uint32_t bit = 1u << b;
@@ -657,7 +1397,7 @@ std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& 
             const TCube wider{product.Value & ~bit, product.Free | bit};
             bool inside = true;
             for (std::uint32_t row = 0; row < column.size() && inside; ++row) {
-                inside = !CubeHolds(wider, row) || column[row];
+                inside = !CubeHolds(wider, row) || column[row] || free(row);
             }
             if (inside) {
                 return "a product is not prime: variable " + std::to_string(b) + " can go";
@@ -665,7 +1405,7 @@ std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& 
         }
     }
     for (std::size_t row = 0; row < column.size(); ++row) {
-        if (column[row] && !held[row]) {
+        if (column[row] && !free(row) && !held[row]) {
             return "the products miss a row of 1: row " + std::to_string(row);
         }
     }

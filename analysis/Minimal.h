@@ -1,5 +1,10 @@
-// The minimal sum of products of a Boolean function given by its column of values: prime
-// implicants and a cover of fewest products, then fewest literals, bounded in time and memory.
+// The minimal sum of products of a Boolean function given by its column of values and its
+// don't-care rows: prime implicants made by bit-parallel merging of cubes (a sorted merge
+// above 14 variables), the cover reduced by essential primes and by dominance of rows and
+// columns, then branch and bound with Lagrangian bounds (fewest products, then fewest
+// literals). A cover the search does not finish is still proven by a set of rows no two of
+// which one product holds; above 14 variables that proof is tried first, on a cover grown
+// from the rows. Bounded in time, steps and memory.
 #pragma once
 
 #include <atomic>
@@ -37,6 +42,10 @@ struct TMinimizeOptions {
     // What the exact search (prime implicants and the cover) may take on the calling thread;
     // past it the best cover found so far stands, not proven minimal.
     std::chrono::milliseconds ExactTime{1000};
+    // The same bound counted in the search's steps, 0 for none: a result that does not hang
+    // on the machine's speed or load, for tests and for finding a fault again. A time the
+    // clock cannot add (milliseconds::max()) is no bound in time.
+    std::uint64_t ExactSteps = 0;
     // Bytes that the prime implicants and the cover's tables may take; a function that needs
     // more gets the heuristic cover, which needs a few bytes per row of the column.
     std::size_t MemoryBytes = std::size_t{256} << 20;
@@ -45,7 +54,8 @@ struct TMinimizeOptions {
 enum class TMinimizeEnd {
     // Fewest products, and of those the fewest literals: the search ended.
     Proven,
-    // A cover by prime implicants, none of them redundant, not proven minimal.
+    // A cover by prime implicants, none of them redundant, not proven minimal; never more
+    // products than the greedy cover of the same primes.
     Heuristic,
     Cancelled,
 };
@@ -59,15 +69,22 @@ struct TMinimalSum {
 
 // The minimal sum of products of the function over `variableCount` variables (at most
 // MinimalVariableLimit) whose value on row r is column[r]; the column has 2^variableCount
-// values. Every product is a prime implicant, and the products together give 1 on exactly the
-// rows where the column is 1. Runs on the calling thread; nothing is thrown but bad_alloc,
-// which the memory bound keeps away.
+// values. Rows where dontCare is set (it is empty or as long as the column) may be taken
+// either way, whatever the column holds there. Every product is a prime implicant of the
+// rows of 1 and the don't-care rows, and holds a row of 1; together they give 1 on every row
+// of 1 and 0 on every other row that is not a don't-care. Runs on the calling thread; nothing
+// is thrown but bad_alloc, which the memory bound keeps away.
+TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
+                                  const std::vector<bool>& dontCare,
+                                  const TMinimizeOptions& options = {});
 TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
                                   const TMinimizeOptions& options = {});
 
 // What keeps `products` from being a cover of the column by its prime implicants, for the
 // report of a check: "a product holds a row of 0", "a product is not prime" (it stays within
-// the column without one of its literals) or "the products miss a row of 1", with the row or
-// variable; the empty text when they are such a cover.
+// the rows of 1 and don't-care rows without one of its literals), "a product holds no row of
+// 1" or "the products miss a row of 1", with the row or variable; the empty text when they
+// are such a cover. Don't-care rows as for MinimizeSumOfProducts.
 std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
-                            const std::vector<TCube>& products);
+                            const std::vector<TCube>& products,
+                            const std::vector<bool>& dontCare = {});

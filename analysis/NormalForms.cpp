@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "Run.h"
 #include "Table.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <bit>
@@ -142,6 +143,141 @@ std::string SumOfProducts(std::string_view variables, const std::vector<TCube>& 
     return out;
 }
 
+std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& complement) {
+    if (complement.empty()) {
+        return "1";
+    }
+    std::string out;
+    const std::size_t n = variables.size();
+    for (const TCube& cube : complement) {
+        const bool parenthesised = complement.size() > 1 && CubeLiterals(cube, n) > 1;
+        if (parenthesised) {
+            out += '(';
+        }
+        std::size_t literals = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (((cube.Free >> i) & 1) == 0) {
+                if (literals > 0) {
+                    out += '+';
+                }
+                AppendLiteral(out, variables[i], ((cube.Value >> i) & 1) == 0);
+                ++literals;
+            }
+        }
+        if (literals == 0) {
+            out += '0';
+        }
+        if (parenthesised) {
+            out += ')';
+        }
+    }
+    return out;
+}
+
+std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
+    // "iloczyn", "iloczyny", "iloczynów"; "suma", "sumy", "sum"; "literał", "literały",
+    // "literałów"
+    return (sums ? CountText(terms, "suma", "sumy", "sum")
+                 : CountText(terms, "iloczyn", "iloczyny", "iloczyn\xF3w")) +
+           ", " + CountText(literals, "litera\xB3", "litera\xB3y", "litera\xB3\xF3w");
+}
+
+namespace {
+
+// Splits the column into minterms, maxterms and don't-cares, and makes the forms asked for.
+// False once cancelled.
+bool FinishForms(TExpressionForms& forms, std::string_view variables,
+                 const TFormsOptions& options) {
+    const std::size_t n = variables.size();
+    const std::vector<bool>& dontCare = options.DontCare;
+    const bool free = dontCare.size() == forms.Column.size();
+    for (std::uint32_t r = 0; r < forms.Column.size(); ++r) {
+        if (free && dontCare[r]) {
+            forms.DontCares.push_back(r);
+        } else {
+            (forms.Column[r] ? forms.Minterms : forms.Maxterms).push_back(r);
+        }
+    }
+    const auto cancelled = [&] { return options.Cancel != nullptr && options.Cancel->load(); };
+    TMinimizeOptions minimize = options.Minimize;
+    minimize.Cancel = options.Cancel;
+    const std::vector<bool> none;
+    const std::vector<bool>& rows = free ? dontCare : none;
+    if (options.Wanted.Minimal) {
+        TMinimalSum minimal = MinimizeSumOfProducts(n, forms.Column, rows, minimize);
+        if (minimal.End == TMinimizeEnd::Cancelled) {
+            return false;
+        }
+        forms.Minimal = SumOfProducts(variables, minimal.Products);
+        forms.MinimalProducts = std::move(minimal.Products);
+        forms.Proven = minimal.End == TMinimizeEnd::Proven;
+    }
+    if (options.Wanted.MinimalProduct) {
+        std::vector<bool> complement(forms.Column.size());
+        for (std::size_t r = 0; r < complement.size(); ++r) {
+            complement[r] = !forms.Column[r];
+        }
+        TMinimalSum minimal = MinimizeSumOfProducts(n, complement, rows, minimize);
+        if (minimal.End == TMinimizeEnd::Cancelled) {
+            return false;
+        }
+        forms.MinimalProduct = ProductOfSums(variables, minimal.Products);
+        forms.MinimalProductSums = std::move(minimal.Products);
+        forms.ProvenProduct = minimal.End == TMinimizeEnd::Proven;
+    }
+    // Each canonical form of 2^20 rows takes tens of milliseconds: a cancel is seen between
+    // them.
+    if (cancelled()) {
+        return false;
+    }
+    if (options.Wanted.Sum) {
+        forms.Sum = CanonicalSum(variables, forms.Minterms);
+    }
+    if (cancelled()) {
+        return false;
+    }
+    if (options.Wanted.Product) {
+        forms.Product = CanonicalProduct(variables, forms.Maxterms);
+    }
+    return true;
+}
+
+// Bytes of the canonical forms asked for, counted before they are written.
+std::uint64_t WantedBytes(const TFormsOptions& options, std::size_t n,
+                          const std::vector<bool>& column) {
+    std::vector<std::uint32_t> minterms;
+    std::vector<std::uint32_t> maxterms;
+    const bool free = options.DontCare.size() == column.size();
+    for (std::uint32_t r = 0; r < column.size(); ++r) {
+        if (!(free && options.DontCare[r])) {
+            (column[r] ? minterms : maxterms).push_back(r);
+        }
+    }
+    return CanonicalBytes(n, options.Wanted.Sum ? minterms : std::vector<std::uint32_t>{},
+                          options.Wanted.Product ? maxterms : std::vector<std::uint32_t>{});
+}
+
+std::string TooManyVariablesLine(std::size_t n) {
+    // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."
+    return "Postaci tworzy si\xEA dla najwy\xBF"
+           "ej " +
+           CountText(FormsVariableLimit, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
+           std::to_string(n) + " (" + CountText(PowerOfTwoText(n), "wiersz", "wiersze", "wierszy") +
+           ").";
+}
+
+std::string TextTooLongLine(std::uint64_t textBytes) {
+    // "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej 256 MB."
+    return "Postaci kanoniczne zaj\xEA\xB3yby " +
+           std::to_string((textBytes + (1 << 20) - 1) >> 20) +
+           " MB; mie\x9C"
+           "ci si\xEA najwy\xBF"
+           "ej " +
+           std::to_string(FormsTextLimit >> 20) + " MB.";
+}
+
+} // namespace
+
 TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                        const TFormsOptions& options) {
     TFormsReport report;
@@ -157,25 +293,28 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
     const std::size_t n = variables.size();
     const std::vector<std::string_view> parts = SplitExpressions(expression);
     if (n > FormsVariableLimit) {
-        // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich N (M wierszy)."
-        return end(TFormsEnd::TooLarge, "Postaci tworzy si\xEA dla najwy\xBF"
-                                        "ej " +
-                                            std::to_string(FormsVariableLimit) +
-                                            " zmiennych; tu jest ich " + std::to_string(n) + " (" +
-                                            PowerOfTwoText(n) + " wierszy).");
+        return end(TFormsEnd::TooLarge, TooManyVariablesLine(n));
     }
     const std::uint64_t rows = std::uint64_t{1} << n;
     if (static_cast<std::uint64_t>(parts.size()) * std::max<std::uint64_t>(rows, 256) >
         FormsCellLimit) {
         // "Za dużo wartości: N wyrażeń po M wierszy; postaci tworzy się dla najwyżej L wartości
-        // wszystkich kolumn razem."
+        // wszystkich kolumn razem.", with "2 wyrażenia", "po 1 wierszu", "po 4 wiersze".
         return end(TFormsEnd::TooLarge, "Za du\xBFo warto\x9C"
                                         "ci: " +
-                                            std::to_string(parts.size()) + " wyra\xBF" +
-                                            "e\xF1 po " + std::to_string(rows) +
-                                            " wierszy; postaci tworzy si\xEA dla najwy\xBF"
+                                            CountText(parts.size(),
+                                                      "wyra\xBF"
+                                                      "enie",
+                                                      "wyra\xBF"
+                                                      "enia",
+                                                      "wyra\xBF"
+                                                      "e\xF1") +
+                                            " po " +
+                                            CountText(rows, "wierszu", "wiersze", "wierszy") +
+                                            "; postaci tworzy si\xEA dla najwy\xBF"
                                             "ej " +
-                                            std::to_string(FormsCellLimit) + " warto\x9C" +
+                                            std::to_string(FormsCellLimit) +
+                                            " warto\x9C"
                                             "ci wszystkich kolumn razem.");
     }
     const bool named = FormsCanNameVariables(variables);
@@ -244,40 +383,15 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                 forms.Column.clear();
                 continue;
             }
-            for (std::uint32_t r = 0; r < rows; ++r) {
-                (forms.Column[r] ? forms.Minterms : forms.Maxterms).push_back(r);
-            }
-            textBytes += CanonicalBytes(n, forms.Minterms, forms.Maxterms);
+            textBytes += WantedBytes(options, n, forms.Column);
         }
         if (textBytes > FormsTextLimit) {
-            // "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej 256 MB."
-            return end(TFormsEnd::TooLarge, "Postaci kanoniczne zaj\xEA\xB3yby " +
-                                                std::to_string((textBytes + (1 << 20) - 1) >> 20) +
-                                                " MB; mie\x9C"
-                                                "ci si\xEA najwy\xBF"
-                                                "ej " +
-                                                std::to_string(FormsTextLimit >> 20) + " MB.");
+            return end(TFormsEnd::TooLarge, TextTooLongLine(textBytes));
         }
-        TMinimizeOptions minimize = options.Minimize;
-        minimize.Cancel = options.Cancel;
         for (TExpressionForms& forms : report.Expressions) {
-            if (!forms.Missing.empty()) {
-                continue;
-            }
-            TMinimalSum minimal = MinimizeSumOfProducts(n, forms.Column, minimize);
-            if (minimal.End == TMinimizeEnd::Cancelled) {
+            if (forms.Missing.empty() && !FinishForms(forms, variables, options)) {
                 return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
             }
-            // Each canonical form of 2^20 rows takes tens of milliseconds: a cancel is seen
-            // between them.
-            forms.Sum = CanonicalSum(variables, forms.Minterms);
-            if (options.Cancel != nullptr && options.Cancel->load()) {
-                return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
-            }
-            forms.Product = CanonicalProduct(variables, forms.Maxterms);
-            forms.Minimal = SumOfProducts(variables, minimal.Products);
-            forms.MinimalProducts = std::move(minimal.Products);
-            forms.Proven = minimal.End == TMinimizeEnd::Proven;
         }
     } catch (const std::bad_alloc&) {
         // "Zabrakło pamięci na postaci."
@@ -287,26 +401,207 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
     return report;
 }
 
-std::vector<std::string> DescribeForms(const TExpressionForms& forms) {
+TFormsReport MakeFormsOfMinterms(std::string_view variables,
+                                 const std::vector<std::uint32_t>& minterms,
+                                 const TFormsOptions& options) {
+    TFormsReport report;
+    const std::size_t n = variables.size();
+    if (n > FormsVariableLimit) {
+        report.End = TFormsEnd::TooLarge;
+        report.Line = TooManyVariablesLine(n);
+        return report;
+    }
+    try {
+        TExpressionForms forms;
+        forms.FromMinterms = true;
+        forms.Column.assign(std::size_t{1} << n, false);
+        for (std::uint32_t row : minterms) {
+            if (row < forms.Column.size()) {
+                forms.Column[row] = true;
+            }
+        }
+        if (!FormsCanNameVariables(variables)) {
+            forms.Missing = "Brak postaci: zmienne " + Quoted(variables) +
+                            " nie s\xB9 r\xF3\xBFnymi literami, kt\xF3rymi wz\xF3r m\xF3g\xB3"
+                            "by je nazwa\xE6.";
+            forms.Column.clear();
+        } else if (const std::uint64_t bytes = WantedBytes(options, n, forms.Column);
+                   bytes > FormsTextLimit) {
+            report.End = TFormsEnd::TooLarge;
+            report.Line = TextTooLongLine(bytes);
+            return report;
+        } else if (!FinishForms(forms, variables, options)) {
+            report.End = TFormsEnd::Cancelled;
+            report.Line = "Tworzenie postaci przerwane.";
+            return report;
+        }
+        report.Expressions.push_back(std::move(forms));
+    } catch (const std::bad_alloc&) {
+        report = {};
+        report.End = TFormsEnd::OutOfMemory;
+        report.Line = "Zabrak\xB3o pami\xEA"
+                      "ci na postaci.";
+    }
+    return report;
+}
+
+bool ParseRowList(std::string_view text, std::size_t variableCount,
+                  std::vector<std::uint32_t>& rows, std::string& error) {
+    const std::uint64_t count = std::uint64_t{1} << std::min<std::size_t>(variableCount, 40);
+    const auto separator = [](char c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t at = 0;
+    const auto skipSpaces = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+            ++at;
+        }
+    };
+    // A number from `at`, or false with the error; past the last row it stops counting.
+    const auto number = [&](std::uint64_t& value) {
+        if (at >= text.size() || !digit(text[at])) {
+            // "Lista wierszy: na pozycji N jest „x”, a nie numer wiersza."
+            error =
+                "Lista wierszy: na pozycji " + std::to_string(at + 1) +
+                (at < text.size() ? " jest " + Quoted(text.substr(at, 1)) + ", a nie" : " brak") +
+                " numer" + (at < text.size() ? "" : "u") + " wiersza.";
+            return false;
+        }
+        value = 0;
+        while (at < text.size() && digit(text[at])) {
+            value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(text[at] - '0'),
+                                            std::uint64_t{1} << 41);
+            ++at;
+        }
+        if (value >= count) {
+            // "Lista wierszy: wiersza N nie ma; wiersze są numerowane od 0 do M."
+            error = "Lista wierszy: wiersza " +
+                    (value >= (std::uint64_t{1} << 41) ? std::string("tak dalekiego")
+                                                       : std::to_string(value)) +
+                    " nie ma; wiersze s\xB9 numerowane od 0 do " + std::to_string(count - 1) + ".";
+            return false;
+        }
+        return true;
+    };
+    std::vector<bool> listed;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    while (at < text.size()) {
+        if (separator(text[at])) {
+            ++at;
+            continue;
+        }
+        std::uint64_t first = 0;
+        if (!number(first)) {
+            return false;
+        }
+        std::uint64_t last = first;
+        skipSpaces();
+        if (at < text.size() && text[at] == '-') {
+            ++at;
+            skipSpaces();
+            if (!number(last)) {
+                return false;
+            }
+            if (last < first) {
+                // "Lista wierszy: zakres 15-12 biegnie wstecz."
+                error = "Lista wierszy: zakres " + std::to_string(first) + "-" +
+                        std::to_string(last) + " biegnie wstecz.";
+                return false;
+            }
+        }
+        ranges.emplace_back(first, last);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    rows.clear();
+    std::uint64_t next = 0;
+    for (const auto& [first, last] : ranges) {
+        for (std::uint64_t row = std::max(first, next); row <= last; ++row) {
+            rows.push_back(static_cast<std::uint32_t>(row));
+        }
+        next = std::max(next, last + 1);
+    }
+    return true;
+}
+
+bool DontCaresWhere(std::string_view expression, std::string_view variables,
+                    std::vector<bool>& column, std::string& error) {
+    TFormsOptions options;
+    options.Wanted = {false, false, false, false, false, false};
+    TFormsReport report = MakeForms(expression, variables, options);
+    // "Wiersze obojętne: "
+    const std::string label = "Wiersze oboj\xEAtne: ";
+    if (report.End != TFormsEnd::Complete) {
+        error = label + report.Line;
+        return false;
+    }
+    if (report.Expressions.size() != 1) {
+        // "wyrażenie ma być jedno, bez „;”."
+        error = label + "wyra\xBF"
+                        "enie ma by\xE6 jedno, bez \x84;\x94.";
+        return false;
+    }
+    if (!report.Expressions[0].Missing.empty()) {
+        error = label + report.Expressions[0].Missing;
+        return false;
+    }
+    column = std::move(report.Expressions[0].Column);
+    return true;
+}
+
+std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes,
+                                       const TFormsWanted& wanted) {
+    std::vector<std::string> lines;
     // "Wyrażenie: "
-    std::vector<std::string> lines{"Wyra\xBF"
-                                   "enie: " +
-                                   forms.Expression};
+    if (!forms.FromMinterms) {
+        lines.push_back("Wyra\xBF"
+                        "enie: " +
+                        forms.Expression);
+    }
     if (!forms.Missing.empty()) {
         lines.push_back(forms.Missing);
         return lines;
     }
-    lines.push_back("Mintermy: " + NumberList(forms.Minterms));
-    lines.push_back("Makstermy: " + NumberList(forms.Maxterms));
+    if (wanted.Minterms) {
+        lines.push_back("Mintermy: " + NumberList(forms.Minterms));
+    }
+    if (wanted.Maxterms) {
+        lines.push_back("Makstermy: " + NumberList(forms.Maxterms));
+    }
+    if (!forms.DontCares.empty()) {
+        // "Obojętne: "
+        lines.push_back("Oboj\xEAtne: " + NumberList(forms.DontCares));
+    }
     // "Kanoniczna postać alternatywna: ", "Kanoniczna postać koniunkcyjna: "
-    lines.push_back("Kanoniczna posta\xE6 alternatywna: " + forms.Sum);
-    lines.push_back("Kanoniczna posta\xE6 koniunkcyjna: " + forms.Product);
+    if (wanted.Sum) {
+        lines.push_back("Kanoniczna posta\xE6 alternatywna: " + forms.Sum);
+    }
+    if (wanted.Product) {
+        lines.push_back("Kanoniczna posta\xE6 koniunkcyjna: " + forms.Product);
+    }
+    const std::size_t n =
+        forms.Column.empty() ? 0 : static_cast<std::size_t>(std::countr_zero(forms.Column.size()));
     // "Minimalna postać alternatywna: ", or "Uproszczona postać alternatywna (minimalności nie
-    // udowodniono): "
-    lines.push_back((forms.Proven ? std::string("Minimalna posta\xE6 alternatywna: ")
-                                  : std::string("Uproszczona posta\xE6 alternatywna "
-                                                "(minimalno\x9C"
-                                                "ci nie udowodniono): ")) +
-                    forms.Minimal);
+    // udowodniono): "; the same with "koniunkcyjna"; with the size in the parentheses.
+    const auto minimal = [&](bool proven, const char* kind, const std::vector<TCube>& terms,
+                             const std::string& form, bool sums) {
+        std::string line = std::string(proven ? "Minimalna" : "Uproszczona") + " posta\xE6 " + kind;
+        std::string notes = proven ? ""
+                                   : "minimalno\x9C"
+                                     "ci nie udowodniono";
+        if (sizes) {
+            std::size_t literals = 0;
+            for (const TCube& term : terms) {
+                literals += CubeLiterals(term, n);
+            }
+            notes += (notes.empty() ? "" : "; ") + FormSize(terms.size(), literals, sums);
+        }
+        lines.push_back(line + (notes.empty() ? "" : " (" + notes + ")") + ": " + form);
+    };
+    if (wanted.Minimal) {
+        minimal(forms.Proven, "alternatywna", forms.MinimalProducts, forms.Minimal, false);
+    }
+    if (wanted.MinimalProduct) {
+        minimal(forms.ProvenProduct, "koniunkcyjna", forms.MinimalProductSums, forms.MinimalProduct,
+                true);
+    }
     return lines;
 }

@@ -1,6 +1,8 @@
-// The way back from a truth table to formulas: for each ';'-separated expression of a run its
-// minterms and maxterms, its canonical forms and its minimal form, written in this tool's own
-// syntax, so that each one typed back over the same variable list gives the same column.
+// The way back from a truth table to formulas: for each ';'-separated expression of a run (or
+// for a column given by its minterms) its minterms and maxterms, its canonical forms and its
+// minimal sum of products and product of sums, written in this tool's own syntax, so that
+// each one typed back over the same variable list gives the same column on every row that is
+// not a don't-care.
 #pragma once
 
 #include "Minimal.h"
@@ -26,18 +28,39 @@ struct TExpressionForms {
     // Empty when the forms are there; otherwise the reason there are none, in Polish.
     std::string Missing;
     // Row r's value (the row numbered as the table counts it, the first variable the least
-    // significant digit), and the rows where it is 1 and where it is 0, in order.
+    // significant digit); the rows where it is 1 and where it is 0, in order, leaving out the
+    // don't-care rows; and those, in order.
     std::vector<bool> Column;
     std::vector<std::uint32_t> Minterms;
     std::vector<std::uint32_t> Maxterms;
-    // The canonical sum of products, the canonical product of sums and the minimal sum of
-    // products, as expressions over the run's variables.
+    std::vector<std::uint32_t> DontCares;
+    // The canonical sum of products, the canonical product of sums, the minimal sum of
+    // products and the minimal product of sums, as expressions over the run's variables;
+    // those not asked for (TFormsOptions::Wanted) are empty.
     std::string Sum;
     std::string Product;
     std::string Minimal;
     std::vector<TCube> MinimalProducts;
-    // Whether Minimal is proven to have the fewest products, then the fewest literals.
+    std::string MinimalProduct;
+    // The sums of MinimalProduct, each as the product of the complement that it negates: its
+    // rows are the rows where the sum is 0.
+    std::vector<TCube> MinimalProductSums;
+    // Whether Minimal and MinimalProduct are proven to have the fewest products (sums), then
+    // the fewest literals.
     bool Proven = false;
+    bool ProvenProduct = false;
+    // The forms were made from a column given by its minterms, not from an expression.
+    bool FromMinterms = false;
+};
+
+// Which forms to make and show.
+struct TFormsWanted {
+    bool Minterms = true;
+    bool Maxterms = true;
+    bool Sum = true;
+    bool Product = true;
+    bool Minimal = true;
+    bool MinimalProduct = true;
 };
 
 enum class TFormsEnd { Complete, Faulty, TooLarge, Cancelled, OutOfMemory };
@@ -55,8 +78,11 @@ struct TFormsOptions {
     const std::atomic<bool>* Cancel = nullptr;
     // Threads for the table; 0 means one per core.
     unsigned Threads = 0;
-    // For each expression's minimal form (its Cancel is this one's).
+    // For each expression's minimal forms (its Cancel is this one's).
     TMinimizeOptions Minimize;
+    // The rows that every column may take either way (empty, or one value per row).
+    std::vector<bool> DontCare;
+    TFormsWanted Wanted;
 };
 
 // The forms of every ';'-separated part of `expression` over `variables` (the variable list
@@ -69,6 +95,26 @@ struct TFormsOptions {
 // which a formula could not name. Nothing is thrown.
 TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                        const TFormsOptions& options = {});
+
+// The forms of the column over `variables` that is 1 on the rows `minterms` (numbered as the
+// table numbers its rows, each below 2^variables) and 0 elsewhere, as one expression with
+// FromMinterms set; refused as MakeForms refuses. Nothing is thrown.
+TFormsReport MakeFormsOfMinterms(std::string_view variables,
+                                 const std::vector<std::uint32_t>& minterms,
+                                 const TFormsOptions& options = {});
+
+// Reads a list of row numbers as a person types it ("2, 7, 12-15": numbers and ranges,
+// separated by commas, spaces or semicolons) for a table of 2^variableCount rows: the rows
+// in order, each once. False with `error` (Polish, Windows-1250) naming what is wrong: a
+// character that is no digit, a range that runs backwards, a row past the last one.
+bool ParseRowList(std::string_view text, std::size_t variableCount,
+                  std::vector<std::uint32_t>& rows, std::string& error);
+
+// The rows where `expression` gives 1 over `variables`, as a column for
+// TFormsOptions::DontCare. False with `error` (Windows-1250) when the expression is faulty,
+// has more than one part, or gives anything but 0 and 1 on some row.
+bool DontCaresWhere(std::string_view expression, std::string_view variables,
+                    std::vector<bool>& column, std::string& error);
 
 // Whether every variable is an ASCII letter, each once: then formulas can name them.
 bool FormsCanNameVariables(std::string_view variables);
@@ -89,7 +135,20 @@ std::string CanonicalProduct(std::string_view variables,
 // products, "1" for a product without literals.
 std::string SumOfProducts(std::string_view variables, const std::vector<TCube>& products);
 
-// The lines that show the forms, each with its Polish label, in Windows-1250: the expression,
-// the minterms, the maxterms, the two canonical forms and the minimal one (labelled as not
-// proven minimal where it is not); or the expression and why it has no forms.
-std::vector<std::string> DescribeForms(const TExpressionForms& forms);
+// The product of sums whose sums are the negations of the products of the complement given:
+// each product's literals negated and joined by '+', the sums side by side, each in
+// parentheses when there are several and it has several literals. "1" without products, "0"
+// for a product without literals.
+std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& complement);
+
+// "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, in
+// Windows-1250, the nouns in the form their numbers take.
+std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
+
+// The lines that show the forms, each with its Polish label, in Windows-1250: the expression
+// (unless made from minterms), the minterms, the maxterms, the don't-care rows if any, the two
+// canonical forms and the two minimal ones (labelled as not proven minimal where they are
+// not; with `sizes`, each with its FormSize), those asked for in `wanted`; or the expression
+// and why it has no forms.
+std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes = false,
+                                       const TFormsWanted& wanted = {});

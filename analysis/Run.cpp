@@ -2,6 +2,7 @@
 
 #include "Encoding.h"
 #include "Expression.h"
+#include "Wording.h"
 
 std::string_view CheckErrorLine(int checkCode) {
     switch (checkCode) {
@@ -22,20 +23,30 @@ std::string_view NoConverterLine() {
            "dzy UTF-8 a Windows-1250.";
 }
 
+namespace {
+
+// "z M wierszy": the genitive after "z", "wiersza" after 1 alone.
+std::string RowsOfAll(std::size_t variableCount) {
+    return CountText(PowerOfTwoText(variableCount), "wiersza", "wierszy", "wierszy");
+}
+
+} // namespace
+
 std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount) {
     switch (summary.End) {
     case TTableEnd::TooLarge:
-        // "Za dużo zmiennych dla tabeli: N zmiennych to M wierszy."
-        return "Za du\xBFo zmiennych dla tabeli: " + std::to_string(variableCount) +
-               " zmiennych to " + PowerOfTwoText(variableCount) + " wierszy.";
+        // "Za dużo zmiennych dla tabeli: 22 zmienne to 4194304 wiersze."
+        return "Za du\xBFo zmiennych dla tabeli: " +
+               CountText(variableCount, "zmienna", "zmienne", "zmiennych") + " to " +
+               CountText(PowerOfTwoText(variableCount), "wiersz", "wiersze", "wierszy") + ".";
     case TTableEnd::OutOfMemory:
         // "Zabrakło pamięci: tabela przerwana po N z M wierszy."
         return "Zabrak\xB3o pami\xEA"
                "ci: tabela przerwana po " +
-               std::to_string(summary.Rows) + " z " + PowerOfTwoText(variableCount) + " wierszy.";
+               std::to_string(summary.Rows) + " z " + RowsOfAll(variableCount) + ".";
     case TTableEnd::Cancelled:
         return "Analiza przerwana po " + std::to_string(summary.Rows) + " z " +
-               PowerOfTwoText(variableCount) + " wierszy.";
+               RowsOfAll(variableCount) + ".";
     case TTableEnd::Complete:
         break;
     }

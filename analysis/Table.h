@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,25 @@
 inline constexpr std::string_view RowSeparator = " || ";
 
 class TCompiledTable;
+
+// A row of a table whose cells are each one digit or empty, as some format writes it: the
+// bytes of the row with '0' for every digit, and where each digit stands. Every row of a
+// compiled table is this row with its own digits put in.
+struct TRowTemplate {
+    std::string Bytes;
+    // Where the combination's digits stand, the first variable's first.
+    std::vector<std::uint32_t> CombinationPlaces;
+    // Where the result's digits stand, the first part's first.
+    std::vector<std::uint32_t> DigitPlaces;
+    // Bytes that the table's first row leaves out at its start (JSON's ',' before a row).
+    std::size_t FirstRowSkip = 0;
+};
+
+// The table's own line "<combination> || <result>" followed by `close`, as a template for
+// `variableCount` variables and a result of the layout `resultLayout`, its digits (each '0'
+// there) at `digitPlaces`.
+TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayout,
+                          const std::vector<std::size_t>& digitPlaces, std::string_view close);
 
 // Rows of a compiled table held as bits: for each of its digits, one bit a row, in words of
 // 64 rows; a line is made from the row's number and its bits when it is wanted.
@@ -31,6 +51,12 @@ struct TBitRows {
     std::size_t LineLength() const;
     // Writes line i, LineLength bytes, at `out`.
     void WriteLine(std::size_t i, char* out) const;
+    // Appends rows first to last (both included, within Count) as `shape` lays them out, a
+    // word of 64 rows at a time where the rows allow; `shape` is one for this table's
+    // variable count and result layout. The first row of the table, when among them, leaves
+    // out shape.FirstRowSkip bytes.
+    void AppendRows(const TRowTemplate& shape, std::size_t first, std::size_t last,
+                    std::string& out) const;
 };
 
 // Consecutive table rows: every line followed by '\n', and where each line's '\n' stands:
@@ -39,14 +65,20 @@ struct TBitRows {
 // reaches 4 GiB, so its 32-bit offsets cannot overflow.
 // Or, with TTableOptions::Bits, the rows of a compiled table as bits alone, Bytes and Ends
 // empty: then only Count, LineLength, the two-argument Line and AppendLines read them.
+// Or, with TTableOptions::Template, FormattedRows rows of a compiled table in a format, in
+// Bytes, Ends empty and Width 0: then only Count and Bytes mean anything.
 struct TRowBlock {
     std::string Bytes;
     std::vector<std::uint32_t> Ends;
     std::uint32_t Width = 0;
     TBitRows Bits;
+    std::size_t FormattedRows = 0;
 
     std::size_t Count() const {
-        return Bits.Table ? Bits.Count : Width != 0 ? Bytes.size() / Width : Ends.size();
+        return Bits.Table     ? Bits.Count
+               : Width != 0   ? Bytes.size() / Width
+               : Ends.empty() ? FormattedRows
+                              : Ends.size();
     }
     // Line i's length without its '\n'.
     std::size_t LineLength(std::size_t i) const {
@@ -91,6 +123,11 @@ struct TTableOptions {
     // Hands the rows of a table that compiles, over fewer than 64 variables, as bits
     // (TRowBlock::Bits), which ByteLimit then counts; Reshape is not called for them.
     bool Bits = false;
+    // Where it gives a template for a compiled table (its variable count, result layout and
+    // digit places), that table's rows come as its rows in that shape
+    // (TRowBlock::FormattedRows), made as fast as its text; Reshape is not called for them,
+    // nor counted by ReshapeGrowth. Not used with Bits.
+    std::function<std::optional<TRowTemplate>(const TCompiledTable& table)> Template;
 };
 
 // How the making of a table ended.

@@ -262,13 +262,24 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
         }
         if (compiled) {
             const long double bitBytes = static_cast<long double>(compiled->DigitCount()) / 8;
-            TCompiledRows maker(std::move(*compiled), options.Cancel, options.Bits);
+            std::optional<TRowTemplate> shape;
+            if (options.Template && !options.Bits) {
+                shape = options.Template(*compiled);
+            }
+            // Rows made in their format are handed over as they are.
+            TTableOptions own = options;
+            if (shape) {
+                own.Reshape = nullptr;
+                own.ReshapeGrowth = 1;
+            }
+            TCompiledRows maker(std::move(*compiled), options.Cancel, options.Bits,
+                                std::move(shape));
             const std::uint64_t rowBytes = maker.RowWidth();
             if (tooLarge(rowBytes, options.Bits ? bitBytes : rowBytes)) {
                 summary.End = TTableEnd::TooLarge;
                 return summary;
             }
-            MakeRows(maker, maker.RowBytes(), options, deliver, summary);
+            MakeRows(maker, maker.RowBytes(), own, deliver, summary);
             return summary;
         }
         TPlan plan(expression, variables, options.Cancel);

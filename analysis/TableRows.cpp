@@ -15,6 +15,105 @@ void TBitRows::WriteLine(std::size_t i, char* out) const {
     Table->WriteResult(Words.data(), WordCount, i, out + n + RowSeparator.size());
 }
 
+TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayout,
+                          const std::vector<std::size_t>& digitPlaces, std::string_view close) {
+    TRowTemplate shape;
+    shape.Bytes.assign(variableCount, '0');
+    shape.Bytes += RowSeparator;
+    for (std::size_t i = 0; i < variableCount; ++i) {
+        shape.CombinationPlaces.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t place : digitPlaces) {
+        shape.DigitPlaces.push_back(static_cast<std::uint32_t>(shape.Bytes.size() + place));
+    }
+    shape.Bytes += resultLayout;
+    shape.Bytes += close;
+    return shape;
+}
+
+namespace {
+
+// Writes the combination of row `number` at its places in a row laid out by `shape`.
+void PutCombination(const TRowTemplate& shape, std::uint64_t number, char* row) {
+    const std::vector<std::uint32_t>& places = shape.CombinationPlaces;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        row[places[k]] = k < 64 && (number >> k & 1) != 0 ? '1' : '0';
+    }
+}
+
+// Writes the digits of `value`, the first `count` rows' bits of one result, at `digit` and
+// every `width` bytes after it.
+void PutResultDigits(std::uint64_t value, std::size_t count, std::size_t width, char* digit) {
+    std::size_t j = 0;
+    for (; j + 8 <= count; j += 8, value >>= 8) {
+        const std::array<char, 8>& eight = ByteDigits[value & 0xFF];
+        for (std::size_t i = 0; i < 8; ++i) {
+            digit[(j + i) * width] = eight[i];
+        }
+    }
+    for (; j < count; ++j, value >>= 1) {
+        digit[j * width] = static_cast<char>('0' + (value & 1));
+    }
+}
+
+} // namespace
+
+void TBitRows::AppendRows(const TRowTemplate& shape, std::size_t first, std::size_t last,
+                          std::string& out) const {
+    const std::size_t width = shape.Bytes.size();
+    const std::size_t at = out.size();
+    out.resize(at + (last - first + 1) * width);
+    char* p = out.data() + at;
+    // 64 rows of one word, kept from word to word: only the combination's digits above the
+    // sixth change between them, and seldom.
+    std::string tile;
+    std::uint64_t tileNumber = 0;
+    for (std::size_t i = first; i <= last;) {
+        const std::uint64_t number = First + i;
+        if (number % 64 == 0 && i % 64 == 0 && last - i >= 63) {
+            if (tile.empty()) {
+                tile.resize(64 * width);
+                for (std::size_t j = 0; j < 64; ++j) {
+                    std::memcpy(tile.data() + j * width, shape.Bytes.data(), width);
+                    PutCombination(shape, number + j, tile.data() + j * width);
+                }
+            } else {
+                for (std::uint64_t changed = tileNumber ^ number; changed != 0;
+                     changed &= changed - 1) {
+                    const auto k = static_cast<std::size_t>(std::countr_zero(changed));
+                    if (k >= shape.CombinationPlaces.size()) {
+                        break;
+                    }
+                    const char digit = (number >> k & 1) != 0 ? '1' : '0';
+                    char* place = tile.data() + shape.CombinationPlaces[k];
+                    for (std::size_t j = 0; j < 64; ++j) {
+                        place[j * width] = digit;
+                    }
+                }
+            }
+            tileNumber = number;
+            std::memcpy(p, tile.data(), 64 * width);
+            for (std::size_t d = 0; d < shape.DigitPlaces.size(); ++d) {
+                PutResultDigits(Words[d * WordCount + i / 64], 64, width, p + shape.DigitPlaces[d]);
+            }
+            p += 64 * width;
+            i += 64;
+            continue;
+        }
+        std::memcpy(p, shape.Bytes.data(), width);
+        PutCombination(shape, number, p);
+        for (std::size_t d = 0; d < shape.DigitPlaces.size(); ++d) {
+            p[shape.DigitPlaces[d]] =
+                static_cast<char>('0' + (Words[d * WordCount + i / 64] >> i % 64 & 1));
+        }
+        p += width;
+        ++i;
+    }
+    if (First + first == 0) {
+        out.erase(at, std::min(shape.FirstRowSkip, width));
+    }
+}
+
 std::string_view TRowBlock::Line(std::size_t i, std::string& scratch) const {
     if (!Bits.Table) {
         return Line(i);
@@ -30,18 +129,18 @@ void TRowBlock::AppendLines(std::size_t first, std::size_t last, std::string& ou
         out.append(Bytes, from, End(last) + 1 - from);
         return;
     }
-    const std::size_t length = Bits.LineLength();
-    std::size_t at = out.size();
-    out.resize(at + (last - first + 1) * (length + 1));
-    for (std::size_t i = first; i <= last; ++i, at += length + 1) {
-        Bits.WriteLine(i, out.data() + at);
-        out[at + length] = '\n';
-    }
+    Bits.AppendRows(LineTemplate(Bits.Table->VariableCount(), Bits.Table->ResultLayout(),
+                                 Bits.Table->ResultDigitPlaces(), "\n"),
+                    first, last, out);
 }
 
-TCompiledRows::TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits)
+TCompiledRows::TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits,
+                             std::optional<TRowTemplate> shape)
     : Shared(std::make_shared<const TCompiledTable>(std::move(table))), Table(*Shared),
-      Cancel(cancel), AsBits(bits && Table.VariableCount() < 64) {
+      Cancel(cancel), AsBits(bits && Table.VariableCount() < 64), Formatted(shape.has_value()),
+      Shape(shape ? std::move(*shape)
+                  : LineTemplate(Table.VariableCount(), Table.ResultLayout(),
+                                 Table.ResultDigitPlaces(), "\n")) {
     SetBlockBits(BlockBits);
 }
 
@@ -84,30 +183,25 @@ void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
     const std::size_t width = RowWidth();
     const std::size_t rows = std::size_t{1} << low;
     std::string& bytes = scratch.Rows;
-    bytes.assign(rows * width, '0');
+    bytes.resize(rows * width);
     for (std::size_t r = 0; r < rows; ++r) {
         char* row = bytes.data() + r * width;
-        WriteCombinationDigits(r, low, row);
-        std::memcpy(row + n, RowSeparator.data(), RowSeparator.size());
-        std::memcpy(row + n + RowSeparator.size(), Table.ResultLayout().data(),
-                    Table.ResultWidth());
-        row[width - 1] = '\n';
+        std::memcpy(row, Shape.Bytes.data(), width);
+        PutCombination(Shape, r, row);
     }
     scratch.Block = 0;
     const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
     scratch.Words.assign(Table.ScratchWords(words), 0);
-    // Where each digit of the result stands in a row.
-    std::vector<std::size_t>& places = scratch.DigitPlaces;
-    places.clear();
-    for (std::size_t place : Table.ResultDigitPlaces()) {
-        places.push_back(n + RowSeparator.size() + place);
-    }
+    const std::vector<std::uint32_t>& places = Shape.DigitPlaces;
     // The last eight bytes of a row for every choice of its results, where two to four
-    // results and the separator before them are all that those bytes hold.
+    // results and what stands between them are all that those bytes hold: every digit place
+    // must lie in them, not only the last (empty parts put many ';' between two digits), and
+    // no digit of the combination.
     std::vector<std::uint64_t>& tails = scratch.Tails;
     tails.clear();
     const std::size_t tailStart = width >= 8 ? width - 8 : 0;
-    if (places.size() >= 2 && places.size() <= 4 && width >= 8 && tailStart >= n) {
+    if (places.size() >= 2 && places.size() <= 4 && width >= 8 &&
+        (n == 0 || tailStart > Shape.CombinationPlaces.back()) && places.front() >= tailStart) {
         for (std::size_t choice = 0; choice < (std::size_t{1} << places.size()); ++choice) {
             std::array<char, 8> tail{};
             std::memcpy(tail.data(), bytes.data() + tailStart, 8);
@@ -154,13 +248,14 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
         if (low + bit >= n) {
             break;
         }
-        changes.emplace_back(low + bit, (block >> bit & 1) != 0 ? '1' : '0');
+        changes.emplace_back(Shape.CombinationPlaces[low + bit],
+                             (block >> bit & 1) != 0 ? '1' : '0');
     }
     scratch.Block = block;
     if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
         return false;
     }
-    const std::vector<std::size_t>& places = scratch.DigitPlaces;
+    const std::vector<std::uint32_t>& places = Shape.DigitPlaces;
     const std::vector<std::uint64_t>& tails = scratch.Tails;
     // A word's rows at a time: the block before's changed to this one's combinations, copied,
     // then given their results, all while they are in the cache: the block is passed over once.
@@ -195,22 +290,18 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
             continue;
         }
         for (std::size_t d = 0; d < places.size(); ++d) {
-            std::uint64_t value = values[d * words + w];
-            char* digit = first + places[d];
-            // Eight rows a step, a byte of the word at a time.
-            std::size_t j = 0;
-            for (; j + 8 <= count; j += 8, value >>= 8) {
-                const std::array<char, 8>& eight = ByteDigits[value & 0xFF];
-                for (std::size_t i = 0; i < 8; ++i) {
-                    digit[(j + i) * width] = eight[i];
-                }
-            }
-            for (; j < count; ++j, value >>= 1) {
-                digit[j * width] = static_cast<char>('0' + (value & 1));
-            }
+            PutResultDigits(values[d * words + w], count, width, first + places[d]);
         }
     }
     out.Ends.clear();
-    out.Width = static_cast<std::uint32_t>(width);
+    if (Formatted) {
+        out.Width = 0;
+        out.FormattedRows = rows;
+        if (block == 0) {
+            made.erase(0, std::min(Shape.FirstRowSkip, width));
+        }
+    } else {
+        out.Width = static_cast<std::uint32_t>(width);
+    }
     return true;
 }

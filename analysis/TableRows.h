@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,22 +65,22 @@ struct TCompiledScratch {
     std::string Rows;
     std::uint64_t Block = 0;
     std::vector<std::uint64_t> Words;
-    std::vector<std::size_t> DigitPlaces;
     std::vector<std::pair<std::size_t, char>> Changes;
     std::vector<std::uint64_t> Tails;
 };
 
 // The rows of a compiled table: the digits of whole words of rows at once, written into a
-// copy of the block before, where only the combination's digits that differ are changed. With
-// `bits`, over fewer than 64 variables, the blocks hold the rows as bits (TRowBlock::Bits).
+// copy of the block before, where only the combination's digits that differ are changed. Rows
+// are the table's lines, or with `shape` (a template for this table) the rows it lays out,
+// handed over as TRowBlock::FormattedRows. With `bits`, over fewer than 64 variables, the
+// blocks hold the rows as bits (TRowBlock::Bits) instead.
 class TCompiledRows {
 public:
     using TWorkerScratch = TCompiledScratch;
-    TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits);
-    // Every row is this long, its '\n' included.
-    std::size_t RowWidth() const {
-        return Table.VariableCount() + RowSeparator.size() + Table.ResultWidth() + 1;
-    }
+    TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits,
+                  std::optional<TRowTemplate> shape = std::nullopt);
+    // Every row is this long, its '\n' (or its format's end) included.
+    std::size_t RowWidth() const { return Shape.Bytes.size(); }
     std::uint64_t RowCost() const {
         return (AsBits ? 1 : RowWidth()) + Table.ProgramSize() / 64 + 1;
     }
@@ -107,5 +108,7 @@ private:
     const TCompiledTable& Table;
     const std::atomic<bool>* Cancel;
     bool AsBits;
+    bool Formatted;
+    TRowTemplate Shape;
     std::size_t BlockBitCount = 0;
 };

@@ -2,7 +2,8 @@
 // last row is in the list, memory growth against the table's text, scrolling to the last
 // row), copying it, and stopping costly runs by Esc, by a new run and by closing the window.
 // A key press is posted from another thread every 20 ms throughout, as a keyboard would, and
-// the worst delay until the window handles one is printed for each case.
+// the worst delay until the window handles one is printed for each case. Last, pastes as long
+// as a field takes, with and without characters that the field leaves out.
 #include "UMain.h"
 
 #include <QApplication>
@@ -305,6 +306,33 @@ int main(int argc, char** argv) {
         std::printf("  window closed after %4d ms of the run: gone in %.1f ms (the program ends "
                     "with it; target <= 1000 ms)\n",
                     delay, Milliseconds(close));
+    }
+
+    // A paste as long as the field takes: all of it kept (the baseline), none of it (every
+    // character without a Windows-1250 form, each left out and counted), and half of each.
+    std::printf("a paste of %d characters into the expression field:\n", TEdit::MaxLength);
+    QString half;
+    for (int i = 0; i < TEdit::MaxLength / 2; ++i) {
+        half += QStringLiteral("a中");
+    }
+    const std::pair<const char*, QString> pastes[] = {
+        {"ASCII, all taken", QString(TEdit::MaxLength, QLatin1Char('a'))},
+        {"U+4E2D, all left out", QString(TEdit::MaxLength, QChar(0x4E2D))},
+        {"a and U+4E2D by turns", half},
+    };
+    for (const auto& [name, text] : pastes) {
+        form = NewWindow(probe);
+        QApplication::clipboard()->setText(text);
+        probe.Take();
+        QElapsedTimer paste;
+        paste.start();
+        form->Edit1->paste();
+        QApplication::processEvents();
+        std::printf("  %-22s handled in %7.1f ms (target <= 100 ms), %lld characters kept, "
+                    "%zu line(s) in the list\n",
+                    name, Milliseconds(paste), static_cast<long long>(form->Edit1->text().size()),
+                    form->ListBox1->Items.Count());
+        PrintKeys("paste", probe.Take());
     }
     return 0;
 }

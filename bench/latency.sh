@@ -3,7 +3,8 @@
 # manager, and prints how promptly the window answers while it works: the worst answer to the
 # window manager's ping (target 100 ms) in each scenario, beside that scenario's own figure.
 # Ends with the command line's peak memory on all cores and on one.
-# Needs the build (BUILD_DIR, default build; SCENARIOS="2 6" runs only those) and the packages
+# Needs the build (BUILD_DIR, default build; SCENARIOS="2 6" runs only those; SAVE_DIR where
+# scenario 11 saves, default a temporary directory) and the packages
 # xvfb openbox xdotool xclip time python3-xlib.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,9 +14,11 @@ build=${BUILD_DIR:-build}
 window_program=$build/ui/analizator
 cli_program=$build/cli/analizator-cli
 title="Analizator wyrażeń logicznych"
-expression24='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x'
+expression20='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t'
+expression24="$expression20^(uv>w)x"
+forms_title="Postaci kanoniczne i siatka Karnaugha"
 ping_interval=20
-scenarios=" ${SCENARIOS:-1 2 3 4 5 6 7 8} "
+scenarios=" ${SCENARIOS:-1 2 3 4 5 6 7 8 9 10 11} "
 want() { [[ $scenarios == *" $1 "* ]]; }
 
 missing=()
@@ -470,9 +473,8 @@ want 5 && (
     report "$scenario_name"
 )
 
-# 6. Copying all 2^24 rows, and another program reading them.
-want 6 && (
-    begin "6 copy 2^24 rows"
+# Pastes the 24-variable benchmark into the expression field and runs it to its end.
+run_expression24() {
     printf '%s' "$expression24" >"$work/e24"
     paste_file "$work/e24"
     check_field ${#expression24} || fail "the field holds $PASTED of ${#expression24} characters"
@@ -480,6 +482,12 @@ want 6 && (
     START_US=$NOW
     xdo key Return
     wait_idle 300 || fail "run still busy after 300 s"
+}
+
+# 6. Copying all 2^24 rows, and another program reading them.
+want 6 && (
+    begin "6 copy 2^24 rows"
+    run_expression24
     figure "run took $RUN_MS ms"
     rss_before=$(kb "$PID" VmRSS)
     hwm_before=$(kb "$PID" VmHWM)
@@ -538,6 +546,120 @@ want 7 && (
     [[ -n $exited ]] && figure "process exited after $exited ms (target 1000)" ||
         figure "process still running 20 s after Alt+F4"
     [[ -n $gone ]] && figure "window gone after $gone ms" || figure "window still there"
+    report "$scenario_name"
+)
+
+# Resizes window W to each WxH in turn, as another program or a person dragging its edge would,
+# each with the pinger watching until the window is idle again.
+resize_through() { # label sizes...
+    local label=$1 size geometry
+    shift
+    for size in "$@"; do
+        ping_start "$W"
+        now_us
+        START_US=$NOW
+        xdo windowsize "$W" "${size%x*}" "${size#*x}"
+        wait_idle 60 || figure "still busy 60 s after the resize to $size"
+        ping_stop
+        phase "$label to $size"
+        geometry=$(xdo getwindowgeometry "$W" | sed -n 's/.*Geometry: *//p')
+        figure "$label to $size: window $geometry, idle after $RUN_MS ms"
+    done
+}
+
+# 9. The main window resized far beyond the screen and back.
+want 9 && (
+    begin "9 resize to huge sizes"
+    resize_through "main" 7680x4320 32000x32000 536x358
+    figure "VmHWM $(mb "$(kb "$PID" VmHWM)")"
+    report "$scenario_name"
+)
+
+# 10. The forms window of the 20-variable expression (50 MB of lines): all of them copied, then
+# the window resized far beyond the screen and back.
+want 10 && (
+    begin "10 forms window, 50 MB"
+    main=$W
+    printf '%s' "$expression20" >"$work/e20forms"
+    paste_file "$work/e20forms"
+    check_field ${#expression20} || fail "the field holds $PASTED of ${#expression20} characters"
+    now_us
+    START_US=$NOW
+    xdo key Return
+    wait_idle 60 || fail "run still busy after 60 s"
+    # The list's menu; its last entry opens the forms window.
+    xdo mousemove --window "$W" 108 126 click 3
+    nap 0.5
+    xdo key Up Return
+    W=$(timeout 60 xdotool search --sync --onlyvisible --name "$forms_title" 2>/dev/null | head -1)
+    [[ -n $W ]] || fail "no forms window within 60 s"
+    now_us
+    START_US=$NOW
+    wait_idle 120 || fail "forms still being made after 120 s"
+    figure "forms made in $RUN_MS ms"
+    ping_start "$W"
+    xdo mousemove --window "$W" 100 40 click 1
+    xdo key ctrl+a
+    now_us
+    START_US=$NOW
+    xdo key ctrl+c
+    wait_idle 60 || figure "copy still busy after 60 s"
+    ping_stop
+    phase "copy"
+    figure "copy idle after $RUN_MS ms"
+    ping_start "$W"
+    bytes=$(clipboard 120 | wc -c)
+    ping_stop
+    phase "xclip reading"
+    expected=$(($("$cli_program" --forms "$expression20" | wc -c) - 1))
+    verdict=NO
+    ((bytes == expected)) && verdict=yes
+    figure "xclip read $bytes bytes of $expected ($verdict)"
+    resize_through "forms" 7680x4320 620x600
+    W=$main
+    report "$scenario_name"
+)
+
+# 11. Saving all 2^24 rows as CSV: the list's menu, the file dialog, the file written while the
+#     window answers.
+want 11 && (
+    begin "11 save 2^24 rows as CSV"
+    run_expression24
+    # SAVE_DIR (a directory of its own, made and removed here) may put the file in memory.
+    saved=$(mktemp -d "${SAVE_DIR:-$work}/saved.XXXXXX")
+    target=$saved/tabela.csv
+    # A loaded machine may be slow to show the menu: again after a while.
+    dialog=""
+    for _ in 1 2 3; do
+        click_list
+        xdo click 3
+        nap 0.5
+        # Kopiuj, Kopiuj wszystko, Zapisz jako…
+        xdo key Down Down Down Return
+        dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Zapisz tabelę" 2>/dev/null | head -1)
+        [[ -n $dialog ]] && break
+        xdo key Escape
+    done
+    [[ -n $dialog ]] || fail "no file dialog"
+    nap 0.5
+    xdo type --delay 5 "$target"
+    ping_start "$W"
+    now_us
+    START_US=$NOW
+    xdo key Return
+    expected=855638125
+    until [[ -e $target ]] && (($(stat -c %s "$target") == expected)); do
+        nap 0.005
+        now_us
+        ((NOW - START_US < 120000000)) || break
+    done
+    now_us
+    saved_ms=$(ms $((NOW - START_US)))
+    ping_stop
+    phase "save"
+    size=$(stat -c %s "$target" 2>/dev/null || echo 0)
+    figure "file complete after $saved_ms ms (target 500), $size of $expected bytes in ${SAVE_DIR:-$work}"
+    rm -rf "$saved"
     report "$scenario_name"
 )
 

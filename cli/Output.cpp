@@ -1,10 +1,13 @@
 #include "Output.h"
 
+#include "FileError.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <random>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -22,6 +25,43 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+#if !defined(_WIN32)
+// The longest name an entry of `directory` may have, in bytes.
+std::size_t NameLimit(const std::string& directory) {
+    long limit = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+}
+
+// Gives the unnamed file `descriptor` the name `path`; false, with errno set, when it cannot.
+bool LinkUnnamed(int descriptor, const std::string& path) {
+    char own[40];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", descriptor);
+    if (linkat(AT_FDCWD, own, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno != ENOENT || access("/proc/self/fd", F_OK) == 0) {
+        return false;
+    }
+    // Without /proc, the descriptor itself; this one takes a privilege most users lack.
+    return linkat(descriptor, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Makes a rename or a link in `directory` last through a power cut; a failure only loses
+// that.
+void SyncDirectory(const std::string& directory) {
+    int descriptor =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+#endif
+
+} // namespace
+
 #if !defined(_WIN32)
 void EndBySignal(int signal) {
     std::signal(signal, SIG_DFL);
@@ -32,39 +72,36 @@ void EndBySignal(int signal) {
     raise(signal);
     std::_Exit(128 + signal);
 }
-#endif
 
-std::string DescribeSystemError(int error) {
-    switch (error) {
-    case ENOSPC:
-        return "brak miejsca na urządzeniu";
-#if defined(EDQUOT)
-    case EDQUOT:
-        return "przekroczony przydział miejsca na dysku";
-#endif
-    case EFBIG:
-        return "plik przekroczył największy dozwolony rozmiar";
-    case EIO:
-        return "błąd wejścia-wyjścia urządzenia";
-    case EBADF:
-        return "standardowe wyjście jest zamknięte";
-    case EACCES:
-    case EPERM:
-        return "brak uprawnień";
-    case ENOENT:
-        return "nie ma takiego katalogu";
-    case ENOTDIR:
-        return "część ścieżki nie jest katalogiem";
-    case EISDIR:
-        return "to jest katalog";
-    case EROFS:
-        return "system plików jest tylko do odczytu";
-    case ENAMETOOLONG:
-        return "za długa nazwa";
-    default:
-        return "błąd systemu nr " + std::to_string(error) + " (" + std::strerror(error) + ")";
+std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
+    auto cleanup = std::make_shared<TInterruptCleanup>();
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+            sigaddset(&set, signal);
+        }
     }
+    cleanup->Signals = set;
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set, cleanup] {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) {
+            return;
+        }
+        cleanup->Interrupted = true;
+        {
+            std::lock_guard lock(cleanup->Mutex);
+            if (!cleanup->Path.empty()) {
+                unlink(cleanup->Path.c_str());
+            }
+        }
+        EndBySignal(signal);
+    }).detach();
+    return cleanup;
 }
+#endif
 
 TOutput::~TOutput() {
     Discard();
@@ -72,9 +109,82 @@ TOutput::~TOutput() {
 
 bool TOutput::Fail(int error) {
     Failed = true;
-    Reason = DescribeSystemError(error);
+    Reason = error == EBADF && Kind == TKind::Standard ? "standardowe wyjście jest zamknięte"
+                                                       : FileErrorText(error);
     return false;
 }
+
+std::string TOutput::TemporaryName() {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (Seed == 0) {
+        std::random_device device;
+        Seed = (std::uint64_t{device()} << 32 | device()) | 1;
+    }
+    std::uint64_t bits = Seed + ++Counter * 0x9E3779B97F4A7C15u;
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+    bits ^= bits >> 31;
+    std::string suffix(6, ' ');
+    for (char& letter : suffix) {
+        letter = Letters[bits % 62];
+        bits /= 62;
+    }
+#if !defined(_WIN32)
+    std::size_t slash = Target.rfind('/');
+    std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
+    // "." and "." and six letters around as much of the name as the directory allows,
+    // without cutting a UTF-8 character.
+    const std::size_t limit = NameLimit(Directory);
+    const std::size_t room = limit > 14 ? limit - 8 : 6;
+    if (name.size() > room) {
+        std::size_t keep = room;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+            --keep;
+        }
+        name.resize(keep);
+    }
+    return Directory + "." + name + "." + suffix;
+#else
+    return Target + ".tmp" + suffix;
+#endif
+}
+
+#if !defined(_WIN32)
+std::unique_lock<std::mutex> TOutput::HoldInterrupt() {
+    return Cleanup ? std::unique_lock(Cleanup->Mutex) : std::unique_lock<std::mutex>();
+}
+
+void TOutput::SetTemporary(std::string path) {
+    Temporary = std::move(path);
+    if (Cleanup) {
+        Cleanup->Path = Temporary;
+    }
+}
+
+void TOutput::StopIfInterrupted(std::unique_lock<std::mutex>& hold) {
+    if (!Cleanup) {
+        return;
+    }
+    // A signal still waiting for its thread counts as one taken.
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    bool interrupted = Cleanup->Interrupted;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        interrupted = interrupted ||
+                      (sigismember(&Cleanup->Signals, signal) && sigismember(&pending, signal));
+    }
+    if (!interrupted) {
+        return;
+    }
+    hold.unlock();
+    // The thread that takes the signal ends the process once it holds the lock.
+    for (;;) {
+        pause();
+    }
+}
+#endif
 
 bool TOutput::OpenFile(const std::string& path) {
     Target = path;
@@ -87,11 +197,12 @@ bool TOutput::OpenFile(const std::string& path) {
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = path + ".tmp" + std::to_string(std::rand());
+        std::string name = TemporaryName();
         int descriptor = -1;
         if (_sopen_s(&descriptor, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                      _SH_DENYRW, _S_IREAD | _S_IWRITE) == 0) {
             Descriptor = descriptor;
+            Kind = TKind::Named;
             Temporary = name;
             return true;
         }
@@ -103,56 +214,77 @@ bool TOutput::OpenFile(const std::string& path) {
 #else
     std::string place = path;
     struct stat info {};
-    if (lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            // The link stays; the file it names is replaced.
-            std::vector<char> resolved(PATH_MAX + 1);
-            if (realpath(path.c_str(), resolved.data()) != nullptr) {
-                place = resolved.data();
-            } else if (errno == ENOENT) {
-                // A link to a file still to be made: make the file it names, as a shell's
-                // redirection would.
-                ssize_t length = readlink(path.c_str(), resolved.data(), PATH_MAX);
-                if (length < 0) {
-                    return Fail(errno);
-                }
-                std::string named(resolved.data(), static_cast<std::size_t>(length));
-                std::size_t slash = path.rfind('/');
-                place = named.starts_with('/') || slash == std::string::npos
-                            ? named
-                            : path.substr(0, slash + 1) + named;
-            } else {
+    bool exists = lstat(path.c_str(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode)) {
+        // The link stays; the file it names is replaced.
+        std::vector<char> resolved(PATH_MAX + 1);
+        if (realpath(path.c_str(), resolved.data()) != nullptr) {
+            place = resolved.data();
+        } else if (errno == ENOENT) {
+            // A link to a file still to be made: make the file it names, as a shell's
+            // redirection would.
+            ssize_t length = readlink(path.c_str(), resolved.data(), PATH_MAX);
+            if (length < 0) {
                 return Fail(errno);
             }
-            if (stat(place.c_str(), &info) != 0) {
-                info.st_mode = S_IFREG;
-            }
+            std::string named(resolved.data(), static_cast<std::size_t>(length));
+            std::size_t slash = path.rfind('/');
+            place = named.starts_with('/') || slash == std::string::npos
+                        ? named
+                        : path.substr(0, slash + 1) + named;
+        } else {
+            return Fail(errno);
         }
-        if (!S_ISREG(info.st_mode)) {
-            // Renaming over a device or a directory would replace it, not write to it.
-            Failed = true;
-            Reason = S_ISDIR(info.st_mode) ? "to jest katalog" : "to nie jest zwykły plik";
-            return false;
-        }
+        exists = stat(place.c_str(), &info) == 0;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        // Renaming over a device or a directory would replace it, not write to it.
+        Failed = true;
+        Reason = S_ISDIR(info.st_mode) ? "to jest katalog" : "to nie jest zwykły plik";
+        return false;
     }
     std::size_t slash = place.rfind('/');
-    std::string directory = slash == std::string::npos ? "" : place.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? place : place.substr(slash + 1);
-    std::string pattern = directory + "." + name + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int descriptor = mkstemp(buffer.data());
-    if (descriptor < 0) {
-        return Fail(errno);
-    }
-    // mkstemp makes the file private; the table gets the permissions of any new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    Descriptor = descriptor;
-    Temporary = buffer.data();
+    Directory = slash == std::string::npos ? "" : place.substr(0, slash + 1);
     Target = place;
-    return true;
+    // The unnamed file gets its name only when complete: too long a name would fail then.
+    if (place.size() - Directory.size() > NameLimit(Directory)) {
+        return Fail(ENAMETOOLONG);
+    }
+    const mode_t mode = info.st_mode & 0777;
+#if defined(O_TMPFILE)
+    // The kernel applies the umask to 0666, as for any new file.
+    int unnamed =
+        open(Directory.empty() ? "." : Directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        // Where the file system keeps no permission bits, there are none to keep.
+        if (exists) {
+            fchmod(unnamed, mode);
+        }
+        Descriptor = unnamed;
+        Kind = TKind::Unnamed;
+        return true;
+    }
+    // Whatever the reason (an older kernel, a file system without them), a named file says
+    // what is wrong, if anything is.
+#endif
+    auto hold = HoldInterrupt();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryName();
+        int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            if (exists) {
+                fchmod(descriptor, mode);
+            }
+            Descriptor = descriptor;
+            Kind = TKind::Named;
+            SetTemporary(std::move(name));
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return Fail(errno);
 #endif
 }
 
@@ -169,7 +301,7 @@ bool TOutput::Write(std::string_view bytes) {
         if (result < 0 && errno == EINTR) {
             continue;
         }
-        if (result < 0 && errno == EPIPE && Temporary.empty()) {
+        if (result < 0 && errno == EPIPE && Kind == TKind::Standard) {
             EndBySignal(SIGPIPE);
         }
         if (result <= 0) {
@@ -181,12 +313,63 @@ bool TOutput::Write(std::string_view bytes) {
     return !Failed;
 }
 
+#if !defined(_WIN32)
+bool TOutput::CommitUnnamed() {
+    if (fsync(Descriptor) != 0) {
+        Fail(errno);
+        Discard();
+        return false;
+    }
+    {
+        auto hold = HoldInterrupt();
+        StopIfInterrupted(hold);
+        // A new file takes its name in one step; a link cannot replace a file, so an existing
+        // one is replaced by a rename from a name of the file's own.
+        if (!LinkUnnamed(Descriptor, Target)) {
+            if (errno != EEXIST) {
+                Fail(errno);
+                hold.unlock();
+                Discard();
+                return false;
+            }
+            std::string name;
+            bool linked = false;
+            for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+                name = TemporaryName();
+                SetTemporary(name);
+                linked = LinkUnnamed(Descriptor, name);
+                if (!linked && errno != EEXIST) {
+                    break;
+                }
+            }
+            if (!linked || rename(name.c_str(), Target.c_str()) != 0) {
+                Fail(errno);
+                if (linked) {
+                    unlink(name.c_str());
+                }
+                SetTemporary({});
+                hold.unlock();
+                Discard();
+                return false;
+            }
+            SetTemporary({});
+        }
+    }
+    // The data is on the disk already; a close that fails now loses nothing.
+    close(Descriptor);
+    Descriptor = -1;
+    Kind = TKind::Standard;
+    SyncDirectory(Directory);
+    return true;
+}
+#endif
+
 bool TOutput::Commit() {
     if (Failed) {
         Discard();
         return false;
     }
-    if (Temporary.empty()) {
+    if (Kind == TKind::Standard) {
         return true;
     }
 #if defined(_WIN32)
@@ -207,7 +390,11 @@ bool TOutput::Commit() {
         Discard();
         return false;
     }
+    Temporary.clear();
 #else
+    if (Kind == TKind::Unnamed) {
+        return CommitUnnamed();
+    }
     bool flushed = fsync(Descriptor) == 0;
     int flushError = errno;
     bool closed = close(Descriptor) == 0;
@@ -218,18 +405,25 @@ bool TOutput::Commit() {
         Discard();
         return false;
     }
-    if (rename(Temporary.c_str(), Target.c_str()) != 0) {
-        Fail(errno);
-        Discard();
-        return false;
+    {
+        auto hold = HoldInterrupt();
+        StopIfInterrupted(hold);
+        if (rename(Temporary.c_str(), Target.c_str()) != 0) {
+            Fail(errno);
+            hold.unlock();
+            Discard();
+            return false;
+        }
+        SetTemporary({});
     }
+    SyncDirectory(Directory);
 #endif
-    Temporary.clear();
+    Kind = TKind::Standard;
     return true;
 }
 
 void TOutput::Discard() {
-    if (Temporary.empty()) {
+    if (Kind == TKind::Standard) {
         return;
     }
 #if defined(_WIN32)
@@ -237,12 +431,17 @@ void TOutput::Discard() {
         _close(Descriptor);
     }
     std::remove(Temporary.c_str());
+    Temporary.clear();
 #else
     if (Descriptor >= 0) {
         close(Descriptor);
     }
-    unlink(Temporary.c_str());
+    if (!Temporary.empty()) {
+        auto hold = HoldInterrupt();
+        unlink(Temporary.c_str());
+        SetTemporary({});
+    }
 #endif
     Descriptor = -1;
-    Temporary.clear();
+    Kind = TKind::Standard;
 }

@@ -2,16 +2,36 @@
 // written beside its place and put there only when complete.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
-// Returns a Polish phrase that names a system error (an errno value).
-std::string DescribeSystemError(int error);
-
 #if !defined(_WIN32)
+#include <signal.h>
+
 // Ends the process by `signal` as its default action does, whatever the caller had set up
 // for it (ignored, blocked, caught).
 [[noreturn]] void EndBySignal(int signal);
+
+// The named temporary file that an interrupt removes before it ends the process.
+struct TInterruptCleanup {
+    // Held while the file is made, renamed or removed, so that an interrupt finds either no
+    // file or the one named in Path.
+    std::mutex Mutex;
+    std::string Path;
+    // The signals taken, and whether one has come: no file takes its place after that.
+    sigset_t Signals{};
+    std::atomic<bool> Interrupted{false};
+};
+
+// From here on a signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT; those the
+// caller did not set to be ignored) first removes the cleanup's file, then ends the program
+// as that signal would have: one thread waits for them while every other has them blocked.
+// Call once, before any other thread starts.
+std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt();
 #endif
 
 // Writes everything or says why not. On standard output, a broken pipe ends the process as
@@ -25,9 +45,21 @@ public:
     // Removes a temporary file that was not committed.
     ~TOutput();
 
-    // Makes the output a file: opens a new temporary file in the directory of `path` (of
-    // the file it links to, for a symbolic link). False, with the reason set, when that
-    // cannot be done, or when `path` names something other than a regular file.
+#if !defined(_WIN32)
+    // The file that OpenFile names, while it exists, is `cleanup`'s to remove on an
+    // interrupt.
+    void RemoveOnInterrupt(std::shared_ptr<TInterruptCleanup> cleanup) {
+        Cleanup = std::move(cleanup);
+    }
+#endif
+
+    // Makes the output a file: opens a temporary file in the directory of `path` (of the file
+    // it links to, for a symbolic link). Where the system offers one, the temporary file has
+    // no name, so that nothing of it outlives the process however it ends; elsewhere it is
+    // named after the target, shortened where the target's name leaves no room. Replacing a
+    // file keeps its permission bits; a new file gets those of any new file under the umask.
+    // False, with the reason set, when that cannot be done, or when `path` names something
+    // other than a regular file.
     bool OpenFile(const std::string& path);
     // False once a write has failed.
     bool Write(std::string_view bytes);
@@ -38,18 +70,38 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Discard();
     // Why the last operation failed, in Polish.
-    const std::string& FailureReason() const { return Reason; }
-    // The temporary file while one is open, else empty.
-    const std::string& TemporaryPath() const { return Temporary; }
-    // The file asked for, else empty.
-    const std::string& TargetPath() const { return Target; }
+    const std::string& FailureReason() const {
+        return Reason;
+    }
 
 private:
-    bool Fail(int error);
+    enum class TKind { Standard, Unnamed, Named };
 
+    bool Fail(int error);
+    // A name for a temporary file beside the target, not taken when it was made.
+    std::string TemporaryName();
+#if !defined(_WIN32)
+    // Holds off the interrupt's removal while Temporary changes.
+    std::unique_lock<std::mutex> HoldInterrupt();
+    // Sets Temporary, and what the interrupt removes; HoldInterrupt must be held.
+    void SetTemporary(std::string path);
+    // Called with `hold` held just before the file takes its place: once an interrupt has
+    // come, lets go and waits for the end of the process that it brings.
+    void StopIfInterrupted(std::unique_lock<std::mutex>& hold);
+    bool CommitUnnamed();
+    std::shared_ptr<TInterruptCleanup> Cleanup;
+#endif
+
+    TKind Kind = TKind::Standard;
     int Descriptor = 1;
     std::string Target;
+    // The target's directory with its final '/', or empty for the working directory.
+    std::string Directory;
+    // The named temporary file while one exists, else empty.
     std::string Temporary;
+    // Where the temporary names' letters come from.
+    std::uint64_t Seed = 0;
+    std::uint64_t Counter = 0;
     bool Failed = false;
     std::string Reason;
 };

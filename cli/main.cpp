@@ -8,6 +8,7 @@
 #include "Road.h"
 #include "Run.h"
 #include "SystemMemory.h"
+#include "Wording.h"
 
 #include <algorithm>
 #include <array>
@@ -19,12 +20,9 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -57,7 +55,8 @@ constexpr std::uint64_t FixedRunBytes = std::uint64_t{96} << 20;
 
 constexpr std::string_view Usage =
     "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
-    "                       [--steps CYFRY | --forms] WYRAŻENIE\n"
+    "                       [--steps CYFRY | --forms[=LISTA]] WYRAŻENIE\n"
+    "       analizator-cli --vars LISTA --minterms WIERSZE [--format FORMAT] [--forms=LISTA]\n"
     "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
     "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
     "\n"
@@ -79,7 +78,19 @@ constexpr std::string_view Usage =
     "  --forms          zamiast tablicy wypisuje dla każdego wyrażenia rozdzielonego \";\"\n"
     "                   jego mintermy i makstermy (numery wierszy od 0), kanoniczną postać\n"
     "                   alternatywną i koniunkcyjną oraz postać minimalną, każdą w swoim\n"
-    "                   wierszu; z --format json jako jeden obiekt; najwyżej 20 zmiennych\n"
+    "                   wierszu, a także minimalną postać koniunkcyjną; z --format json jako\n"
+    "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
+    "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
+    "                   minimal-product\n"
+    "  --minterms WIERSZE\n"
+    "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
+    "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; wymaga\n"
+    "                   --vars\n"
+    "  --dont-cares WIERSZE\n"
+    "                   wiersze obojętne: postaci minimalne biorą je jako 0 lub 1, jak im\n"
+    "                   wygodniej, kanoniczne je pomijają\n"
+    "  --dont-cares-where WYRAŻENIE\n"
+    "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
     "  --help           wyświetla ten opis\n"
     "\n"
     "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
@@ -152,6 +163,10 @@ public:
         Writer->Rows(rows, formatted);
         rows.Bytes = std::move(formatted);
     }
+    // The row template of a compiled table in the format, for TTableOptions::Template.
+    std::optional<TRowTemplate> Template(const TCompiledTable& table) const {
+        return Writer ? Writer->Template(table) : std::nullopt;
+    }
     // How many times a block can grow in Reshape.
     std::uint64_t Growth() const { return Writer ? Writer->Growth() : 1; }
     // Writes what follows the table's last row; false once any write has failed.
@@ -184,45 +199,6 @@ private:
     std::string Buffer;
     std::atomic<bool> WriteFailed{false};
 };
-
-#if !defined(_WIN32)
-// The temporary file that an interrupt removes, shared with the thread that waits for one.
-struct TInterruptCleanup {
-    std::mutex Mutex;
-    std::string Path;
-};
-
-// From here on a signal that ends the program (Ctrl+C and its kin, those the caller did not
-// set to be ignored) first removes the cleanup's file, then ends the program as that signal
-// would have: one thread waits for them while every other has them blocked. Call before any
-// other thread starts.
-std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
-    auto cleanup = std::make_shared<TInterruptCleanup>();
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
-            sigaddset(&set, signal);
-        }
-    }
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, cleanup] {
-        int signal = 0;
-        if (sigwait(&set, &signal) != 0) {
-            return;
-        }
-        {
-            std::lock_guard lock(cleanup->Mutex);
-            if (!cleanup->Path.empty()) {
-                unlink(cleanup->Path.c_str());
-            }
-        }
-        EndBySignal(signal);
-    }).detach();
-    return cleanup;
-}
-#endif
 
 // The memory a run may take without pushing other programs out or meeting a limit set on
 // the process: the memory the system has available (half the physical memory where it does
@@ -405,7 +381,8 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
                 out += "grupa w miejsce nawiasów, pozycja " + position + ": ";
                 break;
             case TStepKind::Marker:
-                out += "znacznik ? w miejsce " + std::to_string(step.Length) + " znaków, pozycja " +
+                out += "znacznik ? w miejsce " +
+                       CountText(step.Length, "znaku", "znaków", "znaków") + ", pozycja " +
                        position + ": ";
                 break;
             }
@@ -430,9 +407,10 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
     return output.Write(out);
 }
 
-// The forms of every expression of the report: each expression's lines with their labels
-// and a blank line between expressions, or one JSON object.
-std::string FormsText(const TFormsReport& report, const std::string& variables, bool json) {
+// The forms of every expression of the report, those asked for: each expression's lines
+// with their labels and a blank line between expressions, or one JSON object.
+std::string FormsText(const TFormsReport& report, const std::string& variables, bool json,
+                      const TFormsWanted& wanted) {
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -455,7 +433,7 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
             if (!out.empty()) {
                 out += '\n';
             }
-            for (const std::string& line : DescribeForms(forms)) {
+            for (const std::string& line : DescribeForms(forms, false, wanted)) {
                 out += utf8(line) + '\n';
             }
         }
@@ -468,22 +446,84 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         }
         out += JsonString(utf8(variables.substr(i, 1)));
     }
+    if (report.End != TFormsEnd::Complete) {
+        return out + "],\"forms\":null,\"reason\":" + JsonString(utf8(report.Line)) + "}\n";
+    }
     out += "],\"expressions\":[";
+    const std::size_t n = variables.size();
+    auto literals = [n](const std::vector<TCube>& terms) {
+        std::size_t count = 0;
+        for (const TCube& term : terms) {
+            count += CubeLiterals(term, n);
+        }
+        return std::to_string(count);
+    };
     for (std::size_t i = 0; i < report.Expressions.size(); ++i) {
         const TExpressionForms& forms = report.Expressions[i];
         out += i > 0 ? ",\n" : "\n";
-        out += "{\"expression\":" + JsonString(utf8(forms.Expression));
+        out += "{\"expression\":" +
+               (forms.FromMinterms ? std::string("null") : JsonString(utf8(forms.Expression)));
         if (!forms.Missing.empty()) {
             out += ",\"forms\":null,\"reason\":" + JsonString(utf8(forms.Missing)) + "}";
             continue;
         }
-        out += ",\"minterms\":" + numbers(forms.Minterms) +
-               ",\"maxterms\":" + numbers(forms.Maxterms) + ",\"sum\":" + JsonString(forms.Sum) +
-               ",\"product\":" + JsonString(forms.Product) +
-               ",\"minimal\":" + JsonString(forms.Minimal) +
-               ",\"proven\":" + (forms.Proven ? "true" : "false") + "}";
+        if (wanted.Minterms) {
+            out += ",\"minterms\":" + numbers(forms.Minterms);
+        }
+        if (wanted.Maxterms) {
+            out += ",\"maxterms\":" + numbers(forms.Maxterms);
+        }
+        out += ",\"dont_cares\":" + numbers(forms.DontCares);
+        if (wanted.Sum) {
+            out += ",\"sum\":" + JsonString(forms.Sum);
+        }
+        if (wanted.Product) {
+            out += ",\"product\":" + JsonString(forms.Product);
+        }
+        if (wanted.Minimal) {
+            out += ",\"minimal\":" + JsonString(forms.Minimal) +
+                   ",\"proven\":" + (forms.Proven ? "true" : "false") +
+                   ",\"minimal_products\":" + std::to_string(forms.MinimalProducts.size()) +
+                   ",\"minimal_literals\":" + literals(forms.MinimalProducts);
+        }
+        if (wanted.MinimalProduct) {
+            out += ",\"minimal_product\":" + JsonString(forms.MinimalProduct) +
+                   ",\"proven_product\":" + (forms.ProvenProduct ? "true" : "false") +
+                   ",\"minimal_product_sums\":" + std::to_string(forms.MinimalProductSums.size()) +
+                   ",\"minimal_product_literals\":" + literals(forms.MinimalProductSums);
+        }
+        out += "}";
     }
     return out + "\n]}\n";
+}
+
+// Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
+// it does not know.
+bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& unknown) {
+    wanted = {false, false, false, false, false, false};
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string_view name = list.substr(start, end - start);
+        if (name == "minterms") {
+            wanted.Minterms = true;
+        } else if (name == "maxterms") {
+            wanted.Maxterms = true;
+        } else if (name == "sum") {
+            wanted.Sum = true;
+        } else if (name == "product") {
+            wanted.Product = true;
+        } else if (name == "minimal") {
+            wanted.Minimal = true;
+        } else if (name == "minimal-product") {
+            wanted.MinimalProduct = true;
+        } else {
+            unknown = std::string(name);
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 int RunCommandLine(int argc, char** argv);
@@ -508,7 +548,11 @@ int RunCommandLine(int argc, char** argv) {
     std::optional<std::string> expressionUtf8;
     std::optional<std::string> outputPath;
     std::optional<std::string> stepsDigits;
+    std::optional<std::string> mintermsText;
+    std::optional<std::string> dontCaresText;
+    std::optional<std::string> dontCaresWhereUtf8;
     bool forms = false;
+    TFormsWanted wanted;
     TTableFormat format = TTableFormat::Text;
     bool optionsEnded = false;
     // An option's value: the next argument, or what follows "=".
@@ -550,7 +594,7 @@ int RunCommandLine(int argc, char** argv) {
                 return UsageError("opcja --format wymaga nazwy formatu");
             }
             if (!ParseTableFormat(*name, format)) {
-                return UsageError("nieznany format „" + *name +
+                return UsageError("nieznany format „" + EscapeForMessage(*name) +
                                   "”; dostępne: text, csv, tsv, markdown, latex, json");
             }
         } else if (named(argument, "--steps")) {
@@ -560,6 +604,29 @@ int RunCommandLine(int argc, char** argv) {
             }
         } else if (!optionsEnded && argument == "--forms") {
             forms = true;
+        } else if (!optionsEnded && argument.starts_with("--forms=")) {
+            forms = true;
+            std::string unknown;
+            if (!ParseWantedForms(argument.substr(8), wanted, unknown)) {
+                return UsageError("nieznana postać „" + unknown +
+                                  "” w --forms; dostępne: minterms, maxterms, sum, product, "
+                                  "minimal, minimal-product");
+            }
+        } else if (named(argument, "--minterms")) {
+            mintermsText = value(i, "--minterms");
+            if (!mintermsText) {
+                return UsageError("opcja --minterms wymaga numerów wierszy");
+            }
+        } else if (named(argument, "--dont-cares-where")) {
+            dontCaresWhereUtf8 = value(i, "--dont-cares-where");
+            if (!dontCaresWhereUtf8) {
+                return UsageError("opcja --dont-cares-where wymaga wyrażenia");
+            }
+        } else if (named(argument, "--dont-cares")) {
+            dontCaresText = value(i, "--dont-cares");
+            if (!dontCaresText) {
+                return UsageError("opcja --dont-cares wymaga numerów wierszy");
+            }
         } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
             outputPath = value(i, argument == "-o" ? "-o" : "--output");
             if (!outputPath || outputPath->empty()) {
@@ -567,12 +634,26 @@ int RunCommandLine(int argc, char** argv) {
                                   " wymaga nazwy pliku");
             }
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return UsageError("nieznana opcja " + std::string(argument));
+            return UsageError("nieznana opcja " + EscapeForMessage(argument));
         } else if (expressionUtf8) {
             return UsageError("podano więcej niż jedno wyrażenie");
         } else {
             expressionUtf8 = std::string(argument);
         }
+    }
+    if (mintermsText) {
+        if (expressionUtf8) {
+            return UsageError("--minterms podaje kolumnę zamiast wyrażenia; podano oba");
+        }
+        if (!variablesUtf8) {
+            return UsageError("opcja --minterms wymaga listy zmiennych (--vars)");
+        }
+        forms = true;
+        expressionUtf8 = std::string();
+    }
+    if ((dontCaresText || dontCaresWhereUtf8) && !forms) {
+        return UsageError("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
+                          "postaci (--forms, --minterms)");
     }
     if (!expressionUtf8) {
         return UsageError("brak wyrażenia");
@@ -596,7 +677,9 @@ int RunCommandLine(int argc, char** argv) {
         return 2;
     }
     if (RefuseLineBreak(*expressionUtf8, "wyrażenie") ||
-        (variablesUtf8 && RefuseLineBreak(*variablesUtf8, "lista zmiennych"))) {
+        (variablesUtf8 && RefuseLineBreak(*variablesUtf8, "lista zmiennych")) ||
+        (dontCaresWhereUtf8 &&
+         RefuseLineBreak(*dontCaresWhereUtf8, "wyrażenie wierszy obojętnych"))) {
         return 2;
     }
     std::optional<std::string> expression = FromUtf8(*expressionUtf8);
@@ -626,10 +709,15 @@ int RunCommandLine(int argc, char** argv) {
         return UsageError("postaci (--forms) wypisuje się tekstem albo jako json");
     }
     TOutput output;
+#if !defined(_WIN32)
+    if (outputPath) {
+        output.RemoveOnInterrupt(RemoveOnInterrupt());
+    }
+#endif
     auto writeFailure = [&] {
         if (outputPath) {
-            std::cerr << "analizator-cli: nie można zapisać pliku „" << *outputPath
-                      << "”: " << output.FailureReason() << '\n';
+            std::cerr << "analizator-cli: nie można zapisać pliku „"
+                      << EscapeForMessage(*outputPath) << "”: " << output.FailureReason() << '\n';
         } else {
             std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście: "
                       << output.FailureReason() << '\n';
@@ -645,9 +733,10 @@ int RunCommandLine(int argc, char** argv) {
         const bool digits = std::all_of(stepsDigits->begin(), stepsDigits->end(),
                                         [](char c) { return c == '0' || c == '1'; });
         if (!digits || stepsDigits->size() != list.size()) {
-            std::cerr << "analizator-cli: kombinacja „" << *stepsDigits
+            std::cerr << "analizator-cli: kombinacja „" << EscapeForMessage(*stepsDigits)
                       << "” nie pasuje do zmiennych „" << Utf8FromWindows1250(list)
-                      << "”: potrzeba " << list.size() << " cyfr 0 lub 1, po jednej na zmienną\n";
+                      << "”: trzeba podać " << CountText(list.size(), "cyfrę", "cyfry", "cyfr")
+                      << " 0 lub 1, po jednej na zmienną\n";
             return 2;
         }
         if ((outputPath && !output.OpenFile(*outputPath)) ||
@@ -657,15 +746,55 @@ int RunCommandLine(int argc, char** argv) {
         }
         return 0;
     }
-#if !defined(_WIN32)
-    std::shared_ptr<TInterruptCleanup> cleanup;
-    if (outputPath) {
-        cleanup = RemoveOnInterrupt();
-    }
-#endif
     if (forms) {
         const std::string list = variables ? *variables : ExtractVariables(*expression);
-        const TFormsReport report = MakeForms(*expression, list);
+        TFormsOptions formsOptions;
+        formsOptions.Wanted = wanted;
+        const bool json = format == TTableFormat::Json;
+        // A list of rows is read only for a table that forms are made for.
+        const bool readable = list.size() <= FormsVariableLimit;
+        auto rowsError = [](const std::string& error) {
+            std::cerr << "analizator-cli: " << Utf8FromWindows1250(error) << '\n';
+            return 2;
+        };
+        if (readable && (dontCaresText || dontCaresWhereUtf8)) {
+            formsOptions.DontCare.assign(std::size_t{1} << list.size(), false);
+        }
+        if (readable && dontCaresText) {
+            std::vector<std::uint32_t> rows;
+            std::string error;
+            if (!ParseRowList(*dontCaresText, list.size(), rows, error)) {
+                return rowsError(error);
+            }
+            for (std::uint32_t row : rows) {
+                formsOptions.DontCare[row] = true;
+            }
+        }
+        if (readable && dontCaresWhereUtf8) {
+            std::optional<std::string> where = FromUtf8(*dontCaresWhereUtf8);
+            if (!where) {
+                return 2;
+            }
+            std::vector<bool> column;
+            std::string error;
+            if (!DontCaresWhere(*where, list, column, error)) {
+                return rowsError(error);
+            }
+            for (std::size_t row = 0; row < column.size(); ++row) {
+                formsOptions.DontCare[row] = formsOptions.DontCare[row] || column[row];
+            }
+        }
+        TFormsReport report;
+        if (mintermsText) {
+            std::vector<std::uint32_t> rows;
+            std::string error;
+            if (readable && !ParseRowList(*mintermsText, list.size(), rows, error)) {
+                return rowsError(error);
+            }
+            report = MakeFormsOfMinterms(list, rows, formsOptions);
+        } else {
+            report = MakeForms(*expression, list, formsOptions);
+        }
         switch (report.End) {
         case TFormsEnd::Complete:
             break;
@@ -676,36 +805,24 @@ int RunCommandLine(int argc, char** argv) {
             std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
             return 4;
         case TFormsEnd::TooLarge:
+            // As JSON the refusal is an object too, for a reader that waits for one.
+            if (json && !output.Write(FormsText(report, list, true, wanted))) {
+                return writeFailure();
+            }
+            [[fallthrough]];
         case TFormsEnd::Cancelled:
             std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
             return 2;
         }
-        const std::string text = FormsText(report, list, format == TTableFormat::Json);
-        if (outputPath) {
-            if (!output.OpenFile(*outputPath)) {
-                return writeFailure();
-            }
-#if !defined(_WIN32)
-            std::lock_guard lock(cleanup->Mutex);
-            cleanup->Path = output.TemporaryPath();
-#endif
-        }
-        if (!output.Write(text) || !output.Commit()) {
+        const std::string text = FormsText(report, list, json, wanted);
+        if ((outputPath && !output.OpenFile(*outputPath)) || !output.Write(text) ||
+            !output.Commit()) {
             return writeFailure();
         }
         return 0;
     }
     // The file is opened when the first rows come: a faulty expression makes none.
-    auto openOutput = [&]() -> bool {
-        if (!output.OpenFile(*outputPath)) {
-            return false;
-        }
-#if !defined(_WIN32)
-        std::lock_guard lock(cleanup->Mutex);
-        cleanup->Path = output.TemporaryPath();
-#endif
-        return true;
-    };
+    auto openOutput = [&] { return output.OpenFile(*outputPath); };
     // Rows are made of digits, " || " and what is left of the expression: of an ASCII
     // expression they are the text format's UTF-8 as they come.
     const bool asText = format == TTableFormat::Text && IsAscii(*expression);
@@ -718,6 +835,9 @@ int RunCommandLine(int argc, char** argv) {
     if (!asText) {
         options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
         options.ReshapeGrowth = growth;
+        options.Template = [&console](const TCompiledTable& table) {
+            return console.Template(table);
+        };
     }
     TRunResult result = RunAnalysis(console, options);
     // A faulty expression is no table: no file is made for it.

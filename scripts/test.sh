@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite twice: an optimised build (then packaged and checked
 # as a Debian package), then one with AddressSanitizer and UndefinedBehaviorSanitizer, where
-# any report fails the run.
+# any report fails the run; between them the page, built by scripts/build-web.sh and tested
+# in the system's Chromium against that build's command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+scripts/install-deps.sh build test web
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The tests and benchmarks on, also where scripts/build.sh configured build/ without them.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DANALIZATOR_TESTS=ON \
+    -DANALIZATOR_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-# The Debian package of that build, through lintian and appstreamcli: a few seconds.
+# The Debian package of that build with the page (scripts/build-web.sh), through lintian and
+# appstreamcli: a few seconds.
 scripts/package.sh build
+scripts/test-web.sh build-web/analizator.html build/cli/analizator-cli
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANALIZATOR_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"

@@ -1,10 +1,12 @@
 // Runs analizator-cli as a real process and checks what it writes and how it exits.
 #include "Encoding.h"
+#include "FileError.h"
 #include "Run.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <iconv.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,20 +17,27 @@
 #include <unistd.h>
 
 #if defined(__linux__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -143,9 +152,16 @@ TChild Spawn(std::vector<std::string> arguments, const TSpawnOptions& options = 
         dup2(fileno(input), 0);
         dup2(options.Stdout >= 0 ? options.Stdout : out[1], 1);
         dup2(err[1], 2);
+        // Opened before Prepare, which may become another user: that user needs to run the
+        // program, not to reach the build tree (a root's home is closed to others).
+        const int program = open(argv[0], O_RDONLY | O_CLOEXEC);
         int errors[2] = {options.Prepare ? options.Prepare() : 0, 0};
         if (errors[0] == 0) {
-            execve(argv[0], argv.data(), envp.data());
+            if (program >= 0) {
+                fexecve(program, argv.data(), envp.data());
+            } else {
+                execve(argv[0], argv.data(), envp.data());
+            }
             errors[1] = errno;
         }
         (void)!write(report[1], errors, sizeof errors);
@@ -622,7 +638,8 @@ std::string OrForms(const std::string& expression) {
     return "Wyrażenie: " + expression +
            "\nMintermy: 1, 2, 3\nMakstermy: 0\n"
            "Kanoniczna postać alternatywna: a~b+~ab+ab\n"
-           "Kanoniczna postać koniunkcyjna: a+b\nMinimalna postać alternatywna: a+b\n";
+           "Kanoniczna postać koniunkcyjna: a+b\nMinimalna postać alternatywna: a+b\n"
+           "Minimalna postać koniunkcyjna: a+b\n";
 }
 
 const TLongExpressionCase LongExpressionCases[] = {
@@ -902,6 +919,152 @@ std::vector<std::string> With(std::vector<std::string> arguments,
     return arguments;
 }
 
+// Where the file goes until it is complete: unnamed, where the kernel and the file system
+// offer it; named beside the target elsewhere.
+enum class TTemporary { Unnamed, Named };
+
+// The signal's name without "SIG", as a test's name may hold it.
+std::string SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "INT";
+    case SIGTERM:
+        return "TERM";
+    case SIGHUP:
+        return "HUP";
+    case SIGQUIT:
+        return "QUIT";
+    case SIGKILL:
+        return "KILL";
+    default:
+        return std::to_string(signal);
+    }
+}
+
+const char* TemporaryName(TTemporary temporary) {
+    return temporary == TTemporary::Unnamed ? "Unnamed" : "Named";
+}
+
+// Whether a file without a name can be made in `directory`.
+bool UnnamedFilesIn(const std::string& directory) {
+#if defined(O_TMPFILE)
+    int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return true;
+    }
+#endif
+    return false;
+}
+
+// Run in the child: every open asking for a file without a name fails as on a file system
+// that has none (EOPNOTSUPP), so that the program must take its named way.
+int RefuseUnnamedFiles() {
+#if defined(__linux__) && defined(__x86_64__)
+    constexpr unsigned Unnamed = 020000000; // __O_TMPFILE without O_DIRECTORY
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_STMT(BPF_JMP | BPF_JA | BPF_K, 2),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        // The flags' low word, little-endian.
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, Unnamed, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        return errno;
+    }
+    return 0;
+#else
+    return ENOSYS;
+#endif
+}
+
+// Run in the child: what the caller set up for the signals that end a program no longer
+// holds, and SIGQUIT leaves no core file.
+int DefaultSignalsWithoutCore() {
+    rlimit core{0, 0};
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (std::signal(signal, SIG_DFL) == SIG_ERR) {
+            return errno;
+        }
+    }
+    return setrlimit(RLIMIT_CORE, &core) == 0 ? 0 : errno;
+}
+
+// The size of the largest file in `directory`, named or not, that `pid` holds open; -1 when
+// it holds none.
+long long FileBeingWritten(pid_t pid, const std::string& directory) {
+    const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    long long largest = -1;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+        std::error_code ignored;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        struct stat info {};
+        if (target.starts_with(directory + "/") && stat(entry.path().c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode)) {
+            largest = std::max<long long>(largest, info.st_size);
+        }
+    }
+    return largest;
+}
+
+// Waits until `pid` writes a file in `directory` of at least `bytes`; false when `bound`
+// passed first.
+bool WaitForFileBeingWritten(pid_t pid, const std::string& directory, long long bytes,
+                             seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (FileBeingWritten(pid, directory) >= bytes) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// Stops `pid` and waits until it has stopped (or ended); false when it did not within
+// `bound`.
+bool StopProcess(pid_t pid, seconds bound) {
+    kill(pid, SIGSTOP);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        std::size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size()) {
+            return false;
+        }
+        char state = line[close + 2];
+        if (state == 'T' || state == 'Z') {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+#if defined(__linux__)
+// Run in the child: a mount namespace of its own, so that what it mounts stays its own.
+int OwnMounts() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+        return errno;
+    }
+    return 0;
+}
+#endif
+
 } // namespace
 
 TEST(CliOutput, FileHoldsExactlyWhatStandardOutputGets) {
@@ -985,13 +1148,41 @@ TEST(CliOutput, ThroughASymbolicLinkReplacesTheFileItNames) {
 TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
     const std::string usage = "\n\nUżycie: analizator-cli";
     // Writes past a few KiB fail with EFBIG instead of ending the process.
-    const auto smallFiles = [] {
+    const auto smallFiles = [](const std::string&) {
         rlimit size{4096, 4096};
         if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0) {
             return errno;
         }
         return 0;
     };
+    // Root may write anywhere, whatever the directory's permissions say: the write is tried
+    // as a user who may not.
+    const auto anotherUser = [](const std::string&) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            return errno;
+        }
+        return 0;
+    };
+#if defined(__linux__)
+    const auto readOnly = [](const std::string& directory) {
+        if (int error = OwnMounts(); error != 0) {
+            return error;
+        }
+        if (mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, directory.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+                0) {
+            return errno;
+        }
+        return 0;
+    };
+    const auto smallDisk = [](const std::string& directory) {
+        if (int error = OwnMounts(); error != 0) {
+            return error;
+        }
+        return mount("analizator-test", directory.c_str(), "tmpfs", 0, "size=64k") == 0 ? 0 : errno;
+    };
+#endif
     struct TCase {
         const char* Name;
         std::vector<std::string> Arguments;
@@ -1000,11 +1191,34 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
         int Status;
         // The whole of standard error, or for a usage error its first line.
         std::string Err;
-        std::function<int()> Prepare = {};
+        // Run in the child with the test's directory.
+        std::function<int(const std::string&)> Prepare = {};
+        // A Prepare that this machine may not allow (a mount, another user).
+        bool MayBeImpossible = false;
     };
     const TCase cases[] = {
-        {"missing directory", {"ab+c"}, "missing/table.csv", 3, "nie ma takiego katalogu"},
-        {"a directory", {"ab+c"}, "sub", 3, "to jest katalog"},
+        {"missing directory", {"ab+c"}, "missing/table.csv", 3, FileErrorText(ENOENT)},
+        {"a directory", {"ab+c"}, "sub", 3, FileErrorText(EISDIR)},
+        {"a file as a directory", {"ab+c"}, "table.csv/x.csv", 3, FileErrorText(ENOTDIR)},
+        {"a loop of symbolic links", {"ab+c"}, "loop", 3, FileErrorText(ELOOP)},
+        {"too long a name", {"ab+c"}, std::string(256, 'n'), 3, FileErrorText(ENAMETOOLONG)},
+        {"a directory closed to writing",
+         {"ab+c"},
+         "closed/table.csv",
+         3,
+         FileErrorText(EACCES),
+         anotherUser,
+         true},
+#if defined(__linux__)
+        {"a read-only file system", {"ab+c"}, "table.csv", 3, FileErrorText(EROFS), readOnly, true},
+        {"a full file system",
+         {"--format", "csv", "abcdefghijklmn"},
+         "table.csv",
+         3,
+         FileErrorText(ENOSPC),
+         smallDisk,
+         true},
+#endif
         // Put in place of a pipe, a table would never reach its reader.
         {"a named pipe", {"ab+c"}, "fifo", 3, "to nie jest zwykły plik"},
         {"a device", {"ab+c"}, "/dev/full", 3, "to nie jest zwykły plik"},
@@ -1012,7 +1226,7 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
          {"--format", "csv", "abcdefghijklmn"},
          "table.csv",
          3,
-         "plik przekroczył największy dozwolony rozmiar",
+         FileErrorText(EFBIG),
          smallFiles},
         {"faulty expression, existing target", {"(a+b"}, "table.csv", 1, ParenthesesLine},
         {"faulty expression, new target",
@@ -1033,11 +1247,23 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
         WriteFile(directory / "table.csv", "stary plik\n");
         std::filesystem::create_directory(directory / "sub");
         ASSERT_EQ(mkfifo((directory / "fifo").c_str(), 0666), 0) << std::strerror(errno);
+        std::filesystem::create_symlink("loop", directory / "loop");
+        std::filesystem::create_directory(directory / "closed");
+        ASSERT_EQ(chmod((directory / "closed").c_str(), 0555), 0);
+        // Open to the other user, so that only "closed" keeps it out.
+        ASSERT_EQ(chmod(directory.Path.c_str(), 0755), 0);
         const std::map<std::string, std::string> before = Snapshot(directory.Path);
         const std::string target = c.Target.starts_with('/') ? c.Target : directory / c.Target;
         TSpawnOptions options;
-        options.Prepare = c.Prepare;
+        if (c.Prepare) {
+            options.Prepare = [&] { return c.Prepare(directory.Path); };
+        }
         TChild child = Spawn(With(c.Arguments, {"-o", target}), options);
+        if (child.PrepareError != 0 && c.MayBeImpossible) {
+            std::cout << "[   NOTE   ] not tried here, " << c.Name << ": "
+                      << std::strerror(child.PrepareError) << '\n';
+            continue;
+        }
         ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
         ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
         TProcessResult result = Collect(child);
@@ -1045,6 +1271,8 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
         EXPECT_EQ(result.Out, "");
         if (c.Status == 3) {
             EXPECT_EQ(result.Err, WriteFailure(target, c.Err));
+            // Every cause in Polish words, none by its number alone.
+            EXPECT_EQ(result.Err.find("błąd systemu"), std::string::npos) << result.Err;
         } else if (c.Status == 2) {
             EXPECT_EQ(result.Err.substr(0, c.Err.size()), c.Err);
             EXPECT_TRUE(result.Err.substr(c.Err.size() - 1).starts_with(usage)) << result.Err;
@@ -1087,62 +1315,243 @@ TEST(CliOutput, OutOfMemoryLeavesNoFile) {
     EXPECT_EQ(Snapshot(directory.Path), before);
 }
 
-TEST(CliOutput, SignalDuringTheWriteRemovesTheTemporaryFile) {
-    // Whatever the caller left ignored, and no core file from SIGQUIT.
-    const auto defaults = [] {
-        rlimit core{0, 0};
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-            if (std::signal(signal, SIG_DFL) == SIG_ERR) {
-                return errno;
-            }
-        }
-        return setrlimit(RLIMIT_CORE, &core) == 0 ? 0 : errno;
+namespace {
+
+// A product of 30000 letters: its road, each step a little shorter, is about 900 MB long.
+std::string LongProduct() {
+    std::string expression = "a";
+    for (int i = 1; i < 30000; ++i) {
+        expression += "*a";
+    }
+    return expression;
+}
+
+// Each way of writing a file, with what makes its output large.
+struct TWriteMode {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    const char* File;
+};
+
+const std::vector<TWriteMode>& WriteModes() {
+    static const std::vector<TWriteMode> modes = {
+        {"text", {ThirtyVariables}, "table.txt"},
+        {"csv", {"--format", "csv", ThirtyVariables}, "table.csv"},
+        {"tsv", {"--format", "tsv", ThirtyVariables}, "table.tsv"},
+        {"markdown", {"--format", "markdown", ThirtyVariables}, "table.md"},
+        {"latex", {"--format", "latex", ThirtyVariables}, "table.tex"},
+        {"json", {"--format", "json", ThirtyVariables}, "table.json"},
+        {"steps", {"--steps", "1", LongProduct()}, "steps.txt"},
+        {"steps_json", {"--steps", "1", "--format", "json", LongProduct()}, "steps.json"},
+        // About 14 MB of forms, written at once.
+        {"forms", {"--forms", FiftyTwoLetters.substr(0, 18)}, "forms.txt"},
+        {"forms_json",
+         {"--forms", "--format", "json", FiftyTwoLetters.substr(0, 18)},
+         "forms.json"},
     };
-    struct TCase {
-        int Signal;
-        const char* Format;
-        bool Existing;
-    } const cases[] = {
-        {SIGINT, "text", true},
-        {SIGTERM, "csv", false},
-        {SIGHUP, "json", true},
-        {SIGQUIT, "latex", false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(strsignal(c.Signal));
-        TTempDirectory directory;
-        const std::string name = std::string("table.") + c.Format;
-        if (c.Existing) {
-            WriteFile(directory / name, "stary plik\n");
-        }
-        const std::map<std::string, std::string> before = Snapshot(directory.Path);
-        TSpawnOptions options;
-        options.Prepare = defaults;
-        TChild child =
-            Spawn({"--format", c.Format, "-o", directory / name, ThirtyVariables}, options);
-        ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
-        ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
-        // The temporary file, once rows are going into it.
-        std::string temporary;
-        const auto deadline = std::chrono::steady_clock::now() + seconds(20);
-        while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& entry : Names(directory.Path)) {
-                std::error_code error;
-                if (entry.starts_with("." + name + ".") && entry.size() == name.size() + 8 &&
-                    std::filesystem::file_size(directory / entry, error) >= (1u << 20)) {
-                    temporary = entry;
+    return modes;
+}
+
+struct TSignalCase {
+    int Signal;
+    std::size_t Mode;
+    TTemporary Temporary;
+    // Whether a file of the target's name is there before.
+    bool Existing;
+};
+
+std::vector<TSignalCase> SignalCases() {
+    std::vector<TSignalCase> cases;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
+        for (std::size_t mode = 0; mode < WriteModes().size(); ++mode) {
+            for (TTemporary temporary : {TTemporary::Unnamed, TTemporary::Named}) {
+                // Nothing removes a named file after SIGKILL: that is what unnamed ones mend.
+                if (signal != SIGKILL || temporary == TTemporary::Unnamed) {
+                    cases.push_back({signal, mode, temporary, (mode + cases.size()) % 2 == 0});
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_FALSE(temporary.empty()) << "no .table.XXXXXX file grew within 20 s";
-        kill(child.Pid, c.Signal);
-        TProcessResult result = Collect(child, seconds(5));
-        EXPECT_FALSE(result.TimedOut) << "still running 5 s after the signal";
-        EXPECT_EQ(result.Signal, c.Signal) << "status " << result.Status;
-        EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err, "");
-        EXPECT_EQ(Snapshot(directory.Path), before);
+    }
+    return cases;
+}
+
+void PrintTo(const TSignalCase& c, std::ostream* out) {
+    *out << SignalName(c.Signal) << ", " << WriteModes()[c.Mode].Name << ", "
+         << TemporaryName(c.Temporary) << (c.Existing ? ", replacing" : "");
+}
+
+} // namespace
+
+class CliSignal : public testing::TestWithParam<TSignalCase> {};
+
+TEST_P(CliSignal, DuringTheWriteLeavesNothingBehind) {
+    const TSignalCase& c = GetParam();
+    const TWriteMode& mode = WriteModes()[c.Mode];
+    TTempDirectory directory;
+    if (c.Temporary == TTemporary::Unnamed && !UnnamedFilesIn(directory.Path)) {
+        GTEST_SKIP() << "no unnamed files (O_TMPFILE) in " << directory.Path;
+    }
+    if (c.Existing) {
+        WriteFile(directory / mode.File, "stary plik\n");
+    }
+    const std::map<std::string, std::string> before = Snapshot(directory.Path);
+    TSpawnOptions options;
+    const bool named = c.Temporary == TTemporary::Named;
+    options.Prepare = [named] {
+        int error = DefaultSignalsWithoutCore();
+        return error != 0 || !named ? error : RefuseUnnamedFiles();
+    };
+    TChild child = Spawn(With(mode.Arguments, {"-o", directory / mode.File}), options);
+    if (child.PrepareError == ENOSYS) {
+        GTEST_SKIP() << "cannot refuse unnamed files on this system";
+    }
+    ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+    ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+    const bool writing = WaitForFileBeingWritten(child.Pid, directory.Path, 1 << 20, seconds(60)) &&
+                         StopProcess(child.Pid, seconds(5));
+    // Held still while it is looked at, so that even a write of a moment is caught in it.
+    const long long written = FileBeingWritten(child.Pid, directory.Path);
+    std::set<std::string> added;
+    for (const std::string& name : Names(directory.Path)) {
+        if (!before.contains(name)) {
+            added.insert(name);
+        }
+    }
+    kill(child.Pid, c.Signal);
+    kill(child.Pid, SIGCONT);
+    TProcessResult result = Collect(child, seconds(10));
+    ASSERT_TRUE(writing) << "no file of 1 MiB was being written within 60 s";
+    EXPECT_GE(written, 1 << 20) << "the write had ended before the signal";
+    if (named) {
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_TRUE(added.begin()->starts_with("." + std::string(mode.File) + "."))
+            << *added.begin();
+    } else {
+        EXPECT_EQ(added, std::set<std::string>{}) << "an unnamed file has no name to see";
+    }
+    EXPECT_FALSE(result.TimedOut) << "still running 10 s after the signal";
+    EXPECT_EQ(result.Signal, c.Signal) << "status " << result.Status;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(Snapshot(directory.Path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAndSignal, CliSignal, testing::ValuesIn(SignalCases()),
+                         [](const testing::TestParamInfo<TSignalCase>& info) {
+                             const TSignalCase& c = info.param;
+                             return SignalName(c.Signal) + "_" + WriteModes()[c.Mode].Name + "_" +
+                                    TemporaryName(c.Temporary);
+                         });
+
+TEST(CliOutput, ReplacingKeepsThePermissionBitsAndANewFileFollowsTheUmask) {
+    struct TCase {
+        // The mode of the file there before, if any.
+        std::optional<mode_t> Existing;
+        mode_t Umask;
+        mode_t Expected;
+    } const cases[] = {
+        {0600, 022, 0600},         {0640, 022, 0640},         {0444, 022, 0444},
+        {0755, 077, 0755},         {0666, 077, 0666},         {std::nullopt, 022, 0644},
+        {std::nullopt, 077, 0600}, {std::nullopt, 002, 0664},
+    };
+    for (TTemporary temporary : {TTemporary::Unnamed, TTemporary::Named}) {
+        for (const TCase& c : cases) {
+            const auto octal = [](mode_t mode) {
+                char text[8];
+                std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+                return std::string(text);
+            };
+            SCOPED_TRACE(std::string(TemporaryName(temporary)) + ", mode " +
+                         (c.Existing ? octal(*c.Existing) : "none") + ", umask " + octal(c.Umask));
+            TTempDirectory directory;
+            if (temporary == TTemporary::Unnamed && !UnnamedFilesIn(directory.Path)) {
+                continue;
+            }
+            const std::string target = directory / "table.txt";
+            if (c.Existing) {
+                WriteFile(target, "stary plik\n");
+                ASSERT_EQ(chmod(target.c_str(), *c.Existing), 0);
+            }
+            TSpawnOptions options;
+            options.Prepare = [&] {
+                umask(c.Umask);
+                return temporary == TTemporary::Named ? RefuseUnnamedFiles() : 0;
+            };
+            TChild child = Spawn({"-o", target, "ab+c"}, options);
+            if (child.PrepareError == ENOSYS) {
+                continue;
+            }
+            ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+            TProcessResult result = Collect(child);
+            EXPECT_EQ(result.Status, 0) << result.Err;
+            EXPECT_EQ(ReadFile(target), AbPlusCTable);
+            EXPECT_EQ(Names(directory.Path), std::set<std::string>{"table.txt"});
+            struct stat info {};
+            ASSERT_EQ(stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.Expected);
+        }
+    }
+}
+
+TEST(CliOutput, ALongTargetNameIsWrittenWhereNoTemporaryNameBesideItWouldFit) {
+    std::string polish;
+    for (int i = 0; i < 127; ++i) {
+        polish += "ż";
+    }
+    struct TCase {
+        std::string Name;
+        bool Existing;
+    } const cases[] = {
+        {std::string(250, 'n'), false},
+        {std::string(255, 'n'), true},
+        // A temporary name cut to fit must not cut a character in two.
+        {polish + "a", true},
+        {polish + "a", false},
+    };
+    for (TTemporary temporary : {TTemporary::Unnamed, TTemporary::Named}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(TemporaryName(temporary)) + ", " +
+                         std::to_string(c.Name.size()) + " bytes" +
+                         (c.Existing ? ", replacing" : ""));
+            TTempDirectory directory;
+            if (temporary == TTemporary::Unnamed && !UnnamedFilesIn(directory.Path)) {
+                continue;
+            }
+            if (c.Existing) {
+                WriteFile(directory / c.Name, "stary plik\n");
+            }
+            TSpawnOptions options;
+            if (temporary == TTemporary::Named) {
+                options.Prepare = RefuseUnnamedFiles;
+            }
+            TChild child = Spawn({"--format", "csv", "-o", directory / c.Name, "ab+c"}, options);
+            if (child.PrepareError == ENOSYS) {
+                continue;
+            }
+            ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+            TProcessResult result = Collect(child);
+            EXPECT_EQ(result.Status, 0);
+            EXPECT_EQ(result.Err, "");
+            EXPECT_EQ(Snapshot(directory.Path),
+                      (std::map<std::string, std::string>{
+                          {c.Name, StandardOutput({"--format", "csv", "ab+c"})}}));
+        }
+    }
+}
+
+TEST(Cli, BytesThatAreNotUtf8AreShownEscaped) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--format", "x\xFF", "a"}, "analizator-cli: nieznany format „x\\xFF”;"},
+        {{"--bogus\xFE\xFE", "a"}, "analizator-cli: nieznana opcja --bogus\\xFE\\xFE\n"},
+        {{"-o", "/nonexistent-analizator/\xC5\n.txt", "a"},
+         "analizator-cli: nie można zapisać pliku „/nonexistent-analizator/\\xC5\\x0A.txt”: nie "
+         "ma takiego katalogu\n"},
+    };
+    for (const auto& [arguments, start] : cases) {
+        SCOPED_TRACE(start);
+        TProcessResult result = RunCli(arguments);
+        EXPECT_TRUE(result.Err.starts_with(start)) << result.Err;
+        EXPECT_NE(result.Status, 0);
     }
 }
 
@@ -1186,17 +1595,37 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
          "],\"result\":\"?\"}\n",
          "",
          0},
+        // "w miejsce" takes the genitive: "2 znaków", as "5 znaków".
+        {{"--steps", "10", "(a?)+b"},
+         "(1?)+0\n"
+         "znacznik ? w miejsce 2 znaków, pozycja 1: (?)+0\n"
+         "grupa w miejsce nawiasów, pozycja 0: ?+0\n"
+         "znacznik ? w miejsce 3 znaków, pozycja 0: ?\n"
+         "10 || ?\n",
+         "",
+         0},
         // No rule applies: the road is the text alone, then the row.
         {{"--steps", "1", "--vars", "a", "a * 0"}, "1 * 0\n1 || 1 * 0\n", "", 0},
         {{"--steps", "0", "ab"},
          "",
-         "analizator-cli: kombinacja „0” nie pasuje do zmiennych „ab”: potrzeba 2 cyfr 0 lub 1, "
-         "po jednej na zmienną\n",
+         "analizator-cli: kombinacja „0” nie pasuje do zmiennych „ab”: trzeba podać 2 cyfry 0 "
+         "lub 1, po jednej na zmienną\n",
          2},
-        {{"--steps", "0x", "ab"},
+        {{"--steps", "", "a"},
          "",
-         "analizator-cli: kombinacja „0x” nie pasuje do zmiennych „ab”: potrzeba 2 cyfr 0 lub 1, "
-         "po jednej na zmienną\n",
+         "analizator-cli: kombinacja „” nie pasuje do zmiennych „a”: trzeba podać 1 cyfrę 0 lub "
+         "1, po jednej na zmienną\n",
+         2},
+        {{"--steps", "0", "abcde"},
+         "",
+         "analizator-cli: kombinacja „0” nie pasuje do zmiennych „abcde”: trzeba podać 5 cyfr 0 "
+         "lub 1, po jednej na zmienną\n",
+         2},
+        // Bytes that are not UTF-8 are shown, not copied.
+        {{"--steps", "0\xFF", "ab"},
+         "",
+         "analizator-cli: kombinacja „0\\xFF” nie pasuje do zmiennych „ab”: trzeba podać 2 cyfry "
+         "0 lub 1, po jednej na zmienną\n",
          2},
         {{"--steps", "00", "(a+b"}, "", ParenthesesLine, 1},
     };
@@ -1214,7 +1643,8 @@ TEST(Cli, FormsOfEachExpression) {
          "Makstermy: 0, 1, 2, 5\n"
          "Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc\n"
          "Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)\n"
-         "Minimalna postać alternatywna: ab+~ac\n",
+         "Minimalna postać alternatywna: ab+~ac\n"
+         "Minimalna postać koniunkcyjna: (~a+b)(a+c)\n",
          "",
          0},
         {{"--forms", "--vars", "a", "a*b;~a"},
@@ -1226,7 +1656,8 @@ TEST(Cli, FormsOfEachExpression) {
          "Makstermy: 1\n"
          "Kanoniczna postać alternatywna: ~a\n"
          "Kanoniczna postać koniunkcyjna: ~a\n"
-         "Minimalna postać alternatywna: ~a\n",
+         "Minimalna postać alternatywna: ~a\n"
+         "Minimalna postać koniunkcyjna: ~a\n",
          "",
          0},
         {{"--forms", "--format=json", "a>b;a?"},
@@ -1240,23 +1671,68 @@ TEST(Cli, FormsOfEachExpression) {
          0},
         {{"--forms", "--format", "json", "a+b"},
          "{\"variables\":[\"a\",\"b\"],\"expressions\":[\n"
-         "{\"expression\":\"a+b\",\"minterms\":[1,2,3],\"maxterms\":[0],\"sum\":\"a~b+~ab+ab\","
-         "\"product\":\"a+b\",\"minimal\":\"a+b\",\"proven\":true}\n"
+         "{\"expression\":\"a+b\",\"minterms\":[1,2,3],\"maxterms\":[0],\"dont_cares\":[],"
+         "\"sum\":\"a~b+~ab+ab\",\"product\":\"a+b\",\"minimal\":\"a+b\",\"proven\":true,"
+         "\"minimal_products\":2,\"minimal_literals\":2,\"minimal_product\":\"a+b\","
+         "\"proven_product\":true,\"minimal_product_sums\":1,\"minimal_product_literals\":2}\n"
          "]}\n",
          "",
          0},
+        // A table typed in by its minterms, with don't-cares: z of zyxw is the lowest digit.
+        {{"--vars", "zyxw", "--minterms", "1,3,7,11,15", "--dont-cares", "0,2,5",
+          "--forms=minimal-product,maxterms"},
+         "Makstermy: 4, 6, 8, 9, 10, 12, 13, 14\n"
+         "Obojętne: 0, 2, 5\n"
+         "Minimalna postać koniunkcyjna: z(y+~w)\n",
+         "",
+         0},
+        {{"--vars", "abc", "--minterms", "7", "--dont-cares-where", "~c", "--format", "json",
+          "--forms=minimal,minimal-product"},
+         "{\"variables\":[\"a\",\"b\",\"c\"],\"expressions\":[\n"
+         "{\"expression\":null,\"dont_cares\":[0,1,2,3],\"minimal\":\"ab\",\"proven\":true,"
+         "\"minimal_products\":1,\"minimal_literals\":2,\"minimal_product\":\"ab\","
+         "\"proven_product\":true,\"minimal_product_sums\":2,\"minimal_product_literals\":2}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--forms=minimal", "--dont-cares", "3", "a+b"},
+         "Wyrażenie: a+b\n"
+         "Obojętne: 3\n"
+         "Minimalna postać alternatywna: a+b\n",
+         "",
+         0},
+        {{"--forms", "--dont-cares", "1-4", "a+b"},
+         "",
+         "analizator-cli: Lista wierszy: wiersza 4 nie ma; wiersze są numerowane od 0 do 3.\n",
+         2},
+        {{"--forms", "--dont-cares-where", "a;b", "a+b"},
+         "",
+         "analizator-cli: Wiersze obojętne: wyrażenie ma być jedno, bez „;”.\n",
+         2},
+        {{"--forms", "--format=json", "abcdefghijklmnopqrstu"},
+         "{\"variables\":[\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\","
+         "\"l\",\"m\",\"n\",\"o\",\"p\",\"q\",\"r\",\"s\",\"t\",\"u\"],\"forms\":null,"
+         "\"reason\":\"Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 "
+         "wiersze).\"}\n",
+         "analizator-cli: Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 "
+         "wiersze).\n",
+         2},
         {{"--forms", "(a+b"}, "", "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n", 1},
         {{"--forms", "abcdefghijklmnopqrstu"},
          "",
          "analizator-cli: Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 "
-         "wierszy).\n",
+         "wiersze).\n",
          2},
     };
     ExpectRuns(cases);
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{"--forms", "--steps", "00", "ab"},
-          std::vector<std::string>{"--forms", "--format", "csv", "ab"}}) {
-        SCOPED_TRACE(wrong[2]);
+          std::vector<std::string>{"--forms", "--format", "csv", "ab"},
+          std::vector<std::string>{"--forms=minimal,sums", "ab"},
+          std::vector<std::string>{"--minterms", "1", "ab"},
+          std::vector<std::string>{"--vars", "ab", "--minterms", "1", "ab"},
+          std::vector<std::string>{"--dont-cares", "1", "ab"}}) {
+        SCOPED_TRACE(wrong[0] + " " + wrong[1]);
         TProcessResult result = RunCli(wrong);
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Status, 2);

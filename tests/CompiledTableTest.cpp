@@ -60,20 +60,27 @@ void ExpectSameRows(const std::string& expression, const std::string& variables,
 }
 
 // A text of the shape that compiles: operands (a variable, now and then a digit or a group),
-// each negated now and then, side by side or between operators; one to three parts.
+// each negated now and then, side by side or between operators; one to three parts, or now
+// and then up to nine, many of them empty or one letter, so that a row's few digits stand
+// far apart at its end.
 class TShapeMaker {
 public:
     explicit TShapeMaker(std::uint64_t seed) : Random(seed) {}
 
     std::string Expression(const std::string& letters) {
         std::string text;
-        std::size_t parts = Pick(4) == 0 ? 1 + Pick(3) : 1;
+        const bool sparse = Pick(4) == 0;
+        std::size_t parts = sparse ? 2 + Pick(8) : Pick(4) == 0 ? 1 + Pick(3) : 1;
         for (std::size_t p = 0; p < parts; ++p) {
             if (p > 0) {
                 text += ';';
             }
-            // Now and then an empty part.
-            if (parts == 1 || Pick(6) != 0) {
+            if (parts > 1 && Pick(sparse ? 2 : 6) == 0) {
+                continue; // an empty part
+            }
+            if (sparse && Pick(2) == 0) {
+                text += letters[Pick(letters.size())];
+            } else {
                 text += Sequence(letters, 0);
             }
         }
@@ -146,15 +153,29 @@ TEST(CompiledTable, AcceptsExactlyTheShapesThatAlwaysLeaveOneDigit) {
         {"a*b", "a*b", true}, // a '*' that is a variable is an operand
         {"a;b", "a;b", true},
         {"~~a", "a", false},    // "~~1" leaves "~0"
-        {"a b", "ab", false},   // a space blocks the rules
+        {"a b", "ab", true},    // a space parts the text into pieces "0 1"
+        {"a2", "a", true},      // and so does any other character no rule has
+        {"abc", "ac", true},    // a letter that is not a variable too: "0b1"
+        {"a ~1+0", "a", true},  // a piece without variables is one text for every row
+        {"a ()", "a", true},    // and may leave nothing
+        {"a?", "a", true},      // every row "?"
+        {"(a?)+b", "ab", true}, // also from within a group
         {"a+", "a", false},     // "1+" stays
         {"*a", "a", false},     // "*1" leaves nothing
-        {"()", "", false},      // the empty text
+        {"a +b", "ab", false},  // a piece "+b"
+        {"(a b)", "ab", false}, // a space within a group
+        {"a 2+b", "ab", false},
         {"(a;b)", "ab", false}, // the group's ';' stays in the enclosing part
         {"(a", "a", false},
         {"a)", "a", false},
-        {"a?", "a", false},
-        {"a2", "a", false},
+        {"a (b", "ab", false},
+        {"a\tb", "ab", false}, // control characters and bytes past ASCII are left alone
+        {"a\xB9"
+         "b",
+         "ab", false},
+        {"a?", "a?", true},   // a '?' that is a variable is an operand
+        {"\xCC+", "", false}, // a constant past ASCII, whose rows would be converted
+        {"a \t1", "a", false},
         {"a+b", "ab0", false}, // a later digit variable rewrites the digits before it
         {"a+b", "a(b", false},
         {"a~", "a", false},
@@ -173,10 +194,12 @@ TEST(CompiledTable, RandomShapesAndTheirNeighboursGiveTheRowsOfTheRules) {
     std::size_t disturbedCompiled = 0;
     for (int i = 0; i < 3000; ++i) {
         std::string expression = maker.Expression(letters);
-        // Letters the text does not use make the table long enough to be compiled.
+        // Letters the text does not use make the table long enough to be compiled, and now
+        // and then long enough for whole words of 64 rows.
         std::string variables = ExtractVariables(expression);
-        for (char unused : std::string_view("vwxyz")) {
-            if (variables.size() < 5) {
+        const std::size_t least = i % 4 < 2 ? 5 : 6 + i % 2;
+        for (char unused : std::string_view("uvwxyz")) {
+            if (variables.size() < least) {
                 variables += unused;
             }
         }
@@ -206,6 +229,25 @@ TEST(CompiledTable, RandomShapesAndTheirNeighboursGiveTheRowsOfTheRules) {
     // Of the disturbed half, some still compile and most do not.
     EXPECT_GT(disturbedCompiled, 50u);
     EXPECT_LT(disturbedCompiled, 1000u);
+}
+
+TEST(CompiledTable, FewDigitsFarApartAtTheRowsEnd) {
+    // Two to four digits whose row ends within eight bytes are written by one store; digits
+    // that empty parts hold further apart than those eight bytes are not.
+    const char* const cases[] = {
+        "a;;;;;;;bcdef", "a;;;;;;;bcd",         "a;;;;;;;b;c;d;efg", "~a;;b;;;;;;c;;d+e+f",
+        "a;;;b;;;cdefg", "ab;;;;c;;;;d;;;;e;f", ";;;;;;;;a;bcdefg",  "a;b;;;;;;;;;;;cdefgh",
+    };
+    for (const char* expression : cases) {
+        for (unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(expression) + " on " + std::to_string(threads));
+            const std::string variables = ExtractVariables(expression);
+            ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+            TTableOptions options;
+            options.Threads = threads;
+            ExpectSameRows(expression, variables, options);
+        }
+    }
 }
 
 TEST(CompiledTable, BigTablesInBlocksOfEverySize) {

@@ -1,7 +1,11 @@
-// The fast evaluator against the literal rules, on seeded random texts.
+// The fast evaluator and the tables made from pieces against the literal rules, on seeded
+// random texts.
+#include "CompiledTable.h"
 #include "Evaluator.h"
+#include "Expression.h"
 #include "Road.h"
 #include "RuleEvaluator.h"
+#include "Table.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +43,108 @@ std::string RandomText(std::mt19937_64& random, std::size_t maxLength) {
     return text;
 }
 
+// Texts of operands and groups with leftovers between them: mostly pieces that compile, parted
+// by characters that no rule has (outside groups, or within them now and then), with spaces
+// around operators, "~~", constant pieces, '?' and unbalanced groups mixed in.
+class TPieceMaker {
+public:
+    explicit TPieceMaker(std::uint64_t seed) : Random(seed) {}
+
+    std::string Text(const std::string& letters) {
+        std::string text;
+        for (std::size_t p = 0, parts = Pick(3) == 0 ? 2 + Pick(3) : 1; p < parts; ++p) {
+            if (p > 0) {
+                text += ';';
+            }
+            text += Sequence(letters, 0);
+        }
+        if (Pick(40) == 0) {
+            text.insert(Pick(text.size() + 1), 1, "?()"[Pick(3)]);
+        }
+        return text;
+    }
+
+    std::size_t Pick(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(Random);
+    }
+
+private:
+    std::string Sequence(const std::string& letters, int depth) {
+        static constexpr std::string_view Operators[] = {"", "*", "+", "^", ">", "="};
+        static constexpr std::string_view Leftovers[] = {" ", "  ", "2",   "x", ",",
+                                                         "|", "\"", " + ", "+ "};
+        std::string text;
+        const std::size_t operands = 1 + Pick(depth == 0 ? 8 : 4);
+        for (std::size_t i = 0; i < operands; ++i) {
+            if (i > 0) {
+                text += Pick(depth == 0 ? 3 : 12) == 0 ? Leftovers[Pick(std::size(Leftovers))]
+                                                       : Operators[Pick(std::size(Operators))];
+            }
+            const std::size_t negation = Pick(12);
+            text += negation < 3 ? "~" : negation == 3 ? "~~" : "";
+            const std::size_t kind = Pick(12);
+            if (kind == 0) {
+                text += "01"[Pick(2)];
+            } else if (kind == 1) {
+                text += "(1+0)"; // a piece of its own once leftovers stand around it
+            } else if (kind <= 3 && depth < 3) {
+                text += '(' + Sequence(letters, depth + 1) + ')';
+            } else {
+                text += letters[Pick(letters.size())];
+            }
+        }
+        return text;
+    }
+
+    std::mt19937_64 Random;
+};
+
 } // namespace
+
+TEST(Differential, TablesOfPiecesEqualTheRulesRowByRow) {
+    TPieceMaker maker(20261223);
+    std::size_t compiled = 0;
+    const int texts = 1000;
+    for (int i = 0; i < texts; ++i) {
+        const std::string text = maker.Text("abcdef");
+        // Unused letters now and then make whole words of 64 rows.
+        std::string variables = ExtractVariables(text);
+        for (char unused : std::string_view("uvw")) {
+            if (variables.size() < (i % 3 == 0 ? 7u : 4u)) {
+                variables += unused;
+            }
+        }
+        compiled += TCompiledTable::Compile(text, variables).has_value() ? 1 : 0;
+        std::vector<std::string> expected;
+        std::string combination = FirstCombination(variables);
+        do {
+            expected.push_back(
+                combination + std::string(RowSeparator) +
+                EvaluateExpressionByRules(SubstituteValues(text, variables, combination)));
+        } while (NextCombination(combination));
+        for (unsigned threads : {1u, 4u}) {
+            for (bool bits : {false, true}) {
+                SCOPED_TRACE("\"" + text + "\" over \"" + variables + "\", " +
+                             std::to_string(threads) + " threads" + (bits ? ", bits" : ""));
+                TTableOptions options;
+                options.Threads = threads;
+                options.Bits = bits;
+                options.PendingBytes = i % 2 == 0 ? 256 : std::size_t{1} << 20;
+                std::vector<std::string> got;
+                std::string scratch;
+                ProduceTable(text, variables, options, [&](TRowBlock&& block) {
+                    for (std::size_t r = 0; r < block.Count(); ++r) {
+                        got.emplace_back(block.Line(r, scratch));
+                    }
+                });
+                ASSERT_EQ(got, expected);
+            }
+        }
+    }
+    // The texts reach the pieces that compile as often as those that do not.
+    EXPECT_GT(compiled, texts / 5u);
+    EXPECT_LT(compiled, texts * 4u / 5);
+}
 
 TEST(Differential, FastEvaluatorEqualsTheRulesOnRandomTexts) {
     std::mt19937_64 random(20261222);

@@ -8,8 +8,26 @@ struct TEvaluationCase {
     const char* Expected;
 };
 
+// The texts are Windows-1250 bytes, and the test's name shows them: a byte outside printable
+// ASCII is written \xB9, so that no terminal or log shows it as a broken character.
+static void PrintText(const char* text, std::ostream* os) {
+    *os << '"';
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte >= 0x7F) {
+            constexpr char digits[] = "0123456789ABCDEF";
+            *os << "\\x" << digits[byte >> 4] << digits[byte & 0xF];
+        } else {
+            *os << *c;
+        }
+    }
+    *os << '"';
+}
+
 void PrintTo(const TEvaluationCase& c, std::ostream* os) {
-    *os << '"' << c.Input << "\" -> \"" << c.Expected << '"';
+    PrintText(c.Input, os);
+    *os << " -> ";
+    PrintText(c.Expected, os);
 }
 
 class EvaluateExpressionTest : public testing::TestWithParam<TEvaluationCase> {};

@@ -1,7 +1,10 @@
 // The table's formats, written out whole for small tables and compared byte for byte.
 #include "Format.h"
+#include "CompiledTable.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -109,4 +112,122 @@ TEST(TableWriter, FormatNames) {
     EXPECT_FALSE(ParseTableFormat("CSV", parsed));
     EXPECT_EQ(TableFormatExtension(TTableFormat::Markdown), "md");
     EXPECT_EQ(TableFormatExtension(TTableFormat::Latex), "tex");
+}
+
+namespace {
+
+constexpr TTableFormat AllFormats[] = {TTableFormat::Text,  TTableFormat::Csv,
+                                       TTableFormat::Tsv,   TTableFormat::Markdown,
+                                       TTableFormat::Latex, TTableFormat::Json};
+
+// The table written row by row from its lines, as the run makes them without a template.
+std::string WrittenLineByLine(const TTableWriter& writer, const std::string& expression,
+                              const std::string& variables) {
+    std::string out;
+    writer.Begin(out);
+    TTableOptions options;
+    ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+        for (std::size_t i = 0; i < rows.Count(); ++i) {
+            writer.Row(rows.Line(i), out);
+        }
+    });
+    writer.End(out);
+    return out;
+}
+
+} // namespace
+
+TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
+    // Compiled tables: several parts and empty ones, digits at the row's end and far apart,
+    // one word of rows and many blocks; and texts that do not compile, which keep to the
+    // line-by-line way.
+    struct TCase {
+        std::string Expression, Variables;
+    } const cases[] = {
+        {"a*b;~a", "abcdef"},
+        {"a;;;;;;;bcdef", "abcdef"},
+        {";a^b;;c>d=e;", "abcde"},
+        {"(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l", "abcdefghijkl"},
+        {"", "abcd"},
+        {"a+b", "bazyx"},
+        {"ab+c", "abc"},
+        {"~~a+b c", "abcde"},
+        {"a;b?", "abcdef"},
+        // Pieces apart: leftovers that each format escapes or quotes, constants, '?'.
+        {"a b;c,d", "abcde"},
+        {"(a+b) + c ~~1;|d\\", "abcde"},
+        {"a&b_c%;\"d\"", "abcde"},
+        {"\te", "abcde"},
+        {"(a+b)c;d;e^a?", "abcde"},
+        {" ", "abcde"},
+    };
+    std::mt19937 random(18);
+    for (const TCase& c : cases) {
+        const bool compiles = TCompiledTable::Compile(c.Expression, c.Variables).has_value() &&
+                              c.Variables.size() >= 4;
+        for (TTableFormat format : AllFormats) {
+            const TTableWriter writer(format, c.Variables, c.Expression);
+            const std::string expected = WrittenLineByLine(writer, c.Expression, c.Variables);
+            for (unsigned threads : {1u, 4u}) {
+                for (std::size_t pending : {std::size_t{300}, std::size_t{32} << 20}) {
+                    SCOPED_TRACE(c.Expression + " in " + std::string(TableFormatName(format)) +
+                                 " on " + std::to_string(threads) + " threads, " +
+                                 std::to_string(pending) + " bytes pending");
+                    TTableOptions options;
+                    options.Threads = threads;
+                    options.PendingBytes = pending;
+                    options.Template = [&](const TCompiledTable& table) {
+                        return writer.Template(table);
+                    };
+                    options.Reshape = [&](TRowBlock& rows) {
+                        std::string formatted;
+                        writer.Rows(rows, formatted);
+                        rows.Bytes = std::move(formatted);
+                    };
+                    std::string got;
+                    writer.Begin(got);
+                    std::uint64_t formattedRows = 0;
+                    TTableSummary summary =
+                        ProduceTable(c.Expression, c.Variables, options, [&](TRowBlock&& rows) {
+                            formattedRows += rows.FormattedRows;
+                            got += rows.Bytes;
+                        });
+                    writer.End(got);
+                    EXPECT_EQ(summary.End, TTableEnd::Complete);
+                    EXPECT_EQ(summary.Rows, TableRowCount(c.Variables.size()));
+                    EXPECT_EQ(formattedRows, compiles ? summary.Rows : 0);
+                    ASSERT_EQ(got, expected);
+
+                    // The same table kept as bits, written in ranges that cut its words.
+                    options.Bits = true;
+                    options.Template = nullptr;
+                    options.Reshape = nullptr;
+                    std::string fromBits;
+                    writer.Begin(fromBits);
+                    ProduceTable(c.Expression, c.Variables, options, [&](TRowBlock&& rows) {
+                        std::size_t first = 0;
+                        while (first < rows.Count()) {
+                            std::size_t last =
+                                std::min<std::size_t>(rows.Count() - 1, first + random() % 150);
+                            writer.Rows(rows, first, last, fromBits);
+                            first = last + 1;
+                        }
+                    });
+                    writer.End(fromBits);
+                    ASSERT_EQ(fromBits, expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(TableWriter, NoTemplateForAnotherShapeOfRow) {
+    const TTableWriter writer(TTableFormat::Csv, "abc", "a;b");
+    auto table = [](const char* expression, const char* variables) {
+        return *TCompiledTable::Compile(expression, variables);
+    };
+    EXPECT_TRUE(writer.Template(table("a;b", "abc")).has_value());
+    EXPECT_FALSE(writer.Template(table("a;b", "ab")).has_value()) << "another variable count";
+    EXPECT_FALSE(writer.Template(table("a+b", "abc")).has_value()) << "a digit in every column";
+    EXPECT_TRUE(writer.Template(table("a?", "abc")).has_value()) << "\"?\" in every column";
 }

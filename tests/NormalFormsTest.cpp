@@ -13,6 +13,21 @@
 
 namespace {
 
+// A search bounded by its steps alone, so that what a test expects to be proven does not hang
+// on the machine's load; far more steps than any function here needs.
+TMinimizeOptions CountedSearch() {
+    TMinimizeOptions options;
+    options.ExactTime = std::chrono::milliseconds::max();
+    options.ExactSteps = 10'000'000;
+    return options;
+}
+
+TFormsOptions CountedForms() {
+    TFormsOptions options;
+    options.Minimize = CountedSearch();
+    return options;
+}
+
 std::string Combination(std::uint32_t row, std::size_t n) {
     std::string digits(n, '0');
     for (std::size_t i = 0; i < n; ++i) {
@@ -31,9 +46,10 @@ std::vector<std::string> ResultsOf(const std::string& expression, const std::str
     return results;
 }
 
-// Typed back: the rows of the form's table as the window makes them.
+// Typed back: the rows of the form's table as the window makes them, on every row but the
+// don't-cares.
 void ExpectGivesColumn(const std::string& form, const std::string& variables,
-                       const std::vector<bool>& column) {
+                       const std::vector<bool>& column, const std::vector<bool>& dontCare = {}) {
     std::vector<std::string> results;
     ProduceTable(form, variables, {}, [&](TRowBlock&& block) {
         for (std::size_t i = 0; i < block.Count(); ++i) {
@@ -42,6 +58,10 @@ void ExpectGivesColumn(const std::string& form, const std::string& variables,
     });
     ASSERT_EQ(results.size(), column.size());
     for (std::size_t row = 0; row < column.size(); ++row) {
+        if (!dontCare.empty() && dontCare[row]) {
+            ASSERT_TRUE(results[row] == "0" || results[row] == "1") << results[row];
+            continue;
+        }
         ASSERT_EQ(results[row], column[row] ? "1" : "0")
             << "row " << row << " of " << form.substr(0, 200);
     }
@@ -55,6 +75,14 @@ void ExpectPrimeCover(std::size_t n, const std::vector<bool>& column,
         ASSERT_EQ(product.Value & product.Free, 0u);
     }
     EXPECT_EQ(PrimeCoverFault(n, column, products), "");
+}
+
+std::pair<std::size_t, std::size_t> CostOf(const std::vector<TCube>& products, std::size_t n) {
+    std::size_t literals = 0;
+    for (const TCube& product : products) {
+        literals += CubeLiterals(product, n);
+    }
+    return {products.size(), literals};
 }
 
 // Random expressions in the syntax whose every row is 0 or 1: variables, single negations,
@@ -105,6 +133,7 @@ TEST(NormalForms, EveryFormTypedBackGivesTheColumn) {
             ExpectGivesColumn(forms.Sum, variables, forms.Column);
             ExpectGivesColumn(forms.Product, variables, forms.Column);
             ExpectGivesColumn(forms.Minimal, variables, forms.Column);
+            ExpectGivesColumn(forms.MinimalProduct, variables, forms.Column);
             EXPECT_EQ(SumOfProducts(variables, forms.MinimalProducts), forms.Minimal);
             std::vector<std::uint32_t> all = forms.Minterms;
             all.insert(all.end(), forms.Maxterms.begin(), forms.Maxterms.end());
@@ -125,6 +154,7 @@ struct TFormsCase {
     const char* Sum;
     const char* Product;
     const char* Minimal;
+    const char* MinimalProduct;
     std::size_t Parts;
 };
 
@@ -136,12 +166,13 @@ TEST(NormalForms, ColumnsAsTheTableGivesThem) {
          "ab~c+~a~bc+~abc+abc",
          "(a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)",
          "ab+~ac",
+         "(~a+b)(a+c)",
          1},
-        {"a+~a", "a", {0, 1}, "~a+a", "1", "1", 1},
-        {"a~a", "a", {}, "0", "a~a", "0", 1},
-        {"a>b", "ab", {0, 2, 3}, "~a~b+~ab+ab", "~a+b", "~a+b", 1},
-        {"1", "", {0}, "1", "1", "1", 1},
-        {"0", "", {}, "0", "0", "0", 1},
+        {"a+~a", "a", {0, 1}, "~a+a", "1", "1", "1", 1},
+        {"a~a", "a", {}, "0", "a~a", "0", "0", 1},
+        {"a>b", "ab", {0, 2, 3}, "~a~b+~ab+ab", "~a+b", "~a+b", "~a+b", 1},
+        {"1", "", {0}, "1", "1", "1", "1", 1},
+        {"0", "", {}, "0", "0", "0", "0", 1},
         // A part inside parentheses: the result still splits at its ';'.
         {"(a;b)c",
          "abc",
@@ -149,21 +180,22 @@ TEST(NormalForms, ColumnsAsTheTableGivesThem) {
          "a~b~c+ab~c+a~bc+abc",
          "(a+b+c)(a+~b+c)(a+b+~c)(a+~b+~c)",
          "a",
+         "a",
          2},
         // A variable typed by hand that the expression does not use.
-        {"a", "ab", {1, 3}, "a~b+ab", "(a+b)(a+~b)", "a", 1},
+        {"a", "ab", {1, 3}, "a~b+ab", "(a+b)(a+~b)", "a", "a", 1},
         // Whatever the rules leave is no value: "~~1" stays "~0".
-        {"~~a", "a", {}, "", "", "", 1},
-        {"a*b", "a", {}, "", "", "", 1},
-        {"a?b", "ab", {}, "", "", "", 1},
-        {"", "", {}, "", "", "", 1},
+        {"~~a", "a", {}, "", "", "", "", 1},
+        {"a*b", "a", {}, "", "", "", "", 1},
+        {"a?b", "ab", {}, "", "", "", "", 1},
+        {"", "", {}, "", "", "", "", 1},
         // Formulas cannot name these variables.
-        {"a", "aa", {}, "", "", "", 1},
-        {"a+*", "a*", {}, "", "", "", 1},
+        {"a", "aa", {}, "", "", "", "", 1},
+        {"a+*", "a*", {}, "", "", "", "", 1},
     };
     for (const TFormsCase& c : cases) {
         SCOPED_TRACE(std::string(c.Expression) + " over " + c.Variables);
-        const TFormsReport report = MakeForms(c.Expression, c.Variables);
+        const TFormsReport report = MakeForms(c.Expression, c.Variables, CountedForms());
         ASSERT_EQ(report.End, TFormsEnd::Complete);
         ASSERT_EQ(report.Expressions.size(), c.Parts);
         const TExpressionForms& forms = report.Expressions[0];
@@ -177,13 +209,142 @@ TEST(NormalForms, ColumnsAsTheTableGivesThem) {
         EXPECT_EQ(forms.Sum, c.Sum);
         EXPECT_EQ(forms.Product, c.Product);
         EXPECT_EQ(forms.Minimal, c.Minimal);
+        EXPECT_EQ(forms.MinimalProduct, c.MinimalProduct);
         EXPECT_TRUE(forms.Proven);
-        EXPECT_EQ(DescribeForms(forms).size(), 6u);
+        EXPECT_TRUE(forms.ProvenProduct);
+        EXPECT_EQ(DescribeForms(forms).size(), 7u);
     }
     const TFormsReport parts = MakeForms("(a;b)c", "abc");
     EXPECT_EQ(parts.Expressions[0].Expression, "(a");
     EXPECT_EQ(parts.Expressions[1].Expression, "b)c");
     EXPECT_EQ(parts.Expressions[1].Minimal, "bc");
+}
+
+// Columns given by their minterms with don't-care rows, checked by hand: the size of each
+// minimal form, each form typed back giving the column outside the don't-cares.
+TEST(NormalForms, DontCaresAsATextbookTakesThem) {
+    struct TCase {
+        const char* Variables;
+        const char* Minterms;
+        const char* DontCares;
+        // Instead of DontCares, when not empty.
+        const char* DontCaresWhere;
+        std::pair<std::size_t, std::size_t> Sum;
+        std::pair<std::size_t, std::size_t> Product;
+    };
+    const std::vector<TCase> cases = {
+        // The first variable is the least significant digit: z of zyxw.
+        {"zyxw", "1,3,7,11,15", "0,2,5", "", {2, 4}, {2, 3}},
+        // The upper segment of a seven-segment display, digits 0 to 9; 10 to 15 never come.
+        {"dcba", "0,2,3,5-9", "10-15", "", {4, 6}, {2, 7}},
+        // The same, and 0 wherever e is 0.
+        {"dcbae", "16 18 19 21 22 23 24 25", "26-31", "", {4, 10}, {3, 8}},
+        // No minterms: the expression abc gives them.
+        {"abcdef", "", "", "~c", {1, 2}, {2, 2}},
+        {"abcdef", "7, 15, 23, 31, 39, 47, 55, 63", "", "~c", {1, 2}, {2, 2}},
+        // Without don't-cares abc needs all three.
+        {"abcdef", "7, 15, 23, 31, 39, 47, 55, 63", "", "", {1, 3}, {3, 3}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variables) + ": " + c.Minterms + " / " + c.DontCares +
+                     c.DontCaresWhere);
+        const std::size_t n = std::string_view(c.Variables).size();
+        std::vector<std::uint32_t> minterms;
+        std::vector<std::uint32_t> free;
+        std::string error;
+        ASSERT_TRUE(ParseRowList(c.Minterms, n, minterms, error)) << error;
+        ASSERT_TRUE(ParseRowList(c.DontCares, n, free, error)) << error;
+        TFormsOptions options = CountedForms();
+        options.DontCare.assign(std::size_t{1} << n, false);
+        for (std::uint32_t row : free) {
+            options.DontCare[row] = true;
+        }
+        if (std::string_view(c.DontCaresWhere).size() > 0) {
+            ASSERT_TRUE(DontCaresWhere(c.DontCaresWhere, c.Variables, options.DontCare, error))
+                << error;
+        }
+        const std::vector<TFormsReport> reports{
+            std::string_view(c.Minterms).empty()
+                ? MakeForms("abc", c.Variables, options)
+                : MakeFormsOfMinterms(c.Variables, minterms, options)};
+        for (const TFormsReport& report : reports) {
+            ASSERT_EQ(report.End, TFormsEnd::Complete);
+            const TExpressionForms& forms = report.Expressions[0];
+            ASSERT_EQ(forms.Missing, "");
+            EXPECT_TRUE(forms.Proven);
+            EXPECT_TRUE(forms.ProvenProduct);
+            EXPECT_EQ(CostOf(forms.MinimalProducts, n), c.Sum) << forms.Minimal;
+            EXPECT_EQ(CostOf(forms.MinimalProductSums, n), c.Product) << forms.MinimalProduct;
+            for (const std::string& form :
+                 {forms.Sum, forms.Product, forms.Minimal, forms.MinimalProduct}) {
+                ExpectGivesColumn(form, c.Variables, forms.Column, options.DontCare);
+            }
+            for (std::uint32_t row : forms.DontCares) {
+                EXPECT_TRUE(options.DontCare[row]);
+            }
+            EXPECT_EQ(forms.Minterms.size() + forms.Maxterms.size() + forms.DontCares.size(),
+                      forms.Column.size());
+        }
+    }
+}
+
+TEST(NormalForms, RowListsAsAPersonTypesThem) {
+    struct TCase {
+        const char* Text;
+        std::size_t Variables;
+        std::vector<std::uint32_t> Rows;
+        // Empty when the list is read.
+        const char* Error;
+    };
+    const std::vector<TCase> cases = {
+        {"2,7,12-15", 4, {2, 7, 12, 13, 14, 15}, ""},
+        {" 12 - 13 ; 2, 2 ,0", 4, {0, 2, 12, 13}, ""},
+        {"", 3, {}, ""},
+        {"0-3,1-2", 2, {0, 1, 2, 3}, ""},
+        {"16", 4, {}, "Lista wierszy: wiersza 16 nie ma; wiersze s\xB9 numerowane od 0 do 15."},
+        {"99999999999999999999",
+         4,
+         {},
+         "Lista wierszy: wiersza tak dalekiego nie ma; wiersze s\xB9 numerowane od 0 do 15."},
+        {"5-3", 4, {}, "Lista wierszy: zakres 5-3 biegnie wstecz."},
+        {"1,x", 4, {}, "Lista wierszy: na pozycji 3 jest \x84x\x94, a nie numer wiersza."},
+        {"4-", 4, {}, "Lista wierszy: na pozycji 3 brak numeru wiersza."},
+        {"0", 0, {0}, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::vector<std::uint32_t> rows;
+        std::string error;
+        EXPECT_EQ(ParseRowList(c.Text, c.Variables, rows, error),
+                  std::string_view(c.Error).empty());
+        EXPECT_EQ(error, c.Error);
+        if (error.empty()) {
+            EXPECT_EQ(rows, c.Rows);
+        }
+    }
+    std::vector<bool> column;
+    std::string error;
+    EXPECT_FALSE(DontCaresWhere("a;b", "ab", column, error));
+    EXPECT_FALSE(DontCaresWhere("a*", "ab", column, error));
+    EXPECT_FALSE(DontCaresWhere("~~a", "a", column, error));
+    EXPECT_TRUE(error.starts_with("Wiersze oboj\xEAtne: Brak postaci")) << error;
+}
+
+TEST(NormalForms, SizesNameTheirNouns) {
+    EXPECT_EQ(FormSize(1, 1, false), "1 iloczyn, 1 litera\xB3");
+    EXPECT_EQ(FormSize(3, 22, false), "3 iloczyny, 22 litera\xB3y");
+    EXPECT_EQ(FormSize(5, 12, false), "5 iloczyn\xF3w, 12 litera\xB3\xF3w");
+    EXPECT_EQ(FormSize(1, 114, true), "1 suma, 114 litera\xB3\xF3w");
+    EXPECT_EQ(FormSize(24, 0, true), "24 sumy, 0 litera\xB3\xF3w");
+    EXPECT_EQ(FormSize(11, 2, true), "11 sum, 2 litera\xB3y");
+    TExpressionForms forms = MakeForms("ab+~ac+bc", "abc").Expressions[0];
+    const std::vector<std::string> lines = DescribeForms(forms, true);
+    EXPECT_EQ(lines[5], "Minimalna posta\xE6 alternatywna (2 iloczyny, 4 litera\xB3y): ab+~ac");
+    EXPECT_EQ(lines[6], "Minimalna posta\xE6 koniunkcyjna (2 sumy, 4 litera\xB3y): (~a+b)(a+c)");
+    forms.ProvenProduct = false;
+    EXPECT_EQ(DescribeForms(forms, false).back(),
+              "Uproszczona posta\xE6 koniunkcyjna (minimalno\x9C"
+              "ci nie udowodniono): (~a+b)(a+c)");
 }
 
 TEST(NormalForms, WhyAColumnHasNoForms) {
@@ -227,6 +388,50 @@ TEST(NormalForms, RefusesWhatItCannotHold) {
     TFormsOptions options;
     options.Cancel = &cancel;
     EXPECT_EQ(MakeForms("ab+c", "abc", options).End, TFormsEnd::Cancelled);
+}
+
+TEST(NormalForms, RefusalsPutTheNounsInTheFormTheirNumberTakes) {
+    const auto parts = [](std::size_t count) {
+        std::string expression = "1";
+        for (std::size_t i = 1; i < count; ++i) {
+            expression += ";1";
+        }
+        return expression;
+    };
+    const std::string tail = "; postaci tworzy si\xEA dla najwy\xBF"
+                             "ej 16777216 warto\x9C"
+                             "ci wszystkich kolumn razem.";
+    const std::string head = "Za du\xBFo warto\x9C"
+                             "ci: ";
+    struct TCase {
+        std::string Expression;
+        std::string Variables;
+        std::string Line;
+    } const cases[] = {
+        {"a", "abcdefghijklmnopqrstuv",
+         "Postaci tworzy si\xEA dla najwy\xBF"
+         "ej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."},
+        {"a", "abcdefghijklmnopqrstuvw",
+         "Postaci tworzy si\xEA dla najwy\xBF"
+         "ej 20 zmiennych; tu jest ich 23 (8388608 wierszy)."},
+        {parts(17), "abcdefghijklmnopqrst",
+         head +
+             "17 wyra\xBF"
+             "e\xF1 po 1048576 wierszy" +
+             tail},
+        {parts(16392), "abcdefghij",
+         head +
+             "16392 wyra\xBF"
+             "enia po 1024 wiersze" +
+             tail},
+        {parts(65537), "", head + "65537 wyra\xBF" + "e\xF1 po 1 wierszu" + tail},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const TFormsReport report = MakeForms(c.Expression, c.Variables);
+        EXPECT_EQ(report.End, TFormsEnd::TooLarge);
+        EXPECT_EQ(report.Line, c.Line);
+    }
 }
 
 // The fewest products, then the fewest literals, of every function of up to 4 variables, by
@@ -309,7 +514,7 @@ TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {
             for (std::uint32_t row = 0; row < size; ++row) {
                 column[row] = ((f >> row) & 1) != 0;
             }
-            const TMinimalSum minimal = MinimizeSumOfProducts(n, column);
+            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, CountedSearch());
             std::size_t literals = 0;
             for (const TCube& product : minimal.Products) {
                 literals += CubeLiterals(product, n);
@@ -322,8 +527,9 @@ TEST(Minimal, MatchesAnExhaustiveSearchUpToFourVariables) {
     }
 }
 
-// Random columns, dense and sparse, through the exact search, the search cut short by its
-// time, and the heuristic that a small memory bound forces.
+// Random columns, dense and sparse, some with don't-cares, through the exact search, the
+// search cut short by its time, and the heuristic that a small memory bound forces: each a
+// prime cover, and whatever is proven costs what the unbounded search proves.
 TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
     std::mt19937 random(7);
     struct TBound {
@@ -331,7 +537,7 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
         std::size_t Memory;
     };
     const std::vector<TBound> bounds = {
-        {std::chrono::milliseconds(200), std::size_t{256} << 20},
+        {std::chrono::milliseconds(1000), std::size_t{256} << 20},
         {std::chrono::milliseconds(0), std::size_t{256} << 20},
         {std::chrono::milliseconds(200), 64},
     };
@@ -339,21 +545,104 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
         const std::size_t n = 5 + static_cast<std::size_t>(trial % 6);
         const double density = (trial % 5 + 1) / 6.0;
         std::bernoulli_distribution one(density);
+        std::bernoulli_distribution free(trial % 3 == 0 ? 0.0 : 0.15);
         std::vector<bool> column(std::size_t{1} << n);
+        std::vector<bool> dontCare(column.size());
         for (std::size_t row = 0; row < column.size(); ++row) {
             column[row] = one(random);
+            dontCare[row] = free(random);
         }
+        TMinimalSum reference;
         for (std::size_t b = 0; b < bounds.size(); ++b) {
             SCOPED_TRACE("trial " + std::to_string(trial) + ", bound " + std::to_string(b));
             TMinimizeOptions options;
             options.ExactTime = bounds[b].Time;
             options.MemoryBytes = bounds[b].Memory;
-            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, options);
+            const TMinimalSum minimal = MinimizeSumOfProducts(n, column, dontCare, options);
             ASSERT_NE(minimal.End, TMinimizeEnd::Cancelled);
-            if (b == 2) {
-                EXPECT_EQ(minimal.End, TMinimizeEnd::Heuristic);
+            EXPECT_EQ(PrimeCoverFault(n, column, minimal.Products, dontCare), "");
+            if (b == 0) {
+                reference = minimal;
+            } else if (minimal.End == TMinimizeEnd::Proven) {
+                EXPECT_LE(CostOf(minimal.Products, n), CostOf(reference.Products, n));
+                if (reference.End == TMinimizeEnd::Proven) {
+                    EXPECT_EQ(CostOf(minimal.Products, n), CostOf(reference.Products, n));
+                }
             }
-            ExpectPrimeCover(n, column, minimal.Products);
+        }
+    }
+}
+
+// Forms that are plainly minimal, too large for the exact search's tables or with the memory
+// to make them refused, proven by rows that no product holds two of.
+TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
+    struct TPlain {
+        const char* Name;
+        std::size_t Variables;
+        bool (*Value)(std::uint32_t row);
+        // The minimal sum's size, and the complement's (the minimal product of sums').
+        std::pair<std::size_t, std::size_t> Sum;
+        std::pair<std::size_t, std::size_t> Product;
+    };
+    const std::vector<TPlain> cases = {
+        // ab+cd+...+st over 20 variables; its product of sums takes one of each pair, in
+        // 1024 ways.
+        {"sum of pairs",
+         20,
+         [](std::uint32_t row) {
+             for (int pair = 0; pair < 10; ++pair) {
+                 if (((row >> (2 * pair)) & 3) == 3) {
+                     return true;
+                 }
+             }
+             return false;
+         },
+         {10, 20},
+         {1024, 10240}},
+        // Four select variables choose one of 16 data variables, negated in the complement.
+        {"16-way multiplexer",
+         20,
+         [](std::uint32_t row) { return ((row >> (4 + (row & 15))) & 1) != 0; },
+         {16, 80},
+         {16, 80}},
+        // (a+b)(c+d)(e+f)(g+h) multiplied out over 8 variables: 16 products of 4.
+        {"product of sums",
+         8,
+         [](std::uint32_t row) {
+             return (row & 3) != 0 && (row & 12) != 0 && (row & 48) != 0 && (row & 192) != 0;
+         },
+         {16, 64},
+         {4, 8}},
+        // The same over 16 variables, past the primes made bit by bit.
+        {"product of sums",
+         16,
+         [](std::uint32_t row) {
+             for (int pair = 0; pair < 8; ++pair) {
+                 if (((row >> (2 * pair)) & 3) == 0) {
+                     return false;
+                 }
+             }
+             return true;
+         },
+         {256, 2048},
+         {8, 16}},
+    };
+    for (const TPlain& c : cases) {
+        for (std::size_t memory : {std::size_t{256} << 20, std::size_t{64}}) {
+            for (bool complement : {false, true}) {
+                SCOPED_TRACE(std::string(c.Name) + " over " + std::to_string(c.Variables) +
+                             (complement ? ", complement" : "") + ", memory " +
+                             std::to_string(memory));
+                std::vector<bool> column(std::size_t{1} << c.Variables);
+                for (std::uint32_t row = 0; row < column.size(); ++row) {
+                    column[row] = c.Value(row) != complement;
+                }
+                TMinimizeOptions options = CountedSearch();
+                options.MemoryBytes = memory;
+                const TMinimalSum minimal = MinimizeSumOfProducts(c.Variables, column, options);
+                EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
+                EXPECT_EQ(CostOf(minimal.Products, c.Variables), complement ? c.Product : c.Sum);
+            }
         }
     }
 }

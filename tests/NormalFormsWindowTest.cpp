@@ -1,16 +1,24 @@
 // The window of forms on Qt's offscreen platform: opened from the list's menu with the last
-// run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making.
+// run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making,
+// every window within its screen (also run at twice the scale on screens of 1600x1000 and
+// 1000x600).
+#include "Locale.h"
 #include "Messages.h"
 #include "NormalFormsForm.h"
+#include "Steps.h"
 #include "UMain.h"
 
 #include "Encoding.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -118,7 +126,9 @@ TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
                   Cp1250("Wyrażenie: ab+~ac+bc"), "Mintermy: 3, 4, 6, 7", "Makstermy: 0, 1, 2, 5",
                   Cp1250("Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc"),
                   Cp1250("Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)"),
-                  Cp1250("Minimalna postać alternatywna: ab+~ac"), "", Cp1250("Wyrażenie: ~~a"),
+                  Cp1250("Minimalna postać alternatywna (2 iloczyny, 4 literały): ab+~ac"),
+                  Cp1250("Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)"), "",
+                  Cp1250("Wyrażenie: ~~a"),
                   Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1.")}));
     ASSERT_EQ(forms->ComboBox1->count(), 2);
     EXPECT_TRUE(forms->KarnaughMap1->HasMap());
@@ -199,6 +209,26 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
                 EXPECT_TRUE(!edge || marked[row]) << "group " << group << ", row " << row;
             }
         }
+        // No outline hides a row's number: its corner looks as it does without groups.
+        map->SetFunction(Window->Edit2->Text(), shown.Column, {});
+        const QImage bare = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(bare.size(), picture.size());
+        for (std::uint32_t row = 0; row < cells.size(); ++row) {
+            const QRect number = map->NumberRect(row);
+            ASSERT_TRUE(cells[row].adjusted(1, 1, -1, -1).contains(number)) << "row " << row;
+            int differing = 0;
+            int ink = 0;
+            for (int y = number.top(); y <= number.bottom(); ++y) {
+                for (int x = number.left(); x <= number.right(); ++x) {
+                    differing += picture.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+                    ink += picture.pixelColor(x, y) != TKarnaughMap::ValueColor(shown.Column[row])
+                               ? 1
+                               : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "row " << row << "'s number is covered";
+            EXPECT_GT(ink, 0) << "row " << row << "'s number is not drawn";
+        }
         forms->close();
         QApplication::setActiveWindow(Window.get());
     }
@@ -212,7 +242,91 @@ TEST_F(FormsWindowTest, NoMapBeyondSixVariables) {
     ASSERT_TRUE(WaitForForms(forms, 10000));
     EXPECT_FALSE(forms->KarnaughMap1->HasMap());
     EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("2 do 6 zmiennych")));
-    EXPECT_EQ(LinesOf(*forms->ListBox1).back(), Cp1250("Minimalna postać alternatywna: abcdefg"));
+    const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
+    EXPECT_EQ(lines[lines.size() - 2],
+              Cp1250("Minimalna postać alternatywna (1 iloczyn, 7 literałów): abcdefg"));
+    EXPECT_EQ(lines.back(), Cp1250("Minimalna postać koniunkcyjna (7 sum, 7 literałów): abcdefg"));
+}
+
+// The colour at the middle of a cell's upper left quarter, clear of digits and outlines.
+QColor CellColour(TKarnaughMap* map, std::uint32_t row) {
+    const QImage picture = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = map->CellRect(row);
+    return picture.pixelColor(cell.topLeft() + QPoint(2, cell.height() / 2 + 2));
+}
+
+TEST_F(FormsWindowTest, DontCaresClicksAndTheProductsGroups) {
+    Run("ab+~ac+bc");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    forms->ComboBox2->setCurrentIndex(1);
+    EXPECT_EQ(forms->KarnaughMap1->Groups(), forms->Report().Expressions[0].MinimalProductSums);
+    EXPECT_EQ(forms->Label1->text(),
+              QStringLiteral("Grupy zer postaci minimalnej koniunkcyjnej: (~a+b)(a+c)"));
+    forms->ComboBox2->setCurrentIndex(0);
+
+    // Rows typed, then an expression: both make the forms anew.
+    forms->Edit1->setText(QStringLiteral("0, 5"));
+    QTest::keyClick(forms->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_EQ(forms->Report().Expressions[0].DontCares, (std::vector<std::uint32_t>{0, 5}));
+    EXPECT_EQ(CellColour(forms->KarnaughMap1, 5), TKarnaughMap::DontCareColor());
+    EXPECT_EQ(CellColour(forms->KarnaughMap1, 4), TKarnaughMap::ValueColor(true));
+    // With row 5 free, c alone holds 4, 5, 6 and 7.
+    EXPECT_EQ(forms->Report().Expressions[0].Minimal, "ab+c");
+    forms->Edit1->setText(QStringLiteral("~a~b"));
+    QTest::keyClick(forms->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_EQ(forms->Report().Expressions[0].DontCares, (std::vector<std::uint32_t>{0, 4}));
+    forms->Edit1->setText(QStringLiteral("a+"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_FALSE(forms->Label1->text().isEmpty());
+    EXPECT_FALSE(forms->IsMaking());
+    forms->Edit1->setText(QStringLiteral("9"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("od 0 do 7")));
+
+    // Clicks on row 2 (a 0) cycle it for the map alone.
+    const QColor steps[] = {TKarnaughMap::ValueColor(true), TKarnaughMap::DontCareColor(),
+                            TKarnaughMap::ValueColor(false)};
+    for (const QColor& colour : steps) {
+        QTest::mouseClick(forms->KarnaughMap1, Qt::LeftButton, {},
+                          forms->KarnaughMap1->CellRect(2).center());
+        EXPECT_EQ(CellColour(forms->KarnaughMap1, 2), colour);
+    }
+    QTest::mouseClick(forms->KarnaughMap1, Qt::LeftButton, {},
+                      forms->KarnaughMap1->CellRect(2).center());
+    // Rows 2, 3, 6 and 7 hold 1, 0 and 4 are free (~a~b): b alone.
+    EXPECT_EQ(forms->Label1->text(), QStringLiteral("Grupy siatki zmienionej kliknięciami: b"));
+    EXPECT_FALSE(forms->Report().Expressions[0].Column[2]) << "the table stays as it was";
+    forms->close();
+}
+
+TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
+    ASSERT_EQ(Window->ListBox1->Items.Count(), 0u);
+    Window->Edit2->SetText("zyxw");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_NE(forms->Edit3, nullptr);
+    EXPECT_EQ(forms->Edit2->text(), QStringLiteral("zyxw"));
+    forms->Edit3->setText(QStringLiteral("1,3,7,11,15"));
+    forms->Edit1->setText(QStringLiteral("0,2,5"));
+    QTest::keyClick(forms->Edit3, Qt::Key_Return);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Mintermy: 1, 3, 7, 11, 15");
+    EXPECT_EQ(lines[2], Cp1250("Obojętne: 0, 2, 5"));
+    EXPECT_EQ(lines.back(), Cp1250("Minimalna postać koniunkcyjna (2 sumy, 3 literały): z(y+~w)"));
+    EXPECT_TRUE(forms->KarnaughMap1->HasMap());
+    forms->Edit3->setText(QStringLiteral("1,x"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_EQ(forms->Label1->text(),
+              QStringLiteral("Lista wierszy: na pozycji 3 jest „x”, a nie numer wiersza."));
+    forms->close();
 }
 
 TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {
@@ -244,12 +358,176 @@ TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The list of a window of its own (the forms', the steps') copies as the main list does: a
+// big text is made off the window's thread, a small one at once.
+TEST(ListBoxCopy, ABigCopyIsMadeOffTheWindowThreadAndASmallOneAtOnce) {
+    TForm form;
+    auto* list = new TListBox(&form, 0);
+    list->SetBounds(0, 0, 300, 200);
+    form.show();
+    list->Items.Add(Cp1250("łódź"));
+    list->Items.Add("a || 1");
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("łódź\na || 1"));
+
+    std::string expected = "łódź\na || 1";
+    for (int i = 0; i < 3; ++i) {
+        const std::string line = std::string(std::size_t{1} << 20, 'x') + std::to_string(i);
+        list->Items.Add(line);
+        expected += "\n" + line;
+    }
+    list->Items.Add(Cp1250("żółw"));
+    expected += "\nżółw";
+    QApplication::clipboard()->setText("untouched");
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched"))
+        << "the key press is handled before the text is made";
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::clipboard()->text() == QStringLiteral("untouched") &&
+           clock.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
+    // A copy still being made when the window goes is stopped with it.
+    QTest::keySequence(list, QKeySequence::Copy);
+}
+
+// Whatever the scale and the screen, every window opens with its frame within the available
+// area of its screen, and the whole Karnaugh map can be scrolled into view.
+TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
+    auto withinScreen = [](QWidget* window) {
+        QScreen* screen = window->screen();
+        return screen != nullptr && screen->availableGeometry().contains(window->frameGeometry());
+    };
+    auto waitWithin = [&](QWidget* window) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!withinScreen(window) && clock.elapsed() < 2000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return withinScreen(window);
+    };
+    const QRect area = Window->screen()->availableGeometry();
+    EXPECT_TRUE(waitWithin(Window.get())) << "main window";
+    // The main window's controls keep their places to each other, and can all be scrolled
+    // into view where the window is smaller than they need.
+    std::vector<QWidget*> controls;
+    QScrollBar* across = nullptr;
+    QScrollBar* down = nullptr;
+    for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* bar = qobject_cast<QScrollBar*>(child)) {
+            (bar->orientation() == Qt::Horizontal ? across : down) = bar;
+        } else if (!child->isWindow()) {
+            controls.push_back(child);
+        }
+    }
+    ASSERT_FALSE(controls.empty());
+    std::vector<QPoint> apart;
+    for (QWidget* control : controls) {
+        apart.push_back(control->pos() - controls.front()->pos());
+    }
+    auto united = [&] {
+        QRect all;
+        for (QWidget* control : controls) {
+            all |= control->geometry();
+        }
+        return all;
+    };
+    auto view = [&] {
+        QRect shown = Window->rect();
+        if (down != nullptr && down->isVisible()) {
+            shown.setRight(down->x() - 1);
+        }
+        if (across != nullptr && across->isVisible()) {
+            shown.setBottom(across->y() - 1);
+        }
+        return shown;
+    };
+    for (QScrollBar* bar : {across, down}) {
+        if (bar != nullptr) {
+            bar->setValue(bar->minimum());
+        }
+    }
+    EXPECT_GE(united().left(), view().left());
+    EXPECT_GE(united().top(), view().top());
+    for (QScrollBar* bar : {across, down}) {
+        if (bar != nullptr) {
+            bar->setValue(bar->maximum());
+        }
+    }
+    EXPECT_LE(united().right(), view().right()) << "the right edge cannot be scrolled into view";
+    EXPECT_LE(united().bottom(), view().bottom()) << "the bottom cannot be scrolled into view";
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(controls[i]->pos() - controls.front()->pos(), apart[i]) << "control " << i;
+    }
+    for (QScrollBar* bar : {across, down}) {
+        if (bar != nullptr) {
+            bar->setValue(bar->minimum());
+        }
+    }
+    // Six variables make the largest map.
+    Run("a~e+bcd+~f");
+    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
+    TNormalFormsForm* forms = OpenFormsWindow();
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(WaitForForms(forms, 10000));
+    EXPECT_TRUE(waitWithin(forms))
+        << "forms window at " << forms->frameGeometry().x() << "," << forms->frameGeometry().y()
+        << " " << forms->frameGeometry().width() << "x" << forms->frameGeometry().height()
+        << " on a screen of " << area.width() << "x" << area.height();
+    TKarnaughMap* map = forms->KarnaughMap1;
+    ASSERT_TRUE(map->HasMap());
+    auto* scroll = qobject_cast<QScrollArea*>(map->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    // The scroll bars take the map's size as the window is laid out.
+    QApplication::processEvents();
+    for (std::uint32_t row = 0; row < 64; ++row) {
+        const QRect cell = map->CellRect(row);
+        scroll->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + 1,
+                              cell.height() / 2 + 1);
+        const QRect onScreen(map->mapToGlobal(cell.topLeft()), cell.size());
+        EXPECT_TRUE(area.contains(onScreen)) << "row " << row;
+        EXPECT_TRUE(QRect(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size())
+                        .contains(onScreen))
+            << "row " << row << " at " << onScreen.x() << "," << onScreen.y() << "; viewport "
+            << scroll->viewport()->width() << "x" << scroll->viewport()->height() << " at "
+            << scroll->viewport()->mapToGlobal(QPoint(0, 0)).x() << ","
+            << scroll->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    }
+    forms->close();
+    QApplication::setActiveWindow(Window.get());
+    ASSERT_TRUE(TakeListMenuEntry(QStringLiteral("Pokaż kroki")));
+    TStepsForm* steps = nullptr;
+    for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* found = dynamic_cast<TStepsForm*>(child); found && found->isVisible()) {
+            steps = found;
+        }
+    }
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(waitWithin(steps)) << "steps window";
+    steps->close();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, also where the caller's session names another platform; the run at twice
+    // the scale names a screen of its own.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen"))) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // As the program starts.
+    UseUtf8CharacterType();
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as their discovery does during the build, needs no application.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QApplication application(argc, argv);
     InstallFontFallbacks();
-    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -38,6 +38,13 @@ class Mismatch(Exception):
     pass
 
 
+def call(arguments, timeout):
+    """Runs the program: its arguments are UTF-8, as the command line takes them, whatever
+    the locale's character set (Python would encode them in it)."""
+    return subprocess.run([a.encode("utf-8") for a in arguments], capture_output=True,
+                          timeout=timeout)
+
+
 def run(program, variables, expression, fmt):
     arguments = [program]
     if variables is not None:
@@ -46,7 +53,7 @@ def run(program, variables, expression, fmt):
         arguments += ["--format", fmt]
     # After "--" an expression that starts with '-' is no option.
     arguments += ["--", expression]
-    done = subprocess.run(arguments, capture_output=True, timeout=60)
+    done = call(arguments, 60)
     if done.returncode != 0 or done.stderr:
         raise Mismatch(f"status {done.returncode}, stderr {done.stderr!r}")
     try:
@@ -296,8 +303,7 @@ def check(program, variables, expression, fmt):
 def check_road(program, expression, digits):
     """The road of one row as JSON: every step's text follows from the one before, and the
     row is the table's own line."""
-    raw = subprocess.run([program, "--steps", digits, "--format", "json", expression],
-                         capture_output=True, timeout=60)
+    raw = call([program, "--steps", digits, "--format", "json", expression], 60)
     if raw.returncode != 0:
         raise Mismatch(f"--steps status {raw.returncode}: {raw.stderr!r}")
     road = json.loads(raw.stdout.decode("utf-8"))
@@ -317,7 +323,7 @@ def check_road(program, expression, digits):
             text = text[:at] + "?" + text[at + step["length"]:]
         if text != step["text"]:
             raise Mismatch(f"step {step!r} from {text!r}")
-    table = subprocess.run([program, expression], capture_output=True, timeout=60)
+    table = call([program, expression], 60)
     lines = table.stdout.decode("utf-8").splitlines()
     row = next(line for line in lines if line.startswith(digits + " || "))
     if road["row"] != row or road["result"] != text or row != digits + " || " + text:
@@ -330,8 +336,7 @@ def check_forms(program, variables, expression):
     names, rows = expected_table(program, variables, expression)
     n = len(expected_variables(variables, expression))
     listed = "".join(names[:n])
-    raw = subprocess.run([program, "--forms", "--format", "json", "--vars", listed, "--",
-                          expression], capture_output=True, timeout=120)
+    raw = call([program, "--forms", "--format", "json", "--vars", listed, "--", expression], 120)
     if raw.returncode != 0:
         raise Mismatch(f"--forms status {raw.returncode}: {raw.stderr!r}")
     report = json.loads(raw.stdout.decode("utf-8"))
@@ -349,12 +354,42 @@ def check_forms(program, variables, expression):
         zeros = [r for r, value in enumerate(column) if value == "0"]
         if forms["minterms"] != ones or forms["maxterms"] != zeros:
             raise Mismatch(f"{forms['expression']!r}: minterms {forms['minterms']}")
-        if not isinstance(forms["proven"], bool):
-            raise Mismatch(f"proven is {forms['proven']!r}")
-        for key in ("sum", "product", "minimal"):
+        for key in ("proven", "proven_product"):
+            if not isinstance(forms[key], bool):
+                raise Mismatch(f"{key} is {forms[key]!r}")
+        for key in ("sum", "product", "minimal", "minimal_product"):
             back = [row[n] for row in expected_table(program, listed, forms[key])[1]]
             if back != column:
                 raise Mismatch(f"{key} {forms[key]!r} typed back gives {back}, not {column}")
+
+
+def check_minterms(program, variables, minterms, dont_cares):
+    """--forms of a column given by row numbers, as JSON: the rows split as asked, and every
+    form, typed back over the same variables, gives 1 on the minterms and 0 on the rest but
+    the don't-cares, which the canonical forms leave out."""
+    raw = call([program, "--forms", "--format", "json", "--vars", variables, "--minterms",
+                minterms, "--dont-cares", dont_cares], 120)
+    if raw.returncode != 0:
+        raise Mismatch(f"--forms status {raw.returncode}: {raw.stderr!r}")
+    forms = json.loads(raw.stdout.decode("utf-8"))["expressions"][0]
+    def rows_of(text):
+        rows = set()
+        for piece in filter(None, text.split(",")):
+            first, _, last = piece.partition("-")
+            rows.update(range(int(first), int(last or first) + 1))
+        return rows
+    ones, free = rows_of(minterms), rows_of(dont_cares)
+    size = 2 ** len(variables)
+    if (forms["minterms"] != sorted(ones - free) or forms["dont_cares"] != sorted(free)
+            or forms["maxterms"] != sorted(set(range(size)) - ones - free)):
+        raise Mismatch(f"rows {forms['minterms']} / {forms['maxterms']} / {forms['dont_cares']}")
+    for key in ("sum", "product", "minimal", "minimal_product"):
+        back = [row[len(variables)] for row in expected_table(program, variables, forms[key])[1]]
+        for row, value in enumerate(back):
+            if row not in free and value != ("1" if row in ones else "0"):
+                raise Mismatch(f"{key} {forms[key]!r} typed back gives {value} in row {row}")
+    if forms["proven"] is not True or forms["proven_product"] is not True:
+        raise Mismatch(f"not proven: {forms['proven']}, {forms['proven_product']}")
 
 
 def main():
@@ -374,6 +409,13 @@ def main():
                                   ("a", "a*b;a"), (None, "(a+b)(c^d)+~(e>f)"), ("", "1;0"),
                                   (None, "~~a;a?b"), ("dcba", "a(b+c)+~d")]:
         checks.append((f"--forms {expression!r}", check_forms, (program, variables, expression)))
+    # A textbook's example, a seven-segment display's top segment (10 to 15 never come), and
+    # a column of 7 variables with rows that are also don't-cares.
+    for variables, minterms, dont_cares in [("dcba", "1,3,7,11,15", "0,2,5"),
+                                            ("dcba", "0,2,3,5-9", "10-15"),
+                                            ("abcdefg", "3,5-40,77,90-101,127", "0-2,41,100,120-126")]:
+        checks.append((f"--minterms {minterms!r} --dont-cares {dont_cares!r}", check_minterms,
+                       (program, variables, minterms, dont_cares)))
     for passed, (name, function, arguments) in enumerate(checks):
         try:
             function(*arguments)

@@ -127,6 +127,12 @@ TEST(RunAnalysis, ATableRefusedOrStoppedEndsWithALineThatSaysSo) {
     // "Za dużo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."
     EXPECT_EQ(controls.Lines,
               TLines{"Za du\xBFo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."});
+    // The forms after the number: "22 zmienne to 4194304 wiersze"; "z 1 wiersza".
+    EXPECT_EQ(TableEndLine({TTableEnd::TooLarge, 0}, 22),
+              "Za du\xBFo zmiennych dla tabeli: 22 zmienne to 4194304 wiersze.");
+    EXPECT_EQ(TableEndLine({TTableEnd::TooLarge, 0}, 12),
+              "Za du\xBFo zmiennych dla tabeli: 12 zmiennych to 4096 wierszy.");
+    EXPECT_EQ(TableEndLine({TTableEnd::Cancelled, 0}, 0), "Analiza przerwana po 0 z 1 wiersza.");
     EXPECT_EQ(TableEndLine({TTableEnd::Cancelled, 7}, 3), "Analiza przerwana po 7 z 8 wierszy.");
     EXPECT_EQ(TableEndLine({TTableEnd::OutOfMemory, 7}, 3),
               "Zabrak\xB3o pami\xEA"

@@ -6,7 +6,9 @@
 #include "Evaluator.h"
 #include "Expression.h"
 #include "Format.h"
+#include "Locale.h"
 #include "Messages.h"
+#include "QtText.h"
 #include "RuleEvaluator.h"
 #include "Run.h"
 #include "Steps.h"
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,11 +31,19 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <langinfo.h>
 #include <unistd.h>
 #endif
 
+#include <clocale>
+#include <cstdlib>
+
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -155,6 +166,16 @@ protected:
         };
     }
 
+    // Waits, handling events, until the list holds `count` lines or the time is up.
+    bool WaitForLines(std::size_t count, int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (Window->ListBox1->Items.Count() < count && clock.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return Window->ListBox1->Items.Count() >= count;
+    }
+
     bool WaitForSaveEnd(int milliseconds) {
         QElapsedTimer clock;
         clock.start();
@@ -236,10 +257,13 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
             created.push_back(widget);
         }
     }
-    // The seven controls in their order, then the progress bar, hidden until a long run.
-    ASSERT_EQ(created.size(), std::size(places) + 1);
-    EXPECT_EQ(created.back(), Window->ProgressBar1);
+    // The seven controls in their order, then the progress bar and the line held during a
+    // run, hidden until a long run.
+    ASSERT_EQ(created.size(), std::size(places) + 2);
+    EXPECT_EQ(created[std::size(places)], Window->ProgressBar1);
+    EXPECT_EQ(created.back(), Window->Label3);
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
+    EXPECT_TRUE(Window->Label3->isHidden());
     for (std::size_t i = 0; i < std::size(places); ++i) {
         const TPlace& place = places[i];
         SCOPED_TRACE(place.Name);
@@ -290,6 +314,13 @@ TEST_F(WindowTest, WindowFitsTheControlsAndKeepsThemOnResize) {
         EXPECT_TRUE(Window->rect().contains(control->geometry())) << control->geometry().x();
     }
     EXPECT_TRUE(Window->ListBox1->geometry().contains(Window->ProgressBar1->geometry()));
+    // The client area that its size leaves inside a frame of the usual thickness has room for
+    // every control: nothing to scroll.
+    Window->resize(536, 358);
+    QApplication::processEvents();
+    for (auto* bar : Window->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(bar->isVisible()) << "a scroll bar at " << bar->x() << "," << bar->y();
+    }
     QRect list = Window->ListBox1->geometry();
     Window->resize(800, 600);
     QApplication::processEvents();
@@ -426,6 +457,26 @@ TEST_F(WindowTest, CheckBoxDecidesWhoWritesTheVariableList) {
     EXPECT_EQ(Lines(), (TLines{"0 || 0*b", "1 || b"}));
 }
 
+// Rows of one block that differ in length: the longest decides how far the list scrolls
+// across, not the block's first and last.
+TEST_F(WindowTest, TheLongestRowOfABlockSetsTheScrollRange) {
+    QTest::mouseClick(Window->CheckBox1, Qt::LeftButton);
+    ASSERT_TRUE(Window->CheckBox1->Checked());
+    TypeInto(Window->Edit2, "ab");
+    TypeInto(Window->Edit1, "a*c;a*c;a*c;~b*c;~b*c;~b*c");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    const TLines lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    std::size_t longest = 0;
+    for (const std::string& line : lines) {
+        longest = std::max(longest, line.size());
+    }
+    ASSERT_GT(longest, std::max(lines.front().size(), lines.back().size()))
+        << "the case needs its longest row inside the block";
+    const int digit = Window->ListBox1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    EXPECT_EQ(Window->ListBox1->Items.LongestLineWidth(), static_cast<int>(longest + 2) * digit);
+}
+
 TEST_F(WindowTest, ErrorLineReplacesTheTable) {
     TypeInto(Window->Edit1, "ab+c");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
@@ -452,16 +503,36 @@ TEST_F(WindowTest, PolishLettersCrossTheBoundary) {
               "Nieprawidłowa liczba nawiasów otwierających i zamykająych");
 }
 
-TEST_F(WindowTest, CharactersOutsideWindows1250AreRefused) {
-    TypeInto(Window->Edit1, "a→ñ+b");
+// What typing or a paste left out, as the window's line about it has it.
+TLeftOut LeftOut(std::size_t unheld, std::vector<char32_t> kinds, std::size_t afterLineBreak,
+                 bool full = false) {
+    TLeftOut leftOut;
+    leftOut.Unheld.Count = unheld;
+    leftOut.Unheld.Kinds = std::move(kinds);
+    leftOut.AfterLineBreak = afterLineBreak;
+    leftOut.Full = full;
+    return leftOut;
+}
+
+TEST_F(WindowTest, CharactersOutsideWindows1250AreRefusedAndNamedOnceInOneLine) {
+    // One burst of keys: one line, once the keys rest, naming each kind once.
+    TypeInto(Window->Edit1, "a→ñ+b😀→");
     EXPECT_EQ(Window->Edit1->text(), "a+b");
     EXPECT_EQ(Window->Edit1->cursorPosition(), 3);
+    ASSERT_TRUE(WaitForLines(1, 5000));
+    const TLines typed{LeftOutLine(LeftOut(4, {U'→', U'ñ', U'😀'}, 0))};
+    EXPECT_EQ(Lines(), typed);
+    // Nothing of the burst is left to tell.
+    Window->Edit1->TellLeftOut();
+    EXPECT_EQ(Lines(), typed);
 
     QApplication::clipboard()->setText("c∞*d😀ę");
     Window->Edit1->setCursorPosition(1);
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
     EXPECT_EQ(Window->Edit1->text(), "ac*dę+b");
     EXPECT_EQ(Window->Edit1->cursorPosition(), 5);
+    EXPECT_EQ(Lines().size(), 2u) << "a paste says it at once";
+    EXPECT_EQ(Lines().back(), LeftOutLine(LeftOut(2, {U'∞', U'😀'}, 0)));
 }
 
 TEST_F(WindowTest, PastedTextIsKeptWholeUpToItsFirstLineBreak) {
@@ -480,24 +551,30 @@ TEST_F(WindowTest, PastedTextIsKeptWholeUpToItsFirstLineBreak) {
         QString Pasted;
         QString After;
         int CursorAfter;
+        // The line that says what was left out; none where nothing but line breaks was.
+        std::string Said;
     } const cases[] = {
-        {"xy", 1, "a+b\nc", "xa+by", 4},
-        {"xy", 2, "\r\nq", "xy", 2},
-        {"", 0, "c\r\nd", "c", 1},
-        {"ab", 1, "ą→\rz", "aąb", 2},
+        {"xy", 1, "a+b\nc", "xa+by", 4, LeftOutLine(LeftOut(0, {}, 1))},
+        {"xy", 2, "\r\nq", "xy", 2, LeftOutLine(LeftOut(0, {}, 1))},
+        {"", 0, "c\r\nd", "c", 1, LeftOutLine(LeftOut(0, {}, 1))},
+        {"ab", 1, "ą→\rz", "aąb", 2, LeftOutLine(LeftOut(1, {U'→'}, 1))},
+        {"", 0, "a+b\r\n", "a+b", 3, ""},
+        {"", 0, "中a\n\n😀 x\r\n中\n", "a", 1, LeftOutLine(LeftOut(1, {U'中'}, 4))},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Pasted.toStdString());
+        Window->ListBox1->Items.Clear();
         Window->Edit1->SetText(Windows1250FromQString(c.Before));
         Window->Edit1->setCursorPosition(c.Cursor);
         QApplication::clipboard()->setText(c.Pasted);
         QTest::keySequence(Window->Edit1, QKeySequence::Paste);
         EXPECT_EQ(Window->Edit1->text(), c.After);
         EXPECT_EQ(Window->Edit1->cursorPosition(), c.CursorAfter);
+        EXPECT_EQ(Lines(), c.Said.empty() ? TLines{} : TLines{c.Said});
     }
 }
 
-TEST_F(WindowTest, APasteBeyondTheFieldsLengthIsRefusedWhole) {
+TEST_F(WindowTest, APasteBeyondTheFieldsLengthIsRefusedWholeAndAFullFieldSaysSoOnce) {
     TypeInto(Window->Edit1, "a+b");
     QApplication::clipboard()->setText(QString(TEdit::MaxLength, QLatin1Char('1')));
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
@@ -507,6 +584,17 @@ TEST_F(WindowTest, APasteBeyondTheFieldsLengthIsRefusedWhole) {
     QApplication::clipboard()->setText(QString(TEdit::MaxLength - 3, QLatin1Char('1')));
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
     EXPECT_EQ(Window->Edit1->text().size(), TEdit::MaxLength);
+
+    // A key held down on the full field: one line for the whole burst, and not the paste's.
+    for (int i = 0; i < 30; ++i) {
+        QTest::sendKeyEvent(QTest::Click, Window->Edit1, Qt::Key_X, QStringLiteral("x"),
+                            Qt::NoModifier);
+    }
+    EXPECT_EQ(Window->Edit1->text().size(), TEdit::MaxLength);
+    ASSERT_TRUE(WaitForLines(2, 5000));
+    Window->Edit1->TellLeftOut();
+    EXPECT_EQ(Lines(), (TLines{PasteTooLongLine(TEdit::MaxLength + 3),
+                               LeftOutLine(LeftOut(0, {}, 0, true))}));
 }
 
 TEST_F(WindowTest, EditingKeysDoWhatAPersonExpects) {
@@ -623,7 +711,8 @@ TEST_F(WindowTest, ContextMenuCopiesTheSelectionOrEverything) {
 TEST_F(WindowTest, SaveAsIsOfferedOnlyForTheRowsOfATable) {
     // The dialog is left without a name: nothing is saved.
     AnswerFileDialog(QString(), 0);
-    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{}) << "an empty list";
+    // On an empty list the forms window takes a column by its minterms.
+    EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{FormsEntry}) << "an empty list";
     TypeInto(Window->Edit1, "a**b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled, QStringList{"Kopiuj wszystko"}) << "an error line";
@@ -656,7 +745,8 @@ TEST_F(WindowTest, SaveAsWritesTheWholeTableAsCsv) {
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
     ASSERT_EQ(Lines().size(), 9u) << "the refused paste says so in the list";
 
-    AnswerFileDialog(directory.filePath("tabela.csv"), 1);
+    // The name is the file system's UTF-8 in any locale.
+    AnswerFileDialog(directory.filePath("tabela żółwia.csv"), 1);
     EXPECT_EQ(UseListMenu(SaveAsEntry).Enabled,
               (QStringList{"Kopiuj", "Kopiuj wszystko", SaveAsEntry, StepsEntry, FormsEntry}));
     ASSERT_TRUE(WaitForSaveEnd(10000));
@@ -664,16 +754,19 @@ TEST_F(WindowTest, SaveAsWritesTheWholeTableAsCsv) {
     EXPECT_EQ(OfferedFilters, "Tekst (*.txt);;CSV (*.csv);;TSV (*.tsv);;Markdown (*.md);;"
                               "LaTeX (*.tex);;JSON (*.json)");
     EXPECT_EQ(FirstFilter, "Tekst (*.txt)");
-    EXPECT_EQ(ReadFile(directory.filePath("tabela.csv")), "a,b,c,ab+c,a^b\r\n"
-                                                          "0,0,0,0,0\r\n"
-                                                          "1,0,0,0,1\r\n"
-                                                          "0,1,0,0,1\r\n"
-                                                          "1,1,0,1,0\r\n"
-                                                          "0,0,1,1,0\r\n"
-                                                          "1,0,1,1,1\r\n"
-                                                          "0,1,1,1,1\r\n"
-                                                          "1,1,1,1,0\r\n");
-    EXPECT_EQ(FilesIn(directory.path()), QStringList{"tabela.csv"}) << "no temporary file left";
+    std::ifstream saved(directory.path().toStdString() + "/tabela \xC5\xBC\xC3\xB3\xC5\x82wia.csv",
+                        std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "a,b,c,ab+c,a^b\r\n"
+                                                                      "0,0,0,0,0\r\n"
+                                                                      "1,0,0,0,1\r\n"
+                                                                      "0,1,0,0,1\r\n"
+                                                                      "1,1,0,1,0\r\n"
+                                                                      "0,0,1,1,0\r\n"
+                                                                      "1,0,1,1,1\r\n"
+                                                                      "0,1,1,1,1\r\n"
+                                                                      "1,1,1,1,0\r\n");
+    EXPECT_EQ(FilesIn(directory.path()), QStringList{"tabela żółwia.csv"})
+        << "no temporary file left";
     EXPECT_EQ(Lines().size(), 9u) << "a save that succeeds adds nothing to the list";
 }
 
@@ -718,19 +811,61 @@ TEST_F(WindowTest, TheFormatFollowsATypedExtensionElseTheChosenFilter) {
     EXPECT_EQ(Lines(), TwoResults);
 }
 
+TEST_F(WindowTest, AFileOfALongNameIsReplacedKeepingItsPermissions) {
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    QString polish;
+    for (int i = 0; i < 125; ++i) {
+        polish += QStringFromUtf8(u8"ż");
+    }
+    // 255 and 254 bytes: a temporary name of seven bytes more cannot be made beside them.
+    for (const QString& name : {QString(251, QLatin1Char('n')) + ".txt", polish + ".txt"}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        const QString target = directory.filePath(name);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary plik\n");
+        old.close();
+        const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        ASSERT_TRUE(QFile::setPermissions(target, kept));
+        AnswerFileDialog(target, 0);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        EXPECT_EQ(Lines(), TwoResults);
+        EXPECT_EQ(FilesIn(directory.path()), QStringList{name});
+        EXPECT_EQ(ReadFile(target), TextOf(TwoResults));
+        EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  kept);
+    }
+}
+
 TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString root = directory.path();
     ASSERT_TRUE(QDir(root).mkpath("katalog.csv"));
     ASSERT_TRUE(QDir(root).mkpath("zamkniety"));
+    QFile file(root + "/plik.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+#if !defined(_WIN32)
+    ASSERT_EQ(symlink("petla", (root + "/petla").toUtf8().constData()), 0);
+#endif
     struct TCase {
         QString Target;
         const char* Cause;
         bool Possible;
     } const cases[] = {
         {root + "/brak łąki/tabela.csv", "nie ma takiego katalogu", true},
-        {root + "/katalog.csv", "pod tą nazwą jest katalog", true},
+        {root + "/katalog.csv", "to jest katalog", true},
+        {root + "/plik.txt/tabela.csv", "część ścieżki nie jest katalogiem", true},
+#if !defined(_WIN32)
+        {root + "/petla/tabela.csv", "pętla dowiązań symbolicznych albo za dużo ich po drodze",
+         true},
+#endif
 #if !defined(_WIN32)
         // Root may write anywhere, whatever the directory's permissions say.
         {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
@@ -738,6 +873,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
     };
     ASSERT_TRUE(
         QFile::setPermissions(root + "/zamkniety", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList filesBefore = FilesIn(root);
     TypeInto(Window->Edit1, "ab+c;a^b");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_EQ(Lines(), TwoResults);
@@ -752,7 +888,7 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         ASSERT_TRUE(WaitForSaveEnd(10000));
         expected.push_back(SaveFailedLine(c.Target, QString::fromStdString(c.Cause)));
         EXPECT_EQ(Lines(), expected);
-        EXPECT_EQ(FilesIn(root), QStringList{});
+        EXPECT_EQ(FilesIn(root), filesBefore);
     }
     // The lines that say so are no rows of the table.
     AnswerFileDialog(root + "/tabela", 0);
@@ -824,6 +960,39 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     EXPECT_EQ(FilesIn(root), (QStringList{"stary.csv", "tabela.txt"}));
 }
 
+TEST_F(WindowTest, ATableKeptAsBitsIsSavedInEveryFormatAsItsLinesWouldBe) {
+    // Compiled, so the list holds bits; the rows are made in runs from each format's row
+    // template, past a line that follows the table.
+    const std::string expression = "(a+b)c;~d;;e^f>g=h";
+    Window->Edit1->SetText(expression);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
+    const TLines table = Lines();
+    ASSERT_EQ(table.size(), 256u);
+    QApplication::clipboard()->setText(QString(TEdit::MaxLength + 1, QLatin1Char('1')));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    ASSERT_EQ(Lines().size(), 257u);
+    for (int filter = 0; filter < 6; ++filter) {
+        const TTableFormat format = static_cast<TTableFormat>(filter);
+        SCOPED_TRACE(std::string(TableFormatName(format)));
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        AnswerFileDialog(directory.filePath("tabela"), filter);
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(10000));
+        const TTableWriter writer(format, "abcdefgh", expression);
+        std::string expected;
+        writer.Begin(expected);
+        for (const std::string& line : table) {
+            writer.Row(line, expected);
+        }
+        writer.End(expected);
+        const QString saved = "tabela." + QString::fromLatin1(TableFormatExtension(format));
+        EXPECT_EQ(FilesIn(directory.path()), QStringList{saved});
+        EXPECT_EQ(ReadFile(directory.filePath(saved)), expected);
+    }
+}
+
 TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
@@ -841,19 +1010,31 @@ TEST_F(WindowTest, NoSaveWhileTheTableIsMadeAndAStoppedTableSavesTheRowsItKept) 
     ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
     EXPECT_EQ(Asked, 0) << "no file is asked for";
     EXPECT_FALSE(Window->IsSaving());
-    const std::size_t refusal = Window->ListBox1->Items.Count() - 1;
-    EXPECT_EQ(Window->ListBox1->Items.LineText(refusal), SaveWhileRunningLine());
+    // Not among millions of rows, but over the list, clear of the progress bar, at once.
+    EXPECT_TRUE(Window->Label3->isVisible());
+    EXPECT_EQ(Window->Label3->text(), QStringFromWindows1250(SaveWhileRunningLine()));
+    EXPECT_TRUE(Window->ListBox1->geometry().contains(Window->Label3->geometry()));
+    EXPECT_FALSE(Window->Label3->geometry().intersects(Window->ProgressBar1->geometry()));
+    EXPECT_TRUE(Window->IsTableRow(Window->ListBox1->Items.Count() - 1));
+    // A refused paste meanwhile: the latest line is the one shown.
+    QApplication::clipboard()->setText(QString(TEdit::MaxLength + 1, QLatin1Char('1')));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    const std::string pasteRefusal = PasteTooLongLine(TEdit::MaxLength + 1 + 28);
+    EXPECT_EQ(Window->Label3->text(), QStringFromWindows1250(pasteRefusal));
 
-    // More rows may come after that line before Esc stops the run.
+    // More rows may come before Esc stops the run.
     QTest::qWait(20);
     QTest::keyClick(Window->Edit1, Qt::Key_Escape);
     ASSERT_FALSE(Window->IsRunning());
+    EXPECT_TRUE(Window->Label3->isHidden());
     TLines lines = Lines();
-    const std::size_t rows = lines.size() - 2;
-    EXPECT_EQ(lines.back(), TableEndLine({TTableEnd::Cancelled, rows}, 26))
-        << "the line among the rows is not counted as one";
-    lines.pop_back();
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(refusal));
+    ASSERT_GE(lines.size(), 3u);
+    const std::size_t rows = lines.size() - 3;
+    // After the table's end, in the order they came.
+    EXPECT_EQ(TLines(lines.end() - 3, lines.end()),
+              (TLines{TableEndLine({TTableEnd::Cancelled, rows}, 26), SaveWhileRunningLine(),
+                      pasteRefusal}));
+    lines.resize(rows);
 
     UseListMenu(SaveAsEntry);
     ASSERT_TRUE(WaitForSaveEnd(60000));
@@ -913,6 +1094,8 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     }
     ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
     EXPECT_TRUE(Window->ProgressBar1->isVisible()) << "shown after about 200 ms";
+    EXPECT_TRUE(Window->ProgressBar1->text().endsWith(QStringLiteral(" z 67108864 wierszy")))
+        << Window->ProgressBar1->text().toStdString();
     QTest::keyClick(Window->Edit1, Qt::Key_Escape);
     EXPECT_FALSE(Window->IsRunning());
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
@@ -1282,6 +1465,30 @@ TEST(RowRoad, TheBudgetCutsTheRoadByStepsOrBytes) {
     }
 }
 
+TEST(QtText, TheCharactersKeptAreThoseTheConverterTakes) {
+    std::vector<std::uint32_t> differ;
+    for (std::uint32_t code = 0; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code < 0xE000) {
+            continue;
+        }
+        const QString character(QChar(static_cast<char16_t>(code)));
+        if (FitsWindows1250(character) != Windows1250FromUtf8(character.toStdString()).Ok) {
+            differ.push_back(code);
+        }
+    }
+    EXPECT_EQ(differ, std::vector<std::uint32_t>{});
+
+    // Halves of a pair, alone, are no characters; a pair is one.
+    const QString text = QStringLiteral("a😀ż") + QChar(0xD83D) + QStringLiteral("b") +
+                         QChar(0xDE00) + QStringLiteral("中c");
+    int position = 8;
+    TUnheld unheld;
+    EXPECT_EQ(KeepWindows1250(text, &position, &unheld), "ażbc");
+    EXPECT_EQ(position, 3) << "after the b";
+    EXPECT_EQ(unheld.Count, 4u);
+    EXPECT_EQ(unheld.Kinds, (std::vector<char32_t>{U'😀', 0xD83D, 0xDE00, U'中'}));
+}
+
 TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     TListItems items(nullptr);
     std::vector<std::string> expected;
@@ -1318,6 +1525,44 @@ TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     EXPECT_EQ(items.LineText(0), "again");
 }
 
+// A snapshot keeps the lines as they were while the list goes on, and knows the bytes of any
+// range without making them.
+TEST(ListItems, SnapshotsKeepTheirLinesAndCountTheirBytes) {
+    TListItems items(nullptr);
+    items.Add("first");
+    items.Add(std::string(3 << 20, 'x'));
+    TListSnapshot before = items.Snapshot();
+    TRowBlock block;
+    for (int i = 0; i < 1000; ++i) {
+        block.Bytes += std::to_string(i) + " || 1";
+        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size()));
+        block.Bytes += '\n';
+    }
+    items.AddBlock(std::move(block));
+    for (int i = 0; i < 100; ++i) {
+        items.Add("after " + std::to_string(i));
+    }
+    TListSnapshot after = items.Snapshot();
+    items.Add("later");
+    ASSERT_EQ(before.Count(), 2u);
+    std::string scratch;
+    EXPECT_EQ(before.Line(0, scratch), "first");
+    EXPECT_EQ(before.Line(1, scratch).size(), std::size_t{3} << 20);
+    ASSERT_EQ(after.Count(), 1102u);
+    EXPECT_EQ(after.Line(1101, scratch), "after 99");
+    const TLineRange ranges[] = {{0, 0},      {0, 1},       {1, 1},       {1, 2},   {2, 1001},
+                                 {500, 1050}, {1001, 1101}, {1101, 1101}, {0, 1101}};
+    for (const TLineRange& range : ranges) {
+        SCOPED_TRACE(std::to_string(range.First) + " to " + std::to_string(range.Last));
+        std::uint64_t handed = 0;
+        after.ForEachSpan(range.First, range.Last, [&](std::string_view bytes, std::size_t) {
+            handed += bytes.size();
+            return true;
+        });
+        EXPECT_EQ(after.SpanBytes(range.First, range.Last), handed);
+    }
+}
+
 TEST(ListItems, ClipboardTextOfASnapshot) {
     TListItems items(nullptr);
     for (const char* line : {"a",
@@ -1344,9 +1589,15 @@ TEST(ListItems, ClipboardTextOfASnapshot) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts.
+    UseUtf8CharacterType();
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as their discovery does during the build, needs no application.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QApplication application(argc, argv);
     InstallFontFallbacks();
-    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
 
@@ -1357,15 +1608,104 @@ TEST(WindowMessages, ReadAsWritten) {
         {PasteTooLongLine(4194307),
          "Wklejony tekst ma 4194307 znaków; pole mieści najwyżej 4194304. Pole pozostało bez "
          "zmian."},
+        {PasteTooLongLine(4194322),
+         "Wklejony tekst ma 4194322 znaki; pole mieści najwyżej 4194304. Pole pozostało bez "
+         "zmian."},
         {CopyRefusedLine(16777216), "Za mało pamięci, by skopiować 16777216 wierszy."},
+        {CopyRefusedLine(1), "Za mało pamięci, by skopiować 1 wiersz."},
+        {CopyRefusedLine(1024), "Za mało pamięci, by skopiować 1024 wiersze."},
         {SaveWhileRunningLine(), "Zapis niemożliwy: tabela jest jeszcze tworzona."},
         {SaveWhileSavingLine("/tmp/stary.csv"),
          "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
-        {SaveFailedLine("/tmp/t.csv", "brak miejsca na dysku"),
-         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na dysku."},
+        {SaveFailedLine("/tmp/t.csv", "brak miejsca na urządzeniu"),
+         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na urządzeniu."},
         {FormsCancelledLine(), "Tworzenie postaci przerwane."},
+        {LeftOutLine(LeftOut(0, {}, 0, true)),
+         "Pole jest pełne: mieści najwyżej 4194304 znaki; dalszych znaków nie dopisano."},
+        {LeftOutLine(LeftOut(2, {U'中', U'😀'}, 0)),
+         "Pominięto 2 znaki, których nie ma w Windows-1250: U+4E2D, U+1F600."},
+        {LeftOutLine(LeftOut(1, {U'→'}, 0)),
+         "Pominięto 1 znak, którego nie ma w Windows-1250: U+2192."},
+        {LeftOutLine(LeftOut(0, {}, 12)), "Pominięto 12 znaków po końcu wiersza."},
+        {LeftOutLine(LeftOut(22, {U'中'}, 101)),
+         "Pominięto 22 znaki, których nie ma w Windows-1250 (U+4E2D), i 101 znaków po końcu "
+         "wiersza."},
     };
     for (const auto& [line, utf8] : cases) {
         EXPECT_EQ(line, Windows1250FromUtf8(utf8).Text);
     }
 }
+
+#if !defined(_WIN32)
+TEST(Locale, TheCharacterTypeIsUtf8InAnyLocaleAndEveryOtherCategoryStays) {
+    const char* const variables[] = {
+        "LANG",        "LC_ALL",       "LC_CTYPE",       "LC_COLLATE",       "LC_MESSAGES",
+        "LC_MONETARY", "LC_NUMERIC",   "LC_TIME",        "LC_PAPER",         "LC_NAME",
+        "LC_ADDRESS",  "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        saved.emplace_back(variable,
+                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    auto exists = [](const char* name) {
+        locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
+        if (locale != nullptr) {
+            freelocale(locale);
+        }
+        return locale != nullptr;
+    };
+    const bool polish = exists("pl_PL") && exists("pl_PL.UTF-8");
+    struct TCase {
+        const char* Lang;
+        const char* All;
+        const char* CharacterType;
+        const char* Messages;
+        bool Polish;
+    } const cases[] = {
+        // A fresh system's POSIX locale, and the same asked for by name.
+        {nullptr, nullptr, "C.UTF-8", "C", false},
+        {"", nullptr, "C.UTF-8", "C", false},
+        {nullptr, "C", "C.UTF-8", "C", false},
+        // A locale the system does not have: the C library stays in the C locale.
+        {"xx_YY", nullptr, "C.UTF-8", "C", false},
+        {"C.UTF-8", nullptr, "C.UTF-8", "C.UTF-8", false},
+        {"pl_PL", nullptr, "pl_PL.UTF-8", "pl_PL", true},
+        {"C", "pl_PL", "pl_PL.UTF-8", "pl_PL", true},
+        {"pl_PL.UTF-8", nullptr, "pl_PL.UTF-8", "pl_PL.UTF-8", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("LANG=") + (c.Lang != nullptr ? c.Lang : "(unset)") +
+                     " LC_ALL=" + (c.All != nullptr ? c.All : "(unset)"));
+        if (c.Polish && !polish) {
+            std::cout << "pl_PL and pl_PL.UTF-8 are not both installed: case skipped\n";
+            continue;
+        }
+        for (const char* variable : variables) {
+            unsetenv(variable);
+        }
+        if (c.Lang != nullptr) {
+            setenv("LANG", c.Lang, 1);
+        }
+        if (c.All != nullptr) {
+            setenv("LC_ALL", c.All, 1);
+        }
+        EXPECT_EQ(UseUtf8CharacterType(), c.CharacterType);
+        // What the application object then does.
+        std::setlocale(LC_ALL, "");
+        EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+        EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), c.CharacterType);
+        EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), c.Messages);
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), c.Messages);
+    }
+    for (const auto& [variable, value] : saved) {
+        if (value) {
+            setenv(variable.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(variable.c_str());
+        }
+    }
+    UseUtf8CharacterType();
+    std::setlocale(LC_ALL, "");
+}
+#endif

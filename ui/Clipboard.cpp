@@ -4,9 +4,17 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
                                  const std::vector<TLineRange>& ranges, std::uint64_t memoryLimit,
@@ -70,9 +78,112 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
     return text;
 }
 
+namespace {
+
+// Drops the text. Its pages given back a piece at a time leave the address space to the
+// other threads meanwhile, which one unmapping of them all would hold up until it is done.
+void Release(QByteArray& text) {
+#if defined(__linux__)
+    if (text.isDetached()) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        auto from = (reinterpret_cast<std::uintptr_t>(text.data()) + page - 1) / page * page;
+        const auto end = reinterpret_cast<std::uintptr_t>(text.data() + text.size()) / page * page;
+        constexpr std::uintptr_t Piece = std::uintptr_t{4} << 20;
+        for (; from + Piece <= end; from += Piece) {
+            ::madvise(reinterpret_cast<void*>(from), Piece, MADV_DONTNEED);
+        }
+    }
+#endif
+    text = QByteArray();
+}
+
+// The clipboard deletes its data on the window's thread when it is replaced or cleared; giving
+// back the pages of a copy of millions of rows takes tens of milliseconds, so the last
+// reference to a big text is dropped on a thread of its own.
+class TReleasedApartMimeData : public QMimeData {
+public:
+    explicit TReleasedApartMimeData(QByteArray text) : Text(std::move(text)) {}
+    ~TReleasedApartMimeData() override {
+        clear();
+        if (Text.size() < (qsizetype{1} << 24)) {
+            return;
+        }
+        try {
+            std::thread([text = std::move(Text)]() mutable { Release(text); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: the text goes here, as any other would.
+        }
+    }
+
+private:
+    QByteArray Text;
+};
+
+} // namespace
+
 void SetClipboardText(QByteArray utf8) {
-    auto* data = new QMimeData;
+    auto* data = new TReleasedApartMimeData(utf8);
     data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
     data->setData(QStringLiteral("text/plain"), utf8);
     QApplication::clipboard()->setMimeData(data);
+}
+
+TClipboardCopy::TClipboardCopy(QObject* parent) : QObject(parent) {}
+
+TClipboardCopy::~TClipboardCopy() {
+    Stop();
+}
+
+void TClipboardCopy::Stop() {
+    if (Thread.joinable()) {
+        Cancel = true;
+        Thread.join();
+    }
+    ++Number;
+    Active = false;
+}
+
+void TClipboardCopy::Start(TListSnapshot snapshot, std::vector<TLineRange> ranges,
+                           std::uint64_t memoryLimit) {
+    Stop();
+    std::uint64_t bytes = 0;
+    for (const TLineRange& range : ranges) {
+        bytes += snapshot.SpanBytes(range.First, range.Last);
+    }
+    if (bytes == 0) {
+        return;
+    }
+    if (bytes <= QuickBytes) {
+        Take(MakeClipboardText(snapshot, ranges, memoryLimit, nullptr, nullptr));
+        return;
+    }
+    Cancel = false;
+    Active = true;
+    const std::uint64_t copy = Number;
+    Thread = std::thread([this, copy, memoryLimit, snapshot = std::move(snapshot),
+                          ranges = std::move(ranges)] {
+        TClipboardText text = MakeClipboardText(snapshot, ranges, memoryLimit, &Cancel, nullptr);
+        QMetaObject::invokeMethod(
+            this, [this, copy, text = std::move(text)]() mutable { Finish(copy, std::move(text)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TClipboardCopy::Finish(std::uint64_t copy, TClipboardText&& text) {
+    if (copy != Number) {
+        return;
+    }
+    // The thread's last act was to post this.
+    Stop();
+    Take(std::move(text));
+}
+
+void TClipboardCopy::Take(TClipboardText&& text) {
+    if (text.Refused) {
+        if (OnRefused) {
+            OnRefused(text.Lines);
+        }
+    } else if (!text.Cancelled) {
+        SetClipboardText(std::move(text.Utf8));
+    }
 }

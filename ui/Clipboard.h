@@ -4,9 +4,12 @@
 #include "ListItems.h"
 
 #include <QByteArray>
+#include <QObject>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 // Text for the clipboard: lines joined by '\n', as UTF-8.
@@ -29,3 +32,32 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
 // Hands UTF-8 text to the clipboard without converting it again: a program that pastes gets
 // these bytes as they are.
 void SetClipboardText(QByteArray utf8);
+
+// Copies of list lines to the clipboard, made as the main window makes its own: a copy of
+// more than QuickBytes is made by a thread of its own while the window goes on answering, and
+// handed to the clipboard on the window's thread once made; a smaller one is made at once.
+class TClipboardCopy : public QObject {
+public:
+    static constexpr std::uint64_t QuickBytes = std::uint64_t{1} << 20;
+
+    explicit TClipboardCopy(QObject* parent);
+    // Stops a copy still being made.
+    ~TClipboardCopy() override;
+    // Stops a copy still being made, then copies the ranges of `snapshot`; a text longer than
+    // `memoryLimit` bytes, or one that cannot be had, is not copied, and OnRefused is called
+    // with its number of lines.
+    void Start(TListSnapshot snapshot, std::vector<TLineRange> ranges, std::uint64_t memoryLimit);
+    // Stops a copy still being made within milliseconds, leaving the clipboard as it was.
+    void Stop();
+    bool IsCopying() const { return Active; }
+    std::function<void(std::uint64_t lines)> OnRefused;
+
+private:
+    void Finish(std::uint64_t copy, TClipboardText&& text);
+    void Take(TClipboardText&& text);
+    std::thread Thread;
+    std::atomic<bool> Cancel{false};
+    // The result of a copy stopped meanwhile carries an old number, and is dropped.
+    std::uint64_t Number = 0;
+    bool Active = false;
+};

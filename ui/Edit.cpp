@@ -32,6 +32,12 @@ bool IsWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Whether a key's text begins with a printable character; one beyond the 16-bit range (an
+// emoji) comes as two halves, neither printable alone.
+bool StartsPrintable(const QString& text) {
+    return !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0));
+}
+
 } // namespace
 
 TEdit::TEdit(TForm* owner, int tabOrder) : QWidget(owner) {
@@ -106,6 +112,11 @@ void TEdit::selectAll() {
 }
 
 void TEdit::insert(const QString& text) {
+    Insert(text, false);
+}
+
+void TEdit::Insert(const QString& text, bool typed) {
+    TLeftOut leftOut;
     QString kept = text;
     qsizetype lineBreak = -1;
     for (qsizetype i = 0; i < kept.size(); ++i) {
@@ -115,21 +126,58 @@ void TEdit::insert(const QString& text) {
         }
     }
     if (lineBreak >= 0) {
+        for (qsizetype i = lineBreak; i < kept.size(); ++i) {
+            const QChar c = kept.at(i);
+            // A surrogate pair is one character.
+            leftOut.AfterLineBreak +=
+                c != QLatin1Char('\n') && c != QLatin1Char('\r') && !c.isLowSurrogate();
+        }
         kept.truncate(lineBreak);
     }
-    kept = KeepWindows1250(kept);
+    kept = KeepWindows1250(kept, nullptr, &leftOut.Unheld);
     qsizetype length = Content.size() - SelectionLength() + kept.size();
     if (length > MaxLength) {
-        if (OnTooLong) {
-            OnTooLong(static_cast<std::size_t>(length));
+        if (typed) {
+            leftOut.Full = true;
+        } else {
+            // The refusal says it all: nothing of the paste was taken.
+            TellLeftOut();
+            if (OnTooLong) {
+                OnTooLong(static_cast<std::size_t>(length));
+            }
+            return;
         }
+    } else if (!kept.isEmpty() || hasSelectedText()) {
+        bool typing = text.size() == 1 && !hasSelectedText();
+        Replace(SelectionStart(), SelectionLength(), kept, typing);
+    }
+    if (leftOut.Empty()) {
         return;
     }
-    if (kept.isEmpty() && !hasSelectedText()) {
+    if (typed) {
+        TypedLeftOut.Unheld.Add(leftOut.Unheld);
+        TypedLeftOut.AfterLineBreak += leftOut.AfterLineBreak;
+        TypedLeftOut.Full = TypedLeftOut.Full || leftOut.Full;
+        Burst.start(BurstGap, this);
         return;
     }
-    bool typing = text.size() == 1 && !hasSelectedText();
-    Replace(SelectionStart(), SelectionLength(), kept, typing);
+    // Told in the order it happened.
+    TellLeftOut();
+    if (OnLeftOut) {
+        OnLeftOut(leftOut);
+    }
+}
+
+void TEdit::TellLeftOut() {
+    Burst.stop();
+    if (TypedLeftOut.Empty()) {
+        return;
+    }
+    const TLeftOut leftOut = std::move(TypedLeftOut);
+    TypedLeftOut = TLeftOut();
+    if (OnLeftOut) {
+        OnLeftOut(leftOut);
+    }
 }
 
 void TEdit::copy() const {
@@ -308,6 +356,10 @@ void TEdit::timerEvent(QTimerEvent* event) {
         update();
         return;
     }
+    if (event->timerId() == Burst.timerId()) {
+        TellLeftOut();
+        return;
+    }
     QWidget::timerEvent(event);
 }
 
@@ -357,7 +409,7 @@ bool TEdit::event(QEvent* event) {
         bool editing = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
                        key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
                        key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-        bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+        bool typing = StartsPrintable(key->text()) &&
                       (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
                           Qt::NoModifier;
         if (editing || typing) {
@@ -474,9 +526,8 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
         bool control = (modifiers & Qt::ControlModifier) != 0;
         bool alt = (modifiers & Qt::AltModifier) != 0;
         const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && control == alt &&
-            (modifiers & Qt::MetaModifier) == 0) {
-            insert(text);
+        if (StartsPrintable(text) && control == alt && (modifiers & Qt::MetaModifier) == 0) {
+            Insert(text, true);
         } else {
             // Enter, Esc and the rest belong to the window.
             event->ignore();
@@ -492,7 +543,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
         Cursor = std::min(from + event->replacementLength(), static_cast<int>(Content.size()));
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        insert(event->commitString());
+        Insert(event->commitString(), true);
     }
     event->accept();
 }

@@ -3,6 +3,7 @@
 
 #include "Fonts.h"
 #include "Form.h"
+#include "QtText.h"
 
 #include <QBasicTimer>
 #include <QString>
@@ -13,20 +14,35 @@
 #include <string_view>
 #include <vector>
 
+// What typing or a paste left out of the text it brought.
+struct TLeftOut {
+    // Characters without a Windows-1250 form.
+    TUnheld Unheld;
+    // Characters of a paste after its first line break, line breaks not counted.
+    std::size_t AfterLineBreak = 0;
+    // Typing met a field that was full.
+    bool Full = false;
+    bool Empty() const { return Unheld.Count == 0 && AfterLineBreak == 0 && !Full; }
+};
+
 // A one-line edit box, drawn and edited by itself so that a text of megabytes costs no
 // more to show, move through or change than a short one: only the visible characters are
 // laid out, in the box's fixed-pitch font. It takes only characters that Windows-1250 can
-// hold (typing another does nothing, a paste drops them), keeps of an inserted text what
-// comes before its first line break, and refuses whole a change that would make the text
-// longer than MaxLength, telling OnTooLong the length it would have had. Editing is what a
+// hold, keeps of an inserted text what comes before its first line break, and refuses whole
+// a paste that would make the text longer than MaxLength, telling OnTooLong the length it
+// would have had. What it leaves out it tells OnLeftOut: a paste's at once, typing's once
+// the keys have rested for BurstGap milliseconds, one report for the whole burst (so a key
+// held down on a full field is told once). Editing is what a
 // person expects of such a box: the keyboard's usual moves, selection with Shift and the
 // mouse, double-click for a word, cut, copy and paste, undo and redo, a context menu, input
 // methods, and Tab selecting everything on the way in.
 class TEdit : public QWidget {
 public:
     static constexpr int MaxLength = 1 << 22;
+    static constexpr int BurstGap = 400;
     TEdit(TForm* owner, int tabOrder);
     std::function<void(std::size_t length)> OnTooLong;
+    std::function<void(const TLeftOut& leftOut)> OnLeftOut;
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFontRequest& request);
     // The text as Windows-1250 bytes, and setting it (the cursor goes to its end).
@@ -47,8 +63,10 @@ public:
     bool hasSelectedText() const { return Anchor != Cursor; }
     QString selectedText() const;
     void selectAll();
-    // Replaces the selection by `text` as typed or pasted, by the rules above.
+    // Replaces the selection by `text` as pasted, by the rules above.
     void insert(const QString& text);
+    // Tells OnLeftOut at once what typing has left out and not yet told.
+    void TellLeftOut();
     void copy() const;
     void cut();
     void paste();
@@ -71,6 +89,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Replaces the selection by `text`, typed or pasted.
+    void Insert(const QString& text, bool typed);
     struct TStep {
         int Position = 0;
         QString Removed;
@@ -107,6 +127,9 @@ private:
     bool Dragging = false;
     bool CursorShown = true;
     QBasicTimer Blink;
+    // What the keys typed lately left out, told when they rest.
+    TLeftOut TypedLeftOut;
+    QBasicTimer Burst;
     std::vector<TStep> UndoSteps;
     std::vector<TStep> RedoSteps;
     std::u8string HintText;

@@ -2,6 +2,7 @@
 
 #include "Button.h"
 #include "QtText.h"
+#include "Screens.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -9,10 +10,12 @@
 
 TForm::TForm() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    KeepWithinScreens(this);
 }
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    KeepWithinScreens(this);
 }
 
 void TForm::SetCaption(std::u8string_view caption) {

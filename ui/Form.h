@@ -10,7 +10,8 @@
 
 class TButton;
 
-// The top-level window. Closing it ends the message loop like any last window.
+// The top-level window. Closing it ends the message loop like any last window. It is kept
+// within the screens (KeepWithinScreens).
 class TForm : public QWidget {
 public:
     TForm();

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <array>
@@ -52,10 +53,14 @@ TKarnaughMap::TKarnaughMap(QWidget* parent) : QWidget(parent) {
 }
 
 void TKarnaughMap::SetFunction(std::string variables, std::vector<bool> column,
-                               std::vector<TCube> products) {
+                               std::vector<TCube> products, std::vector<bool> dontCare) {
     Variables = std::move(variables);
     Column = std::move(column);
     Products = std::move(products);
+    DontCare = std::move(dontCare);
+    if (DontCare.size() != Column.size()) {
+        DontCare.clear();
+    }
     updateGeometry();
     update();
 }
@@ -102,8 +107,46 @@ QRect TKarnaughMap::CellRect(std::uint32_t row) const {
             CellSize};
 }
 
+QFont TKarnaughMap::NumberFont() const {
+    QFont small = font();
+    small.setPixelSize(9);
+    return small;
+}
+
+QRect TKarnaughMap::NumberRect(std::uint32_t row) const {
+    const QRect cell = CellRect(row);
+    if (cell.isNull()) {
+        return {};
+    }
+    const QFontMetrics metrics(NumberFont());
+    // A pixel of the cell's own colour on either side keeps an outline off the digits.
+    const int width = metrics.horizontalAdvance(QString::number(row)) + 2;
+    const int height = metrics.height();
+    return {cell.right() - 2 - width, cell.bottom() - height, width, height};
+}
+
 QColor TKarnaughMap::ValueColor(bool one) {
     return one ? QColor(255, 236, 160) : QColor(255, 255, 255);
+}
+
+QColor TKarnaughMap::DontCareColor() {
+    return {222, 222, 222};
+}
+
+QColor TKarnaughMap::CellColor(std::uint32_t row) const {
+    return !DontCare.empty() && DontCare[row] ? DontCareColor() : ValueColor(Column[row]);
+}
+
+void TKarnaughMap::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !HasMap() || !OnCellClicked) {
+        return QWidget::mousePressEvent(event);
+    }
+    for (std::uint32_t row = 0; row < Column.size(); ++row) {
+        if (CellRect(row).contains(event->position().toPoint())) {
+            OnCellClicked(row);
+            return;
+        }
+    }
 }
 
 QColor TKarnaughMap::GroupColor(std::size_t group) {
@@ -134,8 +177,6 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
                      static_cast<int>(rows) * CellSize);
     QFont digits = font();
     digits.setPixelSize(16);
-    QFont small = font();
-    small.setPixelSize(9);
     QFont names = font();
     names.setPixelSize(13);
     names.setItalic(true);
@@ -170,15 +211,14 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
 
     for (std::uint32_t row = 0; row < Column.size(); ++row) {
         const QRect cell = CellRect(row);
-        painter.fillRect(cell, ValueColor(Column[row]));
+        const bool free = !DontCare.empty() && DontCare[row];
+        painter.fillRect(cell, CellColor(row));
         painter.setPen(Qt::black);
         painter.setFont(digits);
         painter.drawText(cell, Qt::AlignCenter,
-                         Column[row] ? QStringLiteral("1") : QStringLiteral("0"));
-        painter.setPen(QColor(120, 120, 120));
-        painter.setFont(small);
-        painter.drawText(cell.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom,
-                         QString::number(row));
+                         free          ? QStringLiteral("X")
+                         : Column[row] ? QStringLiteral("1")
+                                       : QStringLiteral("0"));
     }
     painter.setPen(Qt::black);
     for (std::size_t k = 0; k <= columns; ++k) {
@@ -221,5 +261,15 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
                 painter.drawRoundedRect(box, 6, 6);
             }
         }
+    }
+
+    // The row numbers last, each on its cell's colour, over whatever outline passes there.
+    painter.setClipping(false);
+    painter.setPen(QColor(120, 120, 120));
+    painter.setFont(NumberFont());
+    for (std::uint32_t row = 0; row < Column.size(); ++row) {
+        const QRect number = NumberRect(row);
+        painter.fillRect(number, CellColor(row));
+        painter.drawText(number, Qt::AlignCenter, QString::number(row));
     }
 }

@@ -1,14 +1,17 @@
 // The Karnaugh map of a function of 2 to 6 variables, drawn: cells in Gray-code order with
-// their values, the variables on its edges, the products of a sum drawn as coloured groups.
+// their values (X for a don't-care), the variables on its edges, the products of a sum (or
+// the complement's products that a product of sums negates) drawn as coloured groups.
 #pragma once
 
 #include "Minimal.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,22 +27,35 @@ public:
     // row r is column[r], with one group per product. The first half of the variables, rounded
     // up, runs along the top edge and the rest down the left edge; along each edge the
     // combinations go in Gray-code order, the edge's first variable the leftmost digit. With
-    // fewer than FewestVariables or more than MostVariables variables nothing is drawn.
-    void SetFunction(std::string variables, std::vector<bool> column, std::vector<TCube> products);
+    // fewer than FewestVariables or more than MostVariables variables nothing is drawn. Rows
+    // set in `dontCare` (empty, or one value per row) show X whatever the column holds.
+    void SetFunction(std::string variables, std::vector<bool> column, std::vector<TCube> products,
+                     std::vector<bool> dontCare = {});
     bool HasMap() const;
+    const std::vector<TCube>& Groups() const { return Products; }
+    // Called with the row of a cell clicked with the left button.
+    std::function<void(std::uint32_t row)> OnCellClicked;
 
     // Where the cell of row r is drawn, in the widget's pixels.
     QRect CellRect(std::uint32_t row) const;
-    // The fill of a cell holding 1 and of one holding 0; the outline of the i-th group.
+    // Where the number of row r stands, in the bottom right corner of its cell: drawn over the
+    // groups' outlines, so that none of them hides it.
+    QRect NumberRect(std::uint32_t row) const;
+    // The fill of a cell holding 1, of one holding 0 and of a don't-care; the fill of row r's
+    // cell as shown; the outline of the i-th group.
     static QColor ValueColor(bool one);
+    static QColor DontCareColor();
+    QColor CellColor(std::uint32_t row) const;
     static QColor GroupColor(std::size_t group);
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QFont NumberFont() const;
     // The variables along the top edge; the rest go down the left edge.
     std::size_t TopCount() const;
     // The part of a row number that the combination at `position` along an edge of `count`
@@ -48,4 +64,5 @@ private:
     std::string Variables;
     std::vector<bool> Column;
     std::vector<TCube> Products;
+    std::vector<bool> DontCare;
 };

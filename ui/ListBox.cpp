@@ -1,11 +1,12 @@
 #include "ListBox.h"
 
 #include "Accessible.h"
-#include "Clipboard.h"
+#include "Messages.h"
 #include "QtText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -196,8 +197,11 @@ void TListBox::updateGeometries() {
 void TListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
-    if (start <= verticalScrollBar()->value() + VisibleRows()) {
-        viewport()->update();
+    // The rows above the first one added stay as they are drawn.
+    const qint64 top = (static_cast<qint64>(start) - verticalScrollBar()->value()) * RowHeight;
+    if (top < viewport()->height()) {
+        viewport()->update(QRect(0, static_cast<int>(std::max<qint64>(0, top)), viewport()->width(),
+                                 viewport()->height()));
     }
 }
 
@@ -207,8 +211,14 @@ void TListBox::reset() {
     viewport()->update();
 }
 
-void TListBox::scrollContentsBy(int, int) {
-    viewport()->update();
+void TListBox::scrollContentsBy(int dx, int dy) {
+    // The pixels still in view move; only what comes into view is drawn.
+    const qint64 pixels = static_cast<qint64>(dy) * RowHeight;
+    if (std::abs(dx) < viewport()->width() && std::abs(pixels) < viewport()->height()) {
+        viewport()->scroll(dx, static_cast<int>(pixels));
+    } else {
+        viewport()->update();
+    }
 }
 
 void TListBox::resizeEvent(QResizeEvent* event) {
@@ -218,20 +228,27 @@ void TListBox::resizeEvent(QResizeEvent* event) {
 
 void TListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    const int first = verticalScrollBar()->value() + event->rect().top() / RowHeight;
+    const QRect area = event->rect();
+    const int first = verticalScrollBar()->value() + area.top() / RowHeight;
     const int last =
-        std::min(RowCount() - 1, verticalScrollBar()->value() + event->rect().bottom() / RowHeight);
+        std::min(RowCount() - 1, verticalScrollBar()->value() + area.bottom() / RowHeight);
     const QModelIndex current = currentIndex();
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     const QFontMetrics metrics = fontMetrics();
     const int charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
-    // Only the columns in view are drawn, so a row of megabytes costs what a short one does.
-    const int offset = std::max(0, horizontalOffset() - TextMargin);
+    // Only the columns in the area to draw are drawn, so a row of megabytes costs what a
+    // short one does, and a strip what its own width does.
+    const int offset = std::max(0, horizontalOffset() - TextMargin + std::max(0, area.left()));
     const auto firstColumn = static_cast<std::size_t>(offset / charWidth);
-    const auto columns = static_cast<std::size_t>(viewport()->width() / charWidth + 2);
+    const auto columns = static_cast<std::size_t>(area.width() / charWidth + 2);
     const int textLeft =
         TextMargin - horizontalOffset() + static_cast<int>(firstColumn) * charWidth;
+    if (GlyphFont != font()) {
+        GlyphFont = font();
+        Glyphs = QRawFont::fromFont(GlyphFont);
+    }
     std::string scratch;
+    QList<QPointF> positions;
     for (int row = std::max(first, 0); row <= last; ++row) {
         QModelIndex index = Items.index(row, 0);
         QRect rect = visualRect(index);
@@ -246,11 +263,7 @@ void TListBox::paintEvent(QPaintEvent* event) {
             QString shown = QStringFromWindows1250(line.substr(firstColumn, columns), &Encoder);
             int baseline =
                 rect.top() + (rect.height() - metrics.height() + 1) / 2 + metrics.ascent();
-            // One character per cell, as in the edit boxes.
-            for (qsizetype i = 0; i < shown.size(); ++i) {
-                painter.drawText(QPoint(textLeft + static_cast<int>(i) * charWidth, baseline),
-                                 QString(shown.at(i)));
-            }
+            DrawCells(painter, shown, textLeft, baseline, charWidth, positions);
         }
         if (hasFocus() && index == current) {
             QStyleOptionFocusRect focus;
@@ -260,6 +273,34 @@ void TListBox::paintEvent(QPaintEvent* event) {
                 palette().color(group, selected ? QPalette::Highlight : QPalette::Base);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
+    }
+}
+
+void TListBox::DrawCells(QPainter& painter, const QString& shown, int left, int baseline,
+                         int charWidth, QList<QPointF>& positions) {
+    // One character per cell, as in the edit boxes: the glyphs that the list's font has are
+    // placed in one run; any other character is drawn alone, by whatever font stands in.
+    const QList<quint32> indexes =
+        Glyphs.isValid() ? Glyphs.glyphIndexesForString(shown) : QList<quint32>();
+    auto cell = [&](qsizetype i) {
+        return QPointF(left + static_cast<qreal>(i) * charWidth, baseline);
+    };
+    QList<quint32> run;
+    positions.clear();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i < indexes.size() && indexes[i] != 0) {
+            run.push_back(indexes[i]);
+            positions.push_back(cell(i));
+        } else if (!shown.at(i).isSpace()) {
+            painter.drawText(cell(i), QString(shown.at(i)));
+        }
+    }
+    if (!run.isEmpty()) {
+        QGlyphRun glyphs;
+        glyphs.setRawFont(Glyphs);
+        glyphs.setGlyphIndexes(run);
+        glyphs.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), glyphs);
     }
 }
 
@@ -285,9 +326,11 @@ void TListBox::Copy(std::vector<TLineRange> ranges) {
         OnCopy(std::move(ranges));
         return;
     }
-    TClipboardText text = MakeClipboardText(
-        Items.Snapshot(), ranges, std::numeric_limits<std::uint64_t>::max(), nullptr, nullptr);
-    SetClipboardText(std::move(text.Utf8));
+    if (Copier == nullptr) {
+        Copier = new TClipboardCopy(this);
+        Copier->OnRefused = [this](std::uint64_t lines) { Items.Add(CopyRefusedLine(lines)); };
+    }
+    Copier->Start(Items.Snapshot(), std::move(ranges), std::numeric_limits<std::uint64_t>::max());
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
@@ -297,6 +340,10 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractItemView::keyPressEvent(event);
+}
+
+void TListBox::AddMenuEntry(TMenuEntry entry) {
+    MenuEntries.push_back(std::move(entry));
 }
 
 void TListBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -314,22 +361,16 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
     copy->setEnabled(selectionModel()->hasSelection());
     QAction* copyAll = menu.addAction(QStringLiteral("Kopiuj wszystko"));
     copyAll->setEnabled(Items.Count() > 0);
-    QAction* saveAs = nullptr;
-    QAction* showSteps = nullptr;
-    if (OnSaveAs && CanSaveAs) {
-        menu.addSeparator();
-        saveAs = menu.addAction(QStringLiteral("Zapisz jako…"));
-        saveAs->setEnabled(CanSaveAs());
-    }
-    if (OnShowSteps && CanShowSteps) {
-        menu.addSeparator();
-        showSteps = menu.addAction(QStringLiteral("Pokaż kroki"));
-        showSteps->setEnabled(line.isValid() && CanShowSteps(static_cast<std::size_t>(line.row())));
-    }
-    QAction* showForms = nullptr;
-    if (OnShowForms && CanShowForms) {
-        showForms = menu.addAction(QStringLiteral("Postaci kanoniczne i siatka Karnaugha"));
-        showForms->setEnabled(CanShowForms());
+    const std::optional<std::size_t> about =
+        line.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(line.row()))
+                       : std::nullopt;
+    std::vector<QAction*> entries;
+    for (const TMenuEntry& entry : MenuEntries) {
+        if (entry.SeparatorBefore) {
+            menu.addSeparator();
+        }
+        entries.push_back(menu.addAction(entry.Text));
+        entries.back()->setEnabled(entry.Enabled(about));
     }
     QAction* chosen = menu.exec(place);
     if (chosen == nullptr) {
@@ -339,11 +380,11 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
         Copy(SelectedRanges());
     } else if (chosen == copyAll) {
         Copy({{0, Items.Count() - 1}});
-    } else if (chosen == saveAs) {
-        OnSaveAs();
-    } else if (chosen == showSteps) {
-        OnShowSteps(static_cast<std::size_t>(line.row()));
-    } else if (chosen == showForms) {
-        OnShowForms();
+    } else {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (chosen == entries[i]) {
+                MenuEntries[i].Chosen(about);
+            }
+        }
     }
 }

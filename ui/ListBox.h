@@ -2,15 +2,18 @@
 // million, with selection, copying and its context menu.
 #pragma once
 
+#include "Clipboard.h"
 #include "Fonts.h"
 #include "Form.h"
 #include "ListItems.h"
 
 #include <QAbstractItemView>
+#include <QRawFont>
 
 #include "Encoding.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,10 @@
 // placing, scrolling and painting cost the same for ten rows as for ten million (a general
 // list view lays all rows out again whenever rows are added). Rows can be selected (click,
 // Shift/Ctrl-click, Ctrl+A); Ctrl+C copies the selected lines joined by newlines, and the
-// context menu offers "Kopiuj", "Kopiuj wszystko", then "Zapisz jako…" and "Pokaż kroki"
-// where the list has them. Copying goes through OnCopy, given the lines to copy; without it
-// the copy is made at once.
+// context menu offers "Kopiuj", "Kopiuj wszystko", then the entries its owner adds. Copying
+// goes through OnCopy, given the lines to copy; without it through the list's own
+// TClipboardCopy (a big copy made off the window's thread; a refused one says so in a line of
+// the list).
 class TListBox : public QAbstractItemView {
 public:
     TListBox(TForm* owner, int tabOrder);
@@ -32,19 +36,17 @@ public:
     // The selected lines, as ranges in list order that neither overlap nor touch.
     std::vector<TLineRange> SelectedRanges() const;
     std::function<void(std::vector<TLineRange> ranges)> OnCopy;
-    // "Zapisz jako…" is enabled when CanSaveAs says so, and choosing it calls OnSaveAs; without
-    // both the menu leaves it out.
-    std::function<bool()> CanSaveAs;
-    std::function<void()> OnSaveAs;
-    // "Pokaż kroki" is about the line under the pointer when the menu comes from the mouse, the
-    // current line when it comes from the keyboard: enabled when CanShowSteps says so of that
-    // line, and choosing it calls OnShowSteps with it. Without both the menu leaves it out.
-    std::function<bool(std::size_t line)> CanShowSteps;
-    std::function<void(std::size_t line)> OnShowSteps;
-    // "Postaci kanoniczne i siatka Karnaugha" is enabled when CanShowForms says so, and
-    // choosing it calls OnShowForms; without both the menu leaves it out.
-    std::function<bool()> CanShowForms;
-    std::function<void()> OnShowForms;
+    // An entry of the context menu after the list's own, in the order added. The menu is
+    // about a line: the one under the pointer when it comes from the mouse, the current one
+    // when it comes from the keyboard, none when there is no line there. The entry is enabled
+    // when Enabled says so of that line, and choosing it calls Chosen with it.
+    struct TMenuEntry {
+        QString Text;
+        bool SeparatorBefore = false;
+        std::function<bool(std::optional<std::size_t> line)> Enabled;
+        std::function<void(std::optional<std::size_t> line)> Chosen;
+    };
+    void AddMenuEntry(TMenuEntry entry);
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -68,6 +70,11 @@ protected:
 
 private:
     void Copy(std::vector<TLineRange> ranges);
+    std::vector<TMenuEntry> MenuEntries;
+    // Draws `shown` one character per cell of `charWidth` pixels from `left`, on `baseline`;
+    // `positions` is room that one paint reuses.
+    void DrawCells(QPainter& painter, const QString& shown, int left, int baseline, int charWidth,
+                   QList<QPointF>& positions);
     int RowCount() const;
     int VisibleRows() const;
     int ContentWidth() const;
@@ -75,4 +82,8 @@ private:
     // Room left of the text, as an item view leaves it.
     static constexpr int TextMargin = 3;
     TUtf8Encoder Encoder;
+    // The list's font as glyphs, made again when the font changes.
+    QFont GlyphFont;
+    QRawFont Glyphs;
+    TClipboardCopy* Copier = nullptr;
 };

@@ -22,6 +22,9 @@ void TListItems::Add(std::string_view line) {
     beginInsertRows(QModelIndex(), row, row);
     if (Blocks.empty() || !Blocks.back().Open ||
         Blocks.back().Rows->Bytes.size() + line.size() + 1 > OpenBlockBytes) {
+        if (!Blocks.empty()) {
+            Blocks.back().Open = false;
+        }
         TStoredBlock block;
         block.FirstLine = LineCount;
         block.Open = true;
@@ -33,6 +36,10 @@ void TListItems::Add(std::string_view line) {
     rows.Bytes.append(line);
     rows.Ends.push_back(static_cast<std::uint32_t>(rows.Bytes.size()));
     rows.Bytes += '\n';
+    // A full block never changes again: snapshots share it rather than copy it.
+    if (rows.Bytes.size() >= OpenBlockBytes) {
+        Blocks.back().Open = false;
+    }
     ++LineCount;
     NoteLongest(line.size());
     endInsertRows();
@@ -50,9 +57,19 @@ void TListItems::AddBlock(TRowBlock&& block) {
         Blocks.back().Rows->Bytes.shrink_to_fit();
         Blocks.back().Rows->Ends.shrink_to_fit();
     }
-    // Uniform rows are the rule; the first and last line are enough for the width.
-    NoteLongest(block.LineLength(0));
-    NoteLongest(block.LineLength(block.Count() - 1));
+    // Bits and rows of one width are as long as their first; rows with ends of their own
+    // may be longest anywhere (a hand list that leaves some variables in the results).
+    if (block.Bits.Table || block.Width != 0) {
+        NoteLongest(block.LineLength(0));
+    } else {
+        std::uint32_t start = 0;
+        std::uint32_t longest = 0;
+        for (std::uint32_t end : block.Ends) {
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+        NoteLongest(longest);
+    }
     TStoredBlock stored;
     stored.FirstLine = LineCount;
     LineCount += block.Count();
@@ -98,6 +115,28 @@ std::string_view TListSnapshot::Line(std::size_t index, std::string& scratch) co
     return part->Rows->Line(index - part->FirstLine, scratch);
 }
 
+std::uint64_t TListSnapshot::SpanBytes(std::size_t first, std::size_t last) const {
+    if (first > last || last >= LineCount) {
+        return 0;
+    }
+    auto part = std::upper_bound(Parts.begin(), Parts.end(), first,
+                                 [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
+                1;
+    std::uint64_t bytes = 0;
+    for (std::size_t line = first; line <= last; ++part) {
+        const TRowBlock& rows = *part->Rows;
+        const std::size_t begin = line - part->FirstLine;
+        const std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
+        if (rows.Bits.Table) {
+            bytes += static_cast<std::uint64_t>(end - begin + 1) * (rows.LineLength(0) + 1);
+        } else {
+            bytes += rows.End(end) + 1 - (begin == 0 ? 0 : rows.End(begin - 1) + 1);
+        }
+        line = part->FirstLine + end + 1;
+    }
+    return bytes;
+}
+
 bool TListSnapshot::ForEachSpan(
     std::size_t first, std::size_t last,
     const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const {
@@ -133,6 +172,27 @@ bool TListSnapshot::ForEachSpan(
             }
         }
         line = part->FirstLine + end + 1;
+    }
+    return true;
+}
+
+bool TListSnapshot::ForEachBlock(std::size_t first, std::size_t last,
+                                 const std::function<bool(const TRowBlock& rows, std::size_t from,
+                                                          std::size_t to)>& part) const {
+    if (first > last || last >= LineCount) {
+        return true;
+    }
+    auto at = std::upper_bound(Parts.begin(), Parts.end(), first,
+                               [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
+              1;
+    for (std::size_t line = first; line <= last; ++at) {
+        const TRowBlock& rows = *at->Rows;
+        const std::size_t from = line - at->FirstLine;
+        const std::size_t to = std::min(last - at->FirstLine, rows.Count() - 1);
+        if (!part(rows, from, to)) {
+            return false;
+        }
+        line = at->FirstLine + to + 1;
     }
     return true;
 }

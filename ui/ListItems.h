@@ -30,9 +30,19 @@ public:
     // Hands the lines `first` to `last` (both included, within Count) to `span` in order, as
     // runs of whole lines, each line followed by '\n', and how many lines a run holds; stops,
     // returning false, when `span` returns false.
+    // The bytes that ForEachSpan hands out for the lines `first` to `last`, found without
+    // making them.
+    std::uint64_t SpanBytes(std::size_t first, std::size_t last) const;
     bool
     ForEachSpan(std::size_t first, std::size_t last,
                 const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const;
+
+    // Hands the lines `first` to `last` (both included, within Count) to `part` in order,
+    // a block at a time: the block and the first and last of its lines that are wanted;
+    // stops, returning false, when `part` returns false.
+    bool ForEachBlock(std::size_t first, std::size_t last,
+                      const std::function<bool(const TRowBlock& rows, std::size_t from,
+                                               std::size_t to)>& part) const;
 
 private:
     friend class TListItems;
@@ -82,7 +92,8 @@ private:
     struct TStoredBlock {
         std::shared_ptr<TRowBlock> Rows;
         std::size_t FirstLine = 0;
-        // Lines added one by one go on into an open block.
+        // Lines added one by one go on into the last block while it is open; a snapshot copies
+        // it then, and shares every other.
         bool Open = false;
     };
     void NoteLongest(std::size_t length);

@@ -8,11 +8,23 @@
 #include <cstdint>
 #include <string>
 
-// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian.": a paste
-// refused whole, that would have made a field `length` characters long.
+struct TLeftOut;
+
+// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian." ("N znaki"
+// after 2, 3, 4, 22, ...): a paste refused whole, that would have made a field `length`
+// characters long.
 std::string PasteTooLongLine(std::size_t length);
 
-// "Za mało pamięci, by skopiować N wierszy.": a copy refused before taking the memory.
+// One line for what typing or a paste left out of a field, whatever of these it was: "Pole
+// jest pełne: …" for typing into a full field; "Pominięto N znaków, których nie ma w
+// Windows-1250: U+4E2D, U+1F600." naming the first kinds of them by their code points (the
+// list holds Windows-1250, which cannot show them); "Pominięto N znaków po końcu wiersza."
+// for the rest of a paste (the noun after the number as Polish puts it: "1 znak, którego",
+// "2 znaki, których").
+std::string LeftOutLine(const TLeftOut& leftOut);
+
+// "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
+// before taking the memory.
 std::string CopyRefusedLine(std::uint64_t lines);
 
 // "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.

@@ -7,6 +7,7 @@
 #include "NormalForms.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <atomic>
 #include <string>
@@ -16,20 +17,32 @@
 // siatka Karnaugha". It makes the forms of `expression` over `variables` (the last run's
 // texts, Windows-1250) off the window's thread and then lists, for each expression, the lines
 // of DescribeForms in ListBox1, where they can be selected and copied; ComboBox1 chooses the
-// expression whose Karnaugh map KarnaughMap1 draws with its minimal form's products as groups
-// (2 to 6 variables; otherwise Label1 says why there is no map). While the forms are being
-// made Label1 says so and Esc stops them; otherwise Esc closes the window. Closing it stops
-// the making within milliseconds.
+// expression whose Karnaugh map KarnaughMap1 draws (2 to 6 variables; otherwise Label1 says
+// why there is no map) and ComboBox2 whose groups it draws: the minimal sum's, around the 1s,
+// or the minimal product's, around the 0s. Edit1 ("Obojętne:") takes the don't-care rows,
+// as row numbers ("2, 7, 12-15") or as an expression over the variables, where it gives 1;
+// Enter makes the forms anew with them (Label1 says what is wrong with a faulty entry). A
+// click on a cell of the map cycles it 0 -> 1 -> X for the map on screen alone, whose groups
+// then are those of that function. While the forms are being made Label1 says so and Esc
+// stops them; otherwise Esc closes the window. Closing it stops the making within
+// milliseconds.
 class TNormalFormsForm : public TForm {
 public:
     TNormalFormsForm(QWidget* owner, std::string expression, std::string variables,
                      TFormsOptions options = {});
+    // The window on no run: Edit2 ("Zmienne:", at first `variables`) and Edit3 ("Mintermy:",
+    // row numbers) give the column whose forms Enter makes.
+    TNormalFormsForm(QWidget* owner, std::string variables);
     ~TNormalFormsForm() override;
 
     TListBox* ListBox1;
     QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
     QLabel* Label1;
     TKarnaughMap* KarnaughMap1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
 
     // Whether the forms are still being made.
     bool IsMaking() const { return Making; }
@@ -38,14 +51,29 @@ public:
     void OnCancel();
     // The report once made.
     const TFormsReport& Report() const { return Forms; }
+    // Enter in a field: reads the fields and makes the forms anew; false, with Label1 saying
+    // why, when a field cannot be read.
+    bool Remake();
 
 private:
+    void Build();
+    void Start();
     void Finish(TFormsReport&& report);
     void ShowMap(int expression);
+    void ShowMapGroups();
+    void CycleCell(std::uint32_t row);
     void StopMaking();
 
+    std::string Expression;
     std::string Variables;
+    bool FromMinterms = false;
+    std::vector<std::uint32_t> Minterms;
+    TFormsOptions Options;
     TFormsReport Forms;
+    // The function the map shows, which clicks change.
+    std::vector<bool> MapColumn;
+    std::vector<bool> MapDontCare;
+    int MapExpression = -1;
     std::thread Thread;
     std::atomic<bool> Cancel{false};
     bool Making = false;

@@ -1,6 +1,10 @@
 #include "TableFile.h"
 
+#include "FileError.h"
+#include "QtText.h"
+
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -8,9 +12,12 @@
 #include <cerrno>
 #include <new>
 #include <string>
-#include <system_error>
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -46,38 +53,100 @@ void ClearSystemError() {
     errno = 0;
 }
 
-std::error_code LastSystemError() {
-#if defined(_WIN32)
-    if (DWORD code = GetLastError(); code != 0) {
-        return {static_cast<int>(code), std::system_category()};
-    }
-#endif
-    return {errno, std::system_category()};
+QString CauseText(int error) {
+    const std::string text = FileErrorText(error);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString FailureCause(std::error_code system, const QFileDevice& file) {
-    if (system == std::errc::permission_denied || system == std::errc::operation_not_permitted) {
-        return QStringLiteral("brak uprawnień");
+#if !defined(_WIN32)
+// Qt replaces a file through a temporary name of the file's name and seven bytes more. Where
+// that does not fit the directory, returns a short free name beside the file under which the
+// table is saved and then renamed over it; else an empty text.
+QString ShortNameBeside(const QString& fileName) {
+    const QFileInfo target(fileName);
+    if (!target.exists() || target.isSymLink()) {
+        return {};
     }
-    bool quota = false;
-#if !defined(_WIN32) && defined(EDQUOT)
-    quota = system.value() == EDQUOT;
+    const QByteArray directory = QFile::encodeName(target.absolutePath());
+    long limit = pathconf(directory.constData(), _PC_NAME_MAX);
+    if (limit <= 0) {
+        limit = NAME_MAX;
+    }
+    const QString name = target.fileName();
+    if (QFile::encodeName(name).size() + 7 <= limit) {
+        return {};
+    }
+    // "." and "." and six letters around as many characters as leave Qt its seven bytes.
+    QString kept = name;
+    while (QFile::encodeName(kept).size() + 8 + 7 > limit) {
+        kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i) {
+            suffix += QLatin1Char(
+                "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
+        }
+        const QString candidate =
+            target.absolutePath() + QStringLiteral("/.") + kept + QLatin1Char('.') + suffix;
+        if (!QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
 #endif
-    if (system == std::errc::no_space_on_device || quota) {
-        return QStringLiteral("brak miejsca na dysku");
+
+QString FailureCause(const QFileDevice& file) {
+    int error = errno;
+#if defined(_WIN32)
+    switch (GetLastError()) {
+    case ERROR_SUCCESS:
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        error = EACCES;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        error = ENOSPC;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        error = ENOENT;
+        break;
+    case ERROR_WRITE_PROTECT:
+        error = EROFS;
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+        error = ENAMETOOLONG;
+        break;
+    case ERROR_INVALID_NAME:
+        error = EINVAL;
+        break;
+    default:
+        return QStringFromUtf8(u8"błąd systemu Windows nr ") + QString::number(GetLastError());
     }
-    if (system == std::errc::read_only_file_system) {
-        return QStringLiteral("system plików jest tylko do odczytu");
+#endif
+    if (error != 0) {
+        const std::string text = FileErrorText(error);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
-    if (system == std::errc::no_such_file_or_directory || system == std::errc::not_a_directory) {
-        return QStringLiteral("nie ma takiego katalogu");
+    // Qt's own refusals, which set no system code.
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringFromUtf8(u8"brak uprawnień");
+    case QFileDevice::OpenError:
+        return QStringFromUtf8(u8"nie można otworzyć pliku");
+    case QFileDevice::WriteError:
+        return QStringFromUtf8(u8"błąd zapisu");
+    case QFileDevice::RenameError:
+        return QStringFromUtf8(u8"nie można zastąpić pliku");
+    default:
+        return QStringFromUtf8(u8"nieznany błąd");
     }
-    QString text = file.errorString();
-    // The line that shows it ends in a full stop of its own.
-    while (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
-    }
-    return text.isEmpty() ? QStringLiteral("nieznany błąd") : text;
 }
 
 } // namespace
@@ -119,15 +188,20 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     TTableFileResult result;
     auto cancelled = [&] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     if (QFileInfo(fileName).isDir()) {
-        result.Failure = QStringLiteral("pod tą nazwą jest katalog");
+        result.Failure = CauseText(EISDIR);
         return result;
     }
+#if !defined(_WIN32)
+    const QString shortName = ShortNameBeside(fileName);
+#else
+    const QString shortName;
+#endif
     // Until commit the text goes to a temporary file; the destructor of an uncommitted one
     // removes it.
-    QSaveFile file(fileName);
+    QSaveFile file(shortName.isEmpty() ? fileName : shortName);
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.Failure = FailureCause(LastSystemError(), file);
+        result.Failure = FailureCause(file);
         return result;
     }
     std::string buffer;
@@ -135,33 +209,47 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
         ClearSystemError();
         const auto size = static_cast<qint64>(buffer.size());
         if (file.write(buffer.data(), size) != size) {
-            result.Failure = FailureCause(LastSystemError(), file);
+            result.Failure = FailureCause(file);
             return false;
         }
         buffer.clear();
         return true;
     };
     std::uint64_t done = 0;
-    std::string scratch;
     try {
         writer.Begin(buffer);
         for (const TLineRange& range : rows) {
-            for (std::size_t line = range.First; line <= range.Last && line < snapshot.Count();
-                 ++line) {
-                if (done % CancelInterval == 0) {
-                    if (cancelled()) {
-                        result.Cancelled = true;
-                        return result;
+            if (snapshot.Count() == 0 || range.First >= snapshot.Count()) {
+                continue;
+            }
+            const bool whole = snapshot.ForEachBlock(
+                range.First, std::min(range.Last, snapshot.Count() - 1),
+                [&](const TRowBlock& block, std::size_t from, std::size_t to) {
+                    for (std::size_t line = from; line <= to;) {
+                        // Rows held as bits are made a word of 64 rows at a time, a piece's
+                        // bytes in one go; stored lines are written one by one.
+                        const std::size_t run = std::max<std::size_t>(
+                            1, std::min<std::size_t>(block.Bits.Table ? ChunkBytes : CancelInterval,
+                                                     ChunkBytes / (block.LineLength(line) + 1)));
+                        if (cancelled()) {
+                            result.Cancelled = true;
+                            return false;
+                        }
+                        if (progress != nullptr) {
+                            progress->store(done, std::memory_order_relaxed);
+                        }
+                        const std::size_t end = std::min(to, line + run - 1);
+                        writer.Rows(block, line, end, buffer);
+                        done += end - line + 1;
+                        line = end + 1;
+                        if (buffer.size() >= ChunkBytes && !flush()) {
+                            return false;
+                        }
                     }
-                    if (progress != nullptr) {
-                        progress->store(done, std::memory_order_relaxed);
-                    }
-                }
-                writer.Row(snapshot.Line(line, scratch), buffer);
-                ++done;
-                if (buffer.size() >= ChunkBytes && !flush()) {
-                    return result;
-                }
+                    return true;
+                });
+            if (!whole) {
+                return result;
             }
         }
         writer.End(buffer);
@@ -179,9 +267,20 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     }
     ClearSystemError();
     if (!file.commit()) {
-        result.Failure = FailureCause(LastSystemError(), file);
+        result.Failure = FailureCause(file);
         return result;
     }
+#if !defined(_WIN32)
+    if (!shortName.isEmpty()) {
+        QFile::setPermissions(shortName, QFileInfo(fileName).permissions());
+        if (rename(QFile::encodeName(shortName).constData(),
+                   QFile::encodeName(fileName).constData()) != 0) {
+            result.Failure = CauseText(errno);
+            QFile::remove(shortName);
+            return result;
+        }
+    }
+#endif
     if (progress != nullptr) {
         progress->store(done);
     }

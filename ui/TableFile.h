@@ -26,9 +26,9 @@ TTableFormat ChooseTableFileFormat(QString& fileName, const QString& filter);
 struct TTableFileResult {
     bool Written = false;
     bool Cancelled = false;
-    // Why the file could not be written: a Polish phrase where the cause is known ("brak
-    // uprawnień", "brak miejsca na dysku", ...), else the system's text. Empty unless the
-    // write failed.
+    // Why the file could not be written, in Polish: the system's cause as FileErrorText
+    // names it ("brak uprawnień", "brak miejsca na urządzeniu", ...), else what Qt refused.
+    // Empty unless the write failed.
     QString Failure;
 };
 

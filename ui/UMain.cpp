@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "Messages.h"
+#include "QtText.h"
 
 #include "Encoding.h"
 #include "Evaluator.h"
@@ -42,8 +43,14 @@ TTableOptions WindowTableOptions() {
     return options;
 }
 
-int ProgressValue(std::uint64_t value) {
-    return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+// The bar's range is an int: counts beyond it are shown halved as often as it takes, while
+// its text names the true counts.
+int ProgressValue(std::uint64_t value, std::uint64_t total) {
+    while (total > static_cast<std::uint64_t>(INT_MAX)) {
+        total >>= 1;
+        value >>= 1;
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace
@@ -96,9 +103,16 @@ TForm1::TForm1() {
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(9, 96 + 257 - 19, 521 - 2, 18);
-    ProgressBar1->setFormat(QStringLiteral("%v z %m wierszy"));
     ProgressBar1->setAlignment(Qt::AlignCenter);
     ProgressBar1->hide();
+    Label3 = new QLabel(this);
+    Label3->setGeometry(9, 96 + 257 - 19 - 18, 521 - 2, 18);
+    Label3->setAutoFillBackground(true);
+    Label3->setBackgroundRole(QPalette::ToolTipBase);
+    Label3->setForegroundRole(QPalette::ToolTipText);
+    Label3->setFrameShape(QFrame::Box);
+    Label3->setIndent(3);
+    Label3->hide();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
 
@@ -106,21 +120,31 @@ TForm1::TForm1() {
     ProgressTimer->setInterval(UpdateInterval);
     connect(ProgressTimer, &QTimer::timeout, this, [this] { UpdateProgress(); });
     ListBox1->OnCopy = [this](std::vector<TLineRange> ranges) { StartCopy(std::move(ranges)); };
-    ListBox1->CanSaveAs = [this] { return HoldsTable(); };
-    ListBox1->OnSaveAs = [this] { SaveAs(); };
-    ListBox1->CanShowSteps = [this](std::size_t line) { return IsTableRow(line); };
-    ListBox1->OnShowSteps = [this](std::size_t line) { ShowSteps(line); };
-    ListBox1->CanShowForms = [this] { return HoldsTable(); };
-    ListBox1->OnShowForms = [this] { ShowForms(); };
+    ListBox1->AddMenuEntry({QStringFromUtf8(u8"Zapisz jako…"), true,
+                            [this](std::optional<std::size_t>) { return HoldsTable(); },
+                            [this](std::optional<std::size_t>) { SaveAs(); }});
+    ListBox1->AddMenuEntry(
+        {QStringFromUtf8(u8"Pokaż kroki"), true,
+         [this](std::optional<std::size_t> line) { return line && IsTableRow(*line); },
+         [this](std::optional<std::size_t> line) { ShowSteps(*line); }});
+    // On an empty list the forms window takes a column by its minterms.
+    ListBox1->AddMenuEntry({QStringFromUtf8(u8"Postaci kanoniczne i siatka Karnaugha"), false,
+                            [this](std::optional<std::size_t>) {
+                                return HoldsTable() || ListBox1->Items.Count() == 0;
+                            },
+                            [this](std::optional<std::size_t>) { ShowForms(); }});
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
                                             filters, &selectedFilter);
     };
     // However the list is emptied, its lines are no rows of a table any more.
     connect(&ListBox1->Items, &QAbstractItemModel::modelReset, this, [this] { TableRows.clear(); });
-    auto refuse = [this](std::size_t length) { AddLine(PasteTooLongLine(length)); };
-    Edit1->OnTooLong = refuse;
-    Edit2->OnTooLong = refuse;
+    auto refuse = [this](std::size_t length) { Say(PasteTooLongLine(length)); };
+    auto leftOut = [this](const TLeftOut& left) { Say(LeftOutLine(left)); };
+    for (TEdit* edit : {Edit1, Edit2}) {
+        edit->OnTooLong = refuse;
+        edit->OnLeftOut = leftOut;
+    }
 
     ApplyTabOrder();
     // A person types at once, into the expression field.
@@ -156,11 +180,16 @@ void TForm1::OnAnalyze() {
         summary.End = TTableEnd::OutOfMemory;
         summary.Rows = TableRowsShown();
         AddLine(TableEndLine(summary, VariableCount));
+        ShowHeldLines();
     }
+    // What the keys typed just before left out is told now, where the new list shows it.
+    Edit1->TellLeftOut();
+    Edit2->TellLeftOut();
 }
 
 void TForm1::Analyze() {
     StopRun();
+    ShowHeldLines();
     const std::uint64_t run = RunNumber + 1;
     Producer = StartAnalysis(
         *this, WindowTableOptions(), QuickTableCost,
@@ -213,8 +242,15 @@ void TForm1::UpdateProgress() {
         ProgressBar1->hide();
         return;
     }
-    ProgressBar1->setRange(0, ProgressValue(total));
-    ProgressBar1->setValue(ProgressValue(std::min(done, total)));
+    done = std::min(done, total);
+    ProgressBar1->setRange(0, ProgressValue(total, total));
+    ProgressBar1->setValue(ProgressValue(done, total));
+    // "z 1 wiersza", but "z 2 wierszy", "z 5 wierszy": after "z" only one takes the singular.
+    ProgressBar1->setFormat(
+        QStringLiteral("%1 z %2 %3")
+            .arg(done)
+            .arg(total)
+            .arg(total == 1 ? QStringLiteral("wiersza") : QStringLiteral("wierszy")));
     ProgressBar1->show();
 }
 
@@ -235,6 +271,7 @@ void TForm1::OnCancel() {
     summary.End = TTableEnd::Cancelled;
     summary.Rows = TableRowsShown();
     AddLine(TableEndLine(summary, VariableCount));
+    ShowHeldLines();
 }
 
 void TForm1::StopRun() {
@@ -302,6 +339,28 @@ void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
     StopRun();
     if (summary.End != TTableEnd::Cancelled) {
         FinishTable(*this, summary, VariableCount);
+    }
+    ShowHeldLines();
+}
+
+void TForm1::Say(const std::string& line) {
+    if (!RunActive) {
+        AddLine(line);
+        return;
+    }
+    HeldLines.push_back(line);
+    Label3->setText(QStringFromWindows1250(line));
+    Label3->setToolTip(Label3->text());
+    Label3->show();
+}
+
+void TForm1::ShowHeldLines() {
+    Label3->hide();
+    Label3->clear();
+    std::vector<std::string> lines = std::move(HeldLines);
+    HeldLines.clear();
+    for (const std::string& line : lines) {
+        AddLine(line);
     }
 }
 
@@ -376,7 +435,7 @@ void TForm1::FinishCopy(std::uint64_t copy, TClipboardText&& text) {
 
 void TForm1::TakeCopy(TClipboardText&& text) {
     if (text.Refused) {
-        AddLine(CopyRefusedLine(text.Lines));
+        Say(CopyRefusedLine(text.Lines));
     } else if (!text.Cancelled) {
         SetClipboardText(std::move(text.Utf8));
     }
@@ -405,10 +464,13 @@ void TForm1::ShowSteps(std::size_t line) {
 }
 
 void TForm1::ShowForms() {
-    if (!HoldsTable()) {
+    // On an empty list the window takes a column by its minterms, over the variables typed.
+    auto* forms = HoldsTable() ? new TNormalFormsForm(this, RunExpression, RunVariables)
+                  : ListBox1->Items.Count() == 0 ? new TNormalFormsForm(this, Edit2->Text())
+                                                 : nullptr;
+    if (forms == nullptr) {
         return;
     }
-    auto* forms = new TNormalFormsForm(this, RunExpression, RunVariables);
     forms->show();
     forms->raise();
     forms->activateWindow();
@@ -416,11 +478,11 @@ void TForm1::ShowForms() {
 
 void TForm1::SaveAs() {
     if (RunActive) {
-        AddLine(SaveWhileRunningLine());
+        Say(SaveWhileRunningLine());
         return;
     }
     if (SaveJob.Active) {
-        AddLine(SaveWhileSavingLine(SaveName));
+        Say(SaveWhileSavingLine(SaveName));
         return;
     }
     if (TableRows.empty()) {
@@ -465,7 +527,7 @@ void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
     // The thread's last act was to post this.
     StopJob(SaveJob);
     if (!result.Failure.isEmpty()) {
-        AddLine(SaveFailedLine(SaveName, result.Failure));
+        Say(SaveFailedLine(SaveName, result.Failure));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Run.h"
 #include "TableFile.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QString>
 #include <QTimer>
@@ -69,7 +70,9 @@ public:
     void ShowSteps(std::size_t line);
     // "Postaci kanoniczne i siatka Karnaugha": while the list holds a table or one is being
     // made, opens at once a window of its own (TNormalFormsForm) with the forms of the last
-    // run's expression over its variable list; the main window goes on working meanwhile.
+    // run's expression over its variable list; on an empty list, the same window taking a
+    // column by its minterms over the variables typed; the main window goes on working
+    // meanwhile.
     void ShowForms();
     // Asks where to save: offers `filters` (separated by ";;", as QFileDialog takes them),
     // `selectedFilter` chosen at first, sets `selectedFilter` to the one chosen and returns
@@ -78,9 +81,19 @@ public:
 
     // Shows rows done of all rows during a long run, copy or save.
     QProgressBar* ProgressBar1;
+    // While a table is still arriving, shows the window's own last line (a refused save or
+    // paste), which would be lost among the rows; the list gets it after the table's end.
+    QLabel* Label3;
+
+    // Adds one of the window's own lines to the list; while a table is still arriving, shows
+    // it on Label3 and holds it until the table ends, then adds it after the table's last
+    // line. Never a row of the table, so never saved with it.
+    void Say(const std::string& line);
 
 private:
     void StopRun();
+    // Adds the lines held during the run that has ended, and hides Label3.
+    void ShowHeldLines();
     void ReceiveRows(std::uint64_t run, TRowBlock&& rows);
     void FinishRun(std::uint64_t run, const TTableSummary& summary);
     void ShowArrivedRows();
@@ -144,6 +157,7 @@ private:
     QString LastSaveFilter;
     // Updates ProgressBar1 while a copy or a save goes on.
     QTimer* ProgressTimer;
+    std::vector<std::string> HeldLines;
     // Rows that arrived since the list was last updated.
     std::vector<TRowBlock> Arrived;
     bool UpdatePending = false;

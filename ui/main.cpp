@@ -1,4 +1,5 @@
 // The window program's start: the application, the main window, the message loop.
+#include "Locale.h"
 #include "UMain.h"
 
 #include <QApplication>
@@ -39,6 +40,9 @@ void NameRuntimeDirectory() {
 
 int main(int argc, char** argv) {
     NameRuntimeDirectory();
+    // The window system gets the titles in the locale's character set: in the POSIX locale
+    // a Polish title would reach it as Latin-1 bytes, and no one could find it by its name.
+    UseUtf8CharacterType();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("analizator"));
     QApplication::setDesktopFileName(QStringLiteral("analizator"));

@@ -1,0 +1,83 @@
+// The minimiser alone on held-out random columns (half their rows 1) of 8 to 20 variables, on
+// the calling thread: for each column the minimal sum of products and, by the complement, the
+// minimal product of sums, each with its time, size and whether it is proven. One line per
+// form: "variables column form milliseconds terms literals proven"; then forms plainly
+// minimal at 16 and 20 variables, their form named after the function. Built against this
+// tree's analysis library and, by bench/minimal.sh, against the build before, whose
+// MinimizeSumOfProducts took the same arguments.
+#include "Minimal.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+// One line per form of the function over n variables whose value on row r is value(r).
+template <typename TValue> void Measure(std::size_t n, int k, const char* name, TValue&& value) {
+    std::vector<bool> column(std::size_t{1} << n);
+    for (std::uint32_t row = 0; row < column.size(); ++row) {
+        column[row] = value(row);
+    }
+    for (const char* form : {"sum", "product"}) {
+        std::vector<bool> values = column;
+        if (form[0] == 'p') {
+            values.flip();
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        const TMinimalSum minimal = MinimizeSumOfProducts(n, values);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count();
+        std::size_t literals = 0;
+        for (const TCube& term : minimal.Products) {
+            literals += CubeLiterals(term, n);
+        }
+        std::printf("%zu %d %s%s %.1f %zu %zu %d\n", n, k, name, form, ms, minimal.Products.size(),
+                    literals, minimal.End == TMinimizeEnd::Proven ? 1 : 0);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main() {
+    struct TSize {
+        std::size_t Variables;
+        int Columns;
+    };
+    // Seeds no test uses.
+    const TSize sizes[] = {{8, 20}, {10, 10}, {12, 5}, {16, 3}, {20, 2}};
+    for (const TSize& size : sizes) {
+        for (int k = 0; k < size.Columns; ++k) {
+            std::mt19937 random(static_cast<unsigned>(20260000 + size.Variables * 100 + k));
+            Measure(size.Variables, k, "",
+                    [&random](std::uint32_t) { return (random() & 1) != 0; });
+        }
+    }
+    // Forms plainly minimal, which a proof by rows no product holds two of shows at any
+    // size: a sum of pairs (ab+cd+...), a product of sums of pairs multiplied out, and a
+    // multiplexer of 4 select and 16 data variables.
+    for (std::size_t n : {16, 20}) {
+        const int pairs = static_cast<int>(n / 2);
+        Measure(n, 0, "pairs-", [pairs](std::uint32_t row) {
+            for (int pair = 0; pair < pairs; ++pair) {
+                if (((row >> (2 * pair)) & 3) == 3) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        Measure(n, 0, "pos-", [pairs](std::uint32_t row) {
+            for (int pair = 0; pair < pairs; ++pair) {
+                if (((row >> (2 * pair)) & 3) == 0) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+    Measure(20, 0, "mux-", [](std::uint32_t row) { return ((row >> (4 + (row & 15))) & 1) != 0; });
+    return 0;
+}

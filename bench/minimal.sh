@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The minimiser on held-out random columns of 8, 10, 12, 16 and 20 variables, one core, this
+# build against the build before (BASELINE_REF, by default the commit before the exact
+# minimiser, built here into a temporary directory unless BASELINE_BUILD names a build of its
+# analysis library): per size and form, the mean and worst time, how many are proven, and the
+# products (sums) and literals of all columns together; then the same for forms plainly
+# minimal (pairs-, pos-, mux-: a sum of pairs, a product of sums, a 16-way multiplexer),
+# which should be proven at any size. Needs the build (scripts/build.sh),
+# git and g++.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+baseline_ref=${BASELINE_REF:-4d1e1e9}
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
+# shellcheck source=bench/cores.sh
+source bench/cores.sh
+
+baseline=${BASELINE_BUILD:-}
+source_dir=
+if [[ -z $baseline ]]; then
+    echo "== building the baseline ($baseline_ref) in a temporary directory"
+    worktree=$work/baseline-source
+    git worktree add --detach "$worktree" "$baseline_ref" >/dev/null 2>&1
+    baseline=$work/baseline-build
+    cmake -S "$worktree" -B "$baseline" -G Ninja -DANALIZATOR_TESTS=OFF -DANALIZATOR_WINDOW=OFF \
+        -DANALIZATOR_BENCHMARKS=OFF >/dev/null
+    cmake --build "$baseline" --target analysis >/dev/null
+    source_dir=$worktree
+fi
+source_dir=${BASELINE_SOURCE:-$source_dir}
+g++ -O2 -std=c++20 -I"$source_dir/analysis" -o "$work/minimal-before" bench/MinimalBench.cpp \
+    "$baseline/analysis/libanalysis.a"
+
+echo "== machine: one core (${usable_cores[0]}) of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+$one_core "$build/bench/minimal_bench" >"$work/new.txt"
+$one_core "$work/minimal-before" >"$work/old.txt"
+echo "   (target: every column of up to 10 variables proven, within 1 s, and within 50 ms up to 8)"
+printf '%-4s %-14s | %-44s | %-44s\n' vars form "this build: mean / worst ms, proven, size" \
+    "before: mean / worst ms, proven, size"
+awk '
+    FNR == NR { key = $1 " " $3; nt[key] += $4; if ($4 > nw[key]) nw[key] = $4; nc[key]++;
+                np[key] += $7; nterms[key] += $5; nlit[key] += $6; order[++count] = key; next }
+    { key = $1 " " $3; ot[key] += $4; if ($4 > ow[key]) ow[key] = $4;
+      op[key] += $7; oterms[key] += $5; olit[key] += $6 }
+    END {
+        for (i = 1; i <= count; ++i) {
+            key = order[i]; if (seen[key]++) continue
+            split(key, part, " ")
+            printf "%-4s %-14s | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit\n",
+                part[1], part[2], nt[key] / nc[key], nw[key], np[key], nc[key], nterms[key], nlit[key],
+                ot[key] / nc[key], ow[key], op[key], nc[key], oterms[key], olit[key]
+        }
+    }' "$work/new.txt" "$work/old.txt"

@@ -1,0 +1,385 @@
+// The page in the system's Chromium, opened from the disk as a person opens it: its rows,
+// lines and menu against the command line's, its keys, its links, and Esc on a long run.
+// ANALIZATOR_PAGE names the page, ANALIZATOR_CLI the command line; CHROMIUM the browser
+// (default: chromium on PATH).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const pageUrl = pathToFileURL(resolve(process.env.ANALIZATOR_PAGE || 'build-web/analizator.html')).href;
+const cli = resolve(process.env.ANALIZATOR_CLI || 'build/cli/analizator-cli');
+
+export function chromiumPath() {
+    if (process.env.CHROMIUM) {
+        return process.env.CHROMIUM;
+    }
+    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+        .toString().trim();
+}
+
+export function launchOptions() {
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    // Chromium refuses to run as root inside its sandbox.
+    if (process.getuid && process.getuid() === 0) {
+        args.push('--no-sandbox');
+    }
+    return { executablePath: chromiumPath(), args };
+}
+
+function runCli(args, input) {
+    const result = spawnSync(cli, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
+    return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+}
+
+let profile;
+let context;
+let page;
+
+before(async () => {
+    profile = mkdtempSync(join(tmpdir(), 'analizator-page-'));
+    context = await chromium.launchPersistentContext(profile, {
+        ...launchOptions(),
+        headless: true,
+        acceptDownloads: true,
+        viewport: { width: 900, height: 700 },
+    });
+    page = await open();
+});
+
+after(async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+});
+
+async function open(fragment = '') {
+    const opened = context.pages()[0] || await context.newPage();
+    await opened.addInitScript(() => {
+        window.longestTask = 0;
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) {
+                window.longestTask = Math.max(window.longestTask, entry.duration);
+            }
+        }).observe({ type: 'longtask', buffered: true });
+    });
+    await opened.goto('about:blank');
+    await opened.goto(pageUrl + fragment);
+    await opened.waitForSelector('html[data-ready=true]');
+    return opened;
+}
+
+const listBox = () => page.getByRole('listbox', { name: 'Rezultat:' });
+const expressionBox = () => page.getByRole('textbox', { name: 'Wyrażenie:' });
+const variablesBox = () => page.getByRole('textbox', { name: 'Zmienne:' });
+const variablesCheck = () => page.getByRole('checkbox', { name: 'Zmienne:' });
+
+// Waits until no run, copy or save goes on and the lines in view are drawn: the list is busy
+// until then.
+async function settled() {
+    await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') !== 'true');
+}
+
+async function analyzeText(expression, variables) {
+    await expressionBox().fill(expression);
+    if (variables !== undefined) {
+        await variablesCheck().check();
+        await variablesBox().fill(variables);
+    } else {
+        await variablesCheck().uncheck();
+    }
+    await expressionBox().press('Enter');
+    await settled();
+}
+
+// The list's visible lines, as a screen reader has them: its options.
+async function visibleLines() {
+    await settled();
+    return listBox().getByRole('option').allTextContents();
+}
+
+async function lineCount() {
+    await settled();
+    return Number(await page.locator('#ListBox1 [role=option]').first().getAttribute('aria-setsize'));
+}
+
+async function chooseFromMenu(name) {
+    await listBox().focus();
+    await page.keyboard.press('Shift+F10');
+    await page.getByRole('menuitem', { name }).click();
+}
+
+async function saveAs(format) {
+    await chooseFromMenu('Zapisz jako…');
+    await page.getByRole('combobox', { name: 'Format:' }).selectOption(format);
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Zapisz' }).click();
+    const file = await (await download).path();
+    return readFileSync(file, 'utf8');
+}
+
+describe('the page', () => {
+    test('opens with the focus in "Wyrażenie:", its controls found by role and name', async () => {
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit1');
+        // The window's tab order.
+        const order = [];
+        for (let i = 0; i < 4; i++) {
+            await page.keyboard.press('Tab');
+            order.push(await page.evaluate(() => document.activeElement.id));
+        }
+        assert.deepEqual(order, ['Button1', 'CheckBox1', 'Edit2', 'ListBox1']);
+        await expressionBox().focus();
+        for (const control of [expressionBox(), variablesBox(), variablesCheck(), listBox(),
+            page.getByRole('button', { name: 'Analizuj' })]) {
+            assert.equal(await control.count(), 1);
+        }
+    });
+
+    // Rows read back through "Zapisz jako…" as text, equal to the command line's output.
+    const tableCases = [
+        { expression: 'ab+c' },
+        { expression: '~~a>b' },
+        { expression: '1 * 0 + a' },
+        { expression: 'a?b;c' },
+        { expression: '(a;b)c' },
+        { expression: 'żab+c;a^b=c>a' },
+        { expression: '(a+b)(c^d)+~(e>f)' },
+        { expression: 'a+b', variables: 'ba' },
+        { expression: 'ab', variables: 'a*' },
+        { expression: 'a>b', variables: '' },
+        { expression: '' },
+    ];
+    for (const item of tableCases) {
+        test(`rows of "${item.expression}"${item.variables !== undefined ? ` over "${item.variables}"` : ''} equal the command line's`, async () => {
+            await analyzeText(item.expression, item.variables);
+            const args = item.variables !== undefined ? ['--vars', item.variables] : [];
+            const expected = runCli([...args, '-'], item.expression + '\n');
+            assert.equal(expected.status, 0);
+            assert.equal(await saveAs('text'), expected.stdout);
+            const shown = await visibleLines();
+            assert.deepEqual(shown, expected.stdout.split('\n').slice(0, shown.length));
+        });
+    }
+
+    test('every format of "Zapisz jako…" is the command line\'s, byte for byte', async () => {
+        const expression = 'a*b;a^b|„x”';
+        await analyzeText(expression, 'ab');
+        for (const format of ['text', 'csv', 'tsv', 'markdown', 'latex', 'json']) {
+            const expected = runCli(['--vars', 'ab', '--format', format, '-'], expression + '\n');
+            assert.equal(expected.status, 0, format);
+            assert.equal(await saveAs(format), expected.stdout, format);
+        }
+    });
+
+    test('error lines and the end line of a table too large are the window\'s', async () => {
+        const cases = [
+            { expression: '((a', line: 'Nieprawidłowa liczba nawiasów otwierających i zamykająych' },
+            { expression: 'a**b', line: 'Dwa operatory obok siebie!' },
+        ];
+        for (const item of cases) {
+            await analyzeText(item.expression);
+            assert.deepEqual(await visibleLines(), [item.line]);
+            const cliRun = runCli(['-'], item.expression + '\n');
+            assert.equal(cliRun.status, 1);
+            assert.equal(cliRun.stderr.trim(), item.line);
+        }
+        // Too many rows for the list, and rows that would take more than the list's memory.
+        await analyzeText('abcdefghijklmnopqrstuvwxyzABCDE');
+        assert.deepEqual(await visibleLines(),
+            ['Za dużo zmiennych dla tabeli: 31 zmiennych to 2147483648 wierszy.']);
+        await analyzeText('abcdefghijklmnopqrstuvwx' + ' '.repeat(60));
+        assert.deepEqual(await visibleLines(),
+            ['Za dużo zmiennych dla tabeli: 24 zmienne to 16777216 wierszy.']);
+    });
+
+    test('characters that Windows-1250 cannot hold are refused with a line; the rest is taken', async () => {
+        await analyzeText('');
+        await expressionBox().fill('');
+        await expressionBox().focus();
+        await page.keyboard.insertText('a😀+b');
+        assert.equal(await expressionBox().inputValue(), 'a+b');
+        const lines = await visibleLines();
+        assert.deepEqual(lines.slice(-1),
+            ['Znak „😀” (U+1F600) na pozycji 2 nie ma odpowiednika w kodowaniu Windows-1250.']);
+        // Text that comes past the input's beforeinput (a script's insertText, as some
+        // extensions type) goes by the same rules, and is what the run reads.
+        await page.evaluate(() => document.execCommand('insertText', false, '😀c'));
+        assert.equal(await expressionBox().inputValue(), 'a+bc');
+        await expressionBox().press('Enter');
+        assert.deepEqual(await visibleLines(), runCli(['a+bc']).stdout.trimEnd().split('\n'));
+    });
+
+    test('a paste: what comes before its line break, up to 4194304 characters whole; a longer one refused', async () => {
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        const paste = async (text) => {
+            await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            await expressionBox().focus();
+            await page.keyboard.press('Control+A');
+            await page.keyboard.press('Control+V');
+        };
+        await paste('a+b\nc');
+        assert.equal(await expressionBox().inputValue(), 'a+b');
+        const longest = 'a+'.repeat(2097151) + 'bb';
+        await paste(longest);
+        await expressionBox().press('Enter');
+        await settled();
+        const expected = runCli(['-'], longest + '\n');
+        assert.equal(await saveAs('text'), expected.stdout);
+        const before = await lineCount();
+        await paste(longest + 'c');
+        await page.waitForFunction((n) => Number(document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize')) === n + 1, before);
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const lines = await visibleLines();
+        assert.equal(lines[lines.length - 1],
+            'Wklejony tekst ma 4194305 znaków; pole mieści najwyżej 4194304. Pole pozostało bez zmian.');
+        // The field still holds the paste before: its run is the same table.
+        await expressionBox().press('Enter');
+        await settled();
+        assert.equal(await saveAs('text'), expected.stdout);
+        // The browser's own "select all", as the driver's fill uses it, takes the whole text,
+        // wherever the cursor was.
+        await expressionBox().press('Home');
+        await analyzeText('a^b');
+        assert.deepEqual(await visibleLines(), ['00 || 0', '10 || 1', '01 || 1', '11 || 0']);
+    });
+
+    test('the check box rule: unchecked the letters are written in, checked the list is kept', async () => {
+        await analyzeText('ba+c');
+        assert.equal(await variablesBox().inputValue(), 'bac');
+        await variablesCheck().check();
+        await variablesBox().fill('cab');
+        await expressionBox().fill('ab');
+        await page.getByRole('button', { name: 'Analizuj' }).click();
+        await settled();
+        assert.equal(await variablesBox().inputValue(), 'cab');
+        assert.deepEqual(await visibleLines(), runCli(['--vars', 'cab', 'ab']).stdout.trimEnd().split('\n'));
+    });
+
+    test('Enter in a field and Alt+U run it', async () => {
+        await variablesCheck().uncheck();
+        await expressionBox().fill('a^b');
+        await expressionBox().press('Enter');
+        assert.deepEqual(await visibleLines(), ['00 || 0', '10 || 1', '01 || 1', '11 || 0']);
+        await expressionBox().fill('~a');
+        await variablesBox().focus();
+        await page.keyboard.press('Alt+U');
+        assert.deepEqual(await visibleLines(), ['0 || 1', '1 || 0']);
+    });
+
+    test('Esc stops a long run with the window\'s line; the page\'s thread is never held long', async () => {
+        // 2^24 rows rewritten as text (the space keeps them from compiling).
+        await expressionBox().fill('(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x ');
+        await page.evaluate(() => { window.longestTask = 0; });
+        await expressionBox().press('Enter');
+        await page.getByRole('progressbar').waitFor();
+        assert.match(await page.getByRole('progressbar').textContent(), /^\d+ z 16777216 wierszy$/);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false');
+        const count = await lineCount();
+        assert.ok(count > 1 && count < 16777216, String(count));
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const lines = await visibleLines();
+        assert.equal(lines[lines.length - 1], `Analiza przerwana po ${count - 1} z 16777216 wierszy.`);
+        const longest = await page.evaluate(() => window.longestTask);
+        console.log(`# longest task of the page's thread during the run and Esc: ${longest} ms`);
+        // A freeze, not a speed target: those are the bench's.
+        assert.ok(longest < 500, String(longest));
+    });
+
+    test('the list\'s keys: End, Home, arrows with Shift, Ctrl+A and Ctrl+C', async () => {
+        await analyzeText('abcdefghijklmnopqrst');
+        await listBox().focus();
+        await page.keyboard.press('End');
+        let lines = await visibleLines();
+        assert.equal(lines[lines.length - 1], '11111111111111111111 || 1');
+        await page.keyboard.press('Home');
+        await page.keyboard.press('Shift+ArrowDown');
+        await page.keyboard.press('Shift+ArrowDown');
+        await settled();
+        const selected = await listBox().locator('[role=option][aria-selected=true]').allTextContents();
+        assert.deepEqual(selected, runCli(['abcdefghijklmnopqrst']).stdout.split('\n').slice(0, 3));
+        await page.keyboard.press('PageDown');
+        await settled();
+        assert.equal(await listBox().locator('[role=option][aria-selected=true]').count(), 1);
+        await analyzeText('ab+c');
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        await listBox().focus();
+        await page.keyboard.press('Control+A');
+        await page.keyboard.press('Control+C');
+        await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false');
+        const copied = await page.evaluate(() => navigator.clipboard.readText());
+        assert.equal(copied, runCli(['ab+c']).stdout.replace(/\n$/, ''));
+    });
+
+    test('"Pokaż kroki" shows the road of the current row', async () => {
+        await analyzeText('~~a>b');
+        await listBox().focus();
+        await page.keyboard.press('Home');
+        await chooseFromMenu('Pokaż kroki');
+        const panel = page.getByRole('dialog', { name: 'Kroki wiersza 00' });
+        await panel.waitFor();
+        await page.waitForFunction(() => document.querySelectorAll('#StepsList li').length > 0);
+        assert.deepEqual(await panel.getByRole('option').allTextContents(), [
+            '~~0>0',
+            'etap 1 (~0): „~0” zastąpione przez „1” od pozycji 1: ~1>0',
+            'etap 2 (~1): „~1” zastąpione przez „0” od pozycji 0: 0>0',
+            'etap 7 (>): „0>0” zastąpione przez „1” od pozycji 0: 1',
+            '00 || 1',
+        ]);
+        await page.keyboard.press('Escape');
+        await panel.waitFor({ state: 'hidden' });
+        // From the mouse the menu is about the row under the pointer.
+        await listBox().getByRole('option').nth(3).click({ button: 'right' });
+        await page.getByRole('menuitem', { name: 'Pokaż kroki' }).click();
+        await page.getByRole('dialog', { name: 'Kroki wiersza 11' }).waitFor();
+        await page.keyboard.press('Escape');
+    });
+
+    test('the forms and the Karnaugh map of a four-variable expression', async () => {
+        const expression = '~a~b~c+bd+a~bc';
+        await analyzeText(expression);
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li').length > 0);
+        const expected = runCli(['--forms', expression]).stdout.trimEnd().split('\n');
+        assert.deepEqual(await panel.getByRole('listbox').getByRole('option').allTextContents(), expected);
+        assert.equal(await page.locator('#FormsLabel').textContent(), 'Grupy postaci minimalnej: a~bc+~a~b~c+bd');
+        // Every cell holds its row's value, placed by the Gray code of its edges.
+        const cells = await page.locator('#FormsMap svg g[data-row]').evaluateAll((groups) =>
+            groups.map((g) => [Number(g.dataset.row), Number(g.dataset.value)]));
+        assert.equal(cells.length, 16);
+        const minterms = expected[1].replace('Mintermy: ', '').split(', ').map(Number);
+        for (const [row, value] of cells) {
+            assert.equal(value, minterms.includes(row) ? 1 : 0, `row ${row}`);
+        }
+        // The cell at the second column of the top edge (digits 01: b set) and the first row.
+        const first = await page.locator('#FormsMap svg g[data-row]').nth(1 * 4).getAttribute('data-row');
+        assert.equal(first, '2');
+        assert.equal(await page.locator('#FormsMap svg g.group').count(), 3);
+        await page.keyboard.press('Escape');
+        await panel.waitFor({ state: 'hidden' });
+    });
+
+    test('a link fills the fields and runs; Back returns to the run before', async () => {
+        page = await open('#' + new URLSearchParams({ w: 'a+b', z: 'ba' }).toString());
+        await settled();
+        assert.equal(await expressionBox().inputValue(), 'a+b');
+        assert.equal(await variablesCheck().isChecked(), true);
+        assert.equal(await variablesBox().inputValue(), 'ba');
+        assert.deepEqual(await visibleLines(), runCli(['--vars', 'ba', 'a+b']).stdout.trimEnd().split('\n'));
+        await analyzeText('x;y>z');
+        assert.equal(new URL(page.url()).hash, '#' + new URLSearchParams({ w: 'x;y>z' }).toString());
+        await page.goBack();
+        await page.waitForFunction(() => document.getElementById('Edit1').value === 'a+b');
+        await settled();
+        assert.equal(await variablesBox().inputValue(), 'ba');
+        assert.deepEqual(await visibleLines(), runCli(['--vars', 'ba', 'a+b']).stdout.trimEnd().split('\n'));
+    });
+});

@@ -1,0 +1,551 @@
+// The page's binding to the analysis: each function takes and gives the page's UTF-8 texts and
+// leaves every rule, line and format to the core.
+#include "CompiledTable.h"
+#include "Encoding.h"
+#include "Format.h"
+#include "NormalForms.h"
+#include "RowRoad.h"
+#include "Run.h"
+#include "Table.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+const TUtf8Encoder& Encoder() {
+    static const TUtf8Encoder encoder;
+    return encoder;
+}
+
+std::string Utf8(std::string_view windows1250) {
+    std::string out;
+    Encoder().Append(out, windows1250);
+    return out;
+}
+
+// The page's fields hold only what Windows-1250 can hold, so this converts whole.
+std::string Windows1250(const std::string& utf8) {
+    return Windows1250FromUtf8(utf8).Text;
+}
+
+val Bytes(std::string_view bytes) {
+    return val(emscripten::typed_memory_view(bytes.size(),
+                                             reinterpret_cast<const unsigned char*>(bytes.data())))
+        .call<val>("slice");
+}
+
+// The code points that Windows-1250 holds above ASCII, learnt from the core's own decoder.
+const std::vector<char32_t>& HighCodePoints() {
+    static const std::vector<char32_t> points = [] {
+        std::vector<char32_t> found;
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const std::string utf8 = Utf8(std::string(1, static_cast<char>(byte)));
+            TConversion back = Windows1250FromUtf8(utf8);
+            if (!back.Ok) {
+                continue;
+            }
+            // One character of two or three bytes.
+            char32_t point = static_cast<unsigned char>(utf8[0]) & (utf8.size() == 2 ? 0x1F : 0x0F);
+            for (std::size_t i = 1; i < utf8.size(); ++i) {
+                point = point << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+            }
+            found.push_back(point);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return points;
+}
+
+// The characters above ASCII that a field may hold.
+val HighCharacters() {
+    val points = val::array();
+    for (char32_t point : HighCodePoints()) {
+        points.call<void>("push", static_cast<double>(point));
+    }
+    return points;
+}
+
+// What of a text typed or pasted a field takes: the characters that Windows-1250 can hold;
+// `refused` is the core's sentence naming the first other one, empty when all were taken.
+val KeepWindows1250(const std::string& utf8) {
+    val result = val::object();
+    if (IsAscii(utf8) || Windows1250FromUtf8(utf8).Ok) {
+        result.set("text", utf8);
+        result.set("refused", std::string());
+        return result;
+    }
+    const std::vector<char32_t>& high = HighCodePoints();
+    std::string kept;
+    TConversion first;
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::string_view character = std::string_view(utf8).substr(i, length);
+        ++position;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < character.size(); ++k) {
+            point = point << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
+        }
+        if (length == 1 || std::binary_search(high.begin(), high.end(), point)) {
+            kept.append(character);
+        } else if (first.Character.empty()) {
+            first.Character = std::string(character);
+            first.CodePoint = point;
+            first.Position = position;
+            first.Offset = i;
+        }
+        i += length;
+    }
+    result.set("text", kept);
+    result.set("refused",
+               first.Character.empty() ? std::string() : DescribeConversionFailure(first));
+    return result;
+}
+
+// The controls of a run as the page hands them over: the fields' texts in, what the run wrote
+// back out.
+class TWebControls : public TRunControls {
+public:
+    TWebControls(std::string expression, bool typedByHand, std::string variables)
+        : Expression(std::move(expression)), TypedByHand(typedByHand),
+          Variables(std::move(variables)) {}
+    std::string ReadExpression() override { return Windows1250(Expression); }
+    bool ReadVariablesTypedByHand() override { return TypedByHand; }
+    std::string ReadVariables() override { return Windows1250(Variables); }
+    void WriteVariables(const std::string& variables) override {
+        Variables = Utf8(variables);
+        Written = true;
+    }
+    void ClearLines() override {
+        Lines.clear();
+        Cleared = true;
+    }
+    void AddLine(std::string_view line) override { Lines.push_back(Utf8(line)); }
+
+    std::string Expression;
+    bool TypedByHand;
+    std::string Variables;
+    bool Written = false;
+    bool Cleared = false;
+    std::vector<std::string> Lines;
+};
+
+val Strings(const std::vector<std::string>& texts) {
+    val list = val::array();
+    for (const std::string& text : texts) {
+        list.call<void>("push", text);
+    }
+    return list;
+}
+
+// The start of a run (StartRun): `code` 0 when the table is to be made of `expression` over
+// `variables`; the variable field's new text when the run wrote it; the lines that the list
+// holds after it.
+val StartWebRun(const std::string& expression, bool typedByHand, const std::string& variables) {
+    TWebControls controls(expression, typedByHand, variables);
+    TTableJob job;
+    const int code = StartRun(controls, job);
+    val result = val::object();
+    result.set("code", code);
+    result.set("variablesWritten", controls.Written);
+    result.set("variables", controls.Variables);
+    result.set("lines", Strings(controls.Lines));
+    result.set("expression", Utf8(job.Expression));
+    result.set("jobVariables", Utf8(job.Variables));
+    result.set("variableCount", static_cast<double>(job.Variables.size()));
+    return result;
+}
+
+// TTableEnd by number, as the page passes it.
+TTableEnd EndOf(int end) {
+    switch (end) {
+    case 1:
+        return TTableEnd::Cancelled;
+    case 2:
+        return TTableEnd::TooLarge;
+    case 3:
+        return TTableEnd::OutOfMemory;
+    default:
+        return TTableEnd::Complete;
+    }
+}
+
+int EndNumber(TTableEnd end) {
+    switch (end) {
+    case TTableEnd::Cancelled:
+        return 1;
+    case TTableEnd::TooLarge:
+        return 2;
+    case TTableEnd::OutOfMemory:
+        return 3;
+    case TTableEnd::Complete:
+        break;
+    }
+    return 0;
+}
+
+std::string EndLine(int end, double rows, double variableCount) {
+    TTableSummary summary;
+    summary.End = EndOf(end);
+    summary.Rows = static_cast<std::uint64_t>(rows);
+    return Utf8(TableEndLine(summary, static_cast<std::size_t>(variableCount)));
+}
+
+// Makes the table of a run, one thread, handing each block to `deliver` as plain arrays: a
+// text block's Windows-1250 bytes with its line ends (or its width), or a compiled block's
+// bits. Returns the summary.
+val ProduceWebTable(const std::string& expression, const std::string& variables, double byteLimit,
+                    val deliver) {
+    TTableOptions options;
+    options.Threads = 1;
+    options.ByteLimit = static_cast<std::uint64_t>(byteLimit);
+    options.RowLimit = static_cast<std::uint64_t>(INT_MAX);
+    options.Bits = true;
+    const TTableSummary summary = ProduceTable(
+        Windows1250(expression), Windows1250(variables), options, [&](TRowBlock&& rows) {
+            val block = val::object();
+            if (rows.Bits.Table) {
+                block.set("first", static_cast<double>(rows.Bits.First));
+                block.set("count", static_cast<double>(rows.Bits.Count));
+                block.set("wordCount", static_cast<double>(rows.Bits.WordCount));
+                block.set("words", Bytes(std::string_view(
+                                       reinterpret_cast<const char*>(rows.Bits.Words.data()),
+                                       rows.Bits.Words.size() * sizeof(std::uint64_t))));
+            } else {
+                block.set("bytes", Bytes(rows.Bytes));
+                block.set("width", rows.Width);
+                block.set("ends",
+                          Bytes(std::string_view(reinterpret_cast<const char*>(rows.Ends.data()),
+                                                 rows.Ends.size() * sizeof(std::uint32_t))));
+            }
+            block.set("rows", static_cast<double>(rows.Count()));
+            deliver(block);
+        });
+    val result = val::object();
+    result.set("end", EndNumber(summary.End));
+    result.set("rows", static_cast<double>(summary.Rows));
+    return result;
+}
+
+std::string CopiedBytes(const val& array) {
+    std::string bytes;
+    bytes.resize(array["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
+        .call<void>("set", array);
+    return bytes;
+}
+
+// The lines of the page's list, as the window's list holds them: blocks of a table's rows (as
+// text, or as bits made into lines when asked for) and single lines among them.
+class TWebList {
+public:
+    void Clear() {
+        Entries.clear();
+        Lines = 0;
+        TableRows = 0;
+    }
+    // The run whose rows come next: its expression and variable list.
+    void SetTable(const std::string& expression, const std::string& variables) {
+        Expression = Windows1250(expression);
+        Variables = Windows1250(variables);
+        Compiled.reset();
+    }
+    // A line of the page's own, kept as UTF-8: it may name a character that Windows-1250
+    // cannot hold.
+    void AddLine(const std::string& utf8) {
+        Entries.push_back({Lines, {}, false, utf8});
+        ++Lines;
+    }
+    void AddText(val bytes, unsigned width, val ends) {
+        TRowBlock block;
+        block.Bytes = CopiedBytes(bytes);
+        block.Width = width;
+        if (width == 0) {
+            std::string raw = CopiedBytes(ends);
+            block.Ends.resize(raw.size() / sizeof(std::uint32_t));
+            std::memcpy(block.Ends.data(), raw.data(), block.Ends.size() * sizeof(std::uint32_t));
+        }
+        Add(std::move(block));
+    }
+    // False when the run's text does not compile here, which cannot be for bits it made.
+    bool AddBits(double first, double count, double wordCount, val words) {
+        if (!Compiled) {
+            std::optional<TCompiledTable> table = TCompiledTable::Compile(Expression, Variables);
+            if (!table) {
+                return false;
+            }
+            Compiled = std::make_shared<const TCompiledTable>(std::move(*table));
+        }
+        TRowBlock block;
+        block.Bits.Table = Compiled;
+        block.Bits.First = static_cast<std::uint64_t>(first);
+        block.Bits.Count = static_cast<std::size_t>(count);
+        block.Bits.WordCount = static_cast<std::size_t>(wordCount);
+        std::string raw = CopiedBytes(words);
+        block.Bits.Words.resize(raw.size() / sizeof(std::uint64_t));
+        std::memcpy(block.Bits.Words.data(), raw.data(),
+                    block.Bits.Words.size() * sizeof(std::uint64_t));
+        Add(std::move(block));
+        return true;
+    }
+    double Count() const { return static_cast<double>(Lines); }
+    double TableRowCount() const { return static_cast<double>(TableRows); }
+    // Whether line `line` is a row of the run's table.
+    bool IsTableRow(double line) const {
+        const TEntry* entry = Find(static_cast<std::uint64_t>(line));
+        return entry != nullptr && entry->Table;
+    }
+    // Lines first to last (both included) in UTF-8, each followed by '\n'.
+    std::string Text(double first, double last) const {
+        std::string windows1250;
+        auto from = static_cast<std::uint64_t>(first);
+        const auto to = static_cast<std::uint64_t>(last);
+        std::string out;
+        while (from <= to && from < Lines) {
+            const TEntry* entry = Find(from);
+            const std::uint64_t end =
+                std::min<std::uint64_t>(to, entry->First + entry->Count() - 1);
+            if (entry->Table) {
+                windows1250.clear();
+                entry->Block.AppendLines(from - entry->First, end - entry->First, windows1250);
+                Encoder().Append(out, windows1250);
+            } else {
+                out += entry->Own;
+                out += '\n';
+            }
+            from = end + 1;
+        }
+        return out;
+    }
+    // What the list's view shows of `count` lines from `first`: of each line the characters
+    // from `column`, at most `width` of them, as UTF-8 lines joined by '\n', and every line's
+    // whole length in characters.
+    val View(double first, double count, double column, double width) const {
+        std::string out;
+        std::string scratch;
+        val lengths = val::array();
+        const auto from = static_cast<std::uint64_t>(column);
+        const auto most = static_cast<std::uint64_t>(width);
+        for (auto at = static_cast<std::uint64_t>(first);
+             at < Lines && at < static_cast<std::uint64_t>(first + count); ++at) {
+            const TEntry* entry = Find(at);
+            if (!entry->Table) {
+                // Characters, not bytes: the line is UTF-8.
+                std::vector<std::size_t> starts;
+                for (std::size_t i = 0; i < entry->Own.size(); ++i) {
+                    if ((static_cast<unsigned char>(entry->Own[i]) & 0xC0) != 0x80) {
+                        starts.push_back(i);
+                    }
+                }
+                lengths.call<void>("push", static_cast<double>(starts.size()));
+                if (from < starts.size()) {
+                    const std::size_t begin = starts[from];
+                    const std::size_t end =
+                        from + most < starts.size() ? starts[from + most] : entry->Own.size();
+                    out.append(entry->Own, begin, end - begin);
+                }
+                out += '\n';
+                continue;
+            }
+            const std::string_view line = entry->Block.Line(at - entry->First, scratch);
+            lengths.call<void>("push", static_cast<double>(line.size()));
+            if (from < line.size()) {
+                Encoder().Append(out, line.substr(from, most));
+            }
+            out += '\n';
+        }
+        val view = val::object();
+        view.set("text", out);
+        view.set("lengths", lengths);
+        return view;
+    }
+    // The same as UTF-8 bytes, for a copy made in pieces.
+    val TextBytes(double first, double last) const { return Bytes(Text(first, last)); }
+    // Line `line` in Windows-1250 as the core reads a row, handed over as UTF-8.
+    std::string Line(double line) const {
+        const auto at = static_cast<std::uint64_t>(line);
+        const TEntry* entry = Find(at);
+        if (entry == nullptr) {
+            return {};
+        }
+        if (!entry->Table) {
+            return entry->Own;
+        }
+        std::string scratch;
+        return Utf8(entry->Block.Line(at - entry->First, scratch));
+    }
+    // Saving the table's rows: what comes before them, table rows first to last (both
+    // included, counted among the rows alone), and what comes after, each as UTF-8 bytes of
+    // the format.
+    val SaveBegin(int format) {
+        Writer.emplace(static_cast<TTableFormat>(format), Variables, Expression);
+        std::string out;
+        Writer->Begin(out);
+        return Bytes(out);
+    }
+    val SaveRows(double first, double last) const {
+        std::string out;
+        std::string scratch;
+        std::uint64_t row = 0;
+        const auto from = static_cast<std::uint64_t>(first);
+        const auto to = static_cast<std::uint64_t>(last);
+        for (const TEntry& entry : Entries) {
+            if (!entry.Table) {
+                continue;
+            }
+            const std::uint64_t count = entry.Block.Count();
+            if (row + count > from && row <= to) {
+                const std::uint64_t begin = std::max(from, row) - row;
+                const std::uint64_t end = std::min(to, row + count - 1) - row;
+                for (std::uint64_t i = begin; i <= end; ++i) {
+                    Writer->Row(entry.Block.Line(i, scratch), out);
+                }
+            }
+            row += count;
+            if (row > to) {
+                break;
+            }
+        }
+        return Bytes(out);
+    }
+    val SaveEnd() const {
+        std::string out;
+        Writer->End(out);
+        return Bytes(out);
+    }
+
+private:
+    // A block of the table's rows, or one line of the page's own.
+    struct TEntry {
+        std::uint64_t First;
+        TRowBlock Block;
+        bool Table;
+        std::string Own;
+        std::uint64_t Count() const { return Table ? Block.Count() : 1; }
+    };
+    void Add(TRowBlock&& block) {
+        const std::uint64_t count = block.Count();
+        Entries.push_back({Lines, std::move(block), true, {}});
+        Lines += count;
+        TableRows += count;
+    }
+    const TEntry* Find(std::uint64_t line) const {
+        auto after = std::upper_bound(Entries.begin(), Entries.end(), line,
+                                      [](std::uint64_t l, const TEntry& e) { return l < e.First; });
+        if (after == Entries.begin() || line >= Lines) {
+            return nullptr;
+        }
+        return &*(after - 1);
+    }
+    std::vector<TEntry> Entries;
+    std::uint64_t Lines = 0;
+    std::uint64_t TableRows = 0;
+    std::string Expression;
+    std::string Variables;
+    std::shared_ptr<const TCompiledTable> Compiled;
+    std::optional<TTableWriter> Writer;
+};
+
+// "Pokaż kroki": the lines of the road of `row`, a line of the table.
+val RowRoadLines(const std::string& expression, const std::string& variables,
+                 const std::string& row) {
+    std::vector<std::string> lines;
+    for (const std::string& line :
+         DescribeRowRoad(Windows1250(expression), Windows1250(variables), Windows1250(row))) {
+        lines.push_back(Utf8(line));
+    }
+    return Strings(lines);
+}
+
+// The forms of a run's expression: `line` when there are none at all, else per expression
+// its lines and what the map draws (its column, the minimal form's products).
+val WebForms(const std::string& expression, const std::string& variables) {
+    const TFormsReport report = MakeForms(Windows1250(expression), Windows1250(variables));
+    val result = val::object();
+    result.set("complete", report.End == TFormsEnd::Complete);
+    result.set("line", Utf8(report.Line));
+    val expressions = val::array();
+    for (const TExpressionForms& forms : report.Expressions) {
+        val item = val::object();
+        std::vector<std::string> lines;
+        for (const std::string& line : DescribeForms(forms)) {
+            lines.push_back(Utf8(line));
+        }
+        item.set("lines", Strings(lines));
+        item.set("expression", Utf8(forms.Expression));
+        item.set("missing", !forms.Missing.empty());
+        item.set("minimal", Utf8(forms.Minimal));
+        item.set("proven", forms.Proven);
+        std::string column;
+        for (bool value : forms.Column) {
+            column += value ? '\1' : '\0';
+        }
+        item.set("column", Bytes(column));
+        val products = val::array();
+        for (const TCube& cube : forms.MinimalProducts) {
+            val pair = val::array();
+            pair.call<void>("push", cube.Value);
+            pair.call<void>("push", cube.Free);
+            products.call<void>("push", pair);
+        }
+        item.set("products", products);
+        expressions.call<void>("push", item);
+    }
+    result.set("expressions", expressions);
+    return result;
+}
+
+std::string FormatExtension(int format) {
+    return std::string(TableFormatExtension(static_cast<TTableFormat>(format)));
+}
+
+int FormatNumber(const std::string& name) {
+    TTableFormat format;
+    return ParseTableFormat(name, format) ? static_cast<int>(format) : -1;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(analizator) {
+    emscripten::function("KeepWindows1250", &KeepWindows1250);
+    emscripten::function("HighCharacters", &HighCharacters);
+    emscripten::function("StartWebRun", &StartWebRun);
+    emscripten::function("EndLine", &EndLine);
+    emscripten::function("ProduceWebTable", &ProduceWebTable);
+    emscripten::function("RowRoadLines", &RowRoadLines);
+    emscripten::function("WebForms", &WebForms);
+    emscripten::function("FormatExtension", &FormatExtension);
+    emscripten::function("FormatNumber", &FormatNumber);
+    emscripten::class_<TWebList>("TWebList")
+        .constructor<>()
+        .function("Clear", &TWebList::Clear)
+        .function("SetTable", &TWebList::SetTable)
+        .function("AddLine", &TWebList::AddLine)
+        .function("AddText", &TWebList::AddText)
+        .function("AddBits", &TWebList::AddBits)
+        .function("Count", &TWebList::Count)
+        .function("TableRowCount", &TWebList::TableRowCount)
+        .function("IsTableRow", &TWebList::IsTableRow)
+        .function("Text", &TWebList::Text)
+        .function("View", &TWebList::View)
+        .function("TextBytes", &TWebList::TextBytes)
+        .function("Line", &TWebList::Line)
+        .function("SaveBegin", &TWebList::SaveBegin)
+        .function("SaveRows", &TWebList::SaveRows)
+        .function("SaveEnd", &TWebList::SaveEnd);
+}

@@ -1,0 +1,176 @@
+// The page's workers, one script for three roles: a run's table (a worker per run, ended to
+// stop it), the list (one for the page, holding its lines), and a job of the menu (the road
+// of a row, the forms). Each runs the core; createCore comes before this text in its blob.
+'use strict';
+
+const pending = [];
+let core = null;
+let list = null;
+// Copies and saves in pieces, so that the list answers for its lines between them.
+const pieceRows = 65536;
+const pieceJobs = new Map();
+// Whether the list ran out of memory during the run's rows.
+let full = false;
+
+createCore().then((module) => {
+    core = module;
+    list = new core.TWebList();
+    const formats = {};
+    for (const name of ['text', 'csv', 'tsv', 'markdown', 'latex', 'json']) {
+        const number = core.FormatNumber(name);
+        formats[name] = { number, extension: core.FormatExtension(number) };
+    }
+    self.postMessage({ op: 'hello', high: core.HighCharacters(), formats });
+    for (const data of pending.splice(0)) {
+        handle(data);
+    }
+});
+
+self.onmessage = (event) => {
+    if (core === null) {
+        pending.push(event.data);
+    } else {
+        handle(event.data);
+    }
+};
+
+function handle(data) {
+    switch (data.op) {
+    case 'table': {
+        const summary = core.ProduceWebTable(data.expression, data.variables, data.byteLimit,
+            (block) => {
+                const transfer = [block.words ? block.words.buffer : block.bytes.buffer];
+                if (block.ends) {
+                    transfer.push(block.ends.buffer);
+                }
+                self.postMessage({ op: 'block', run: data.run, block }, transfer);
+            });
+        self.postMessage({ op: 'done', run: data.run, summary });
+        break;
+    }
+    case 'start':
+        self.postMessage(Object.assign({ op: 'start', token: data.token },
+            core.StartWebRun(data.expression, data.typedByHand, data.variables)));
+        break;
+    case 'addEndLine':
+        list.AddLine(core.EndLine(data.end, data.rows, data.variableCount));
+        break;
+    case 'addRefusedLine':
+        list.AddLine(core.KeepWindows1250(data.text).refused);
+        break;
+    case 'clear':
+        // A copy or a save goes on with the lines it started from, as the window's does.
+        if ([...pieceJobs.values()].includes(list)) {
+            list = new core.TWebList();
+        } else {
+            list.Clear();
+        }
+        break;
+    case 'setTable':
+        full = false;
+        list.SetTable(data.expression, data.variables);
+        break;
+    case 'addLine':
+        list.AddLine(data.text);
+        break;
+    case 'block':
+        if (full) {
+            break;
+        }
+        try {
+            if (data.block.words) {
+                list.AddBits(data.block.first, data.block.count, data.block.wordCount,
+                    data.block.words);
+            } else {
+                list.AddText(data.block.bytes, data.block.width, data.block.ends);
+            }
+        } catch (error) {
+            // The tab gave no more memory: the rows held so far stay, and the page ends the
+            // run with the window's line.
+            full = true;
+            self.postMessage({ op: 'full', count: list.Count(), tableRows: list.TableRowCount() });
+        }
+        break;
+    case 'lines': {
+        const view = list.View(data.first, data.count, data.column, data.width);
+        self.postMessage({ op: 'lines', token: data.token, first: data.first, column: data.column,
+            text: view.text, lengths: view.lengths });
+        break;
+    }
+    case 'line':
+        self.postMessage({ op: 'line', token: data.token, text: list.Line(data.line) });
+        break;
+    case 'copy':
+        pieceJobs.set(data.job, list);
+        copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
+        break;
+    case 'save':
+        pieceJobs.set(data.job, list);
+        post(data.job, list.SaveBegin(data.format), 0, false);
+        savePiece(data.job, 0, list.TableRowCount());
+        break;
+    case 'stop':
+        endJob(data.job);
+        break;
+    case 'steps':
+        self.postMessage({ op: 'steps', lines: core.RowRoadLines(data.expression, data.variables,
+            data.row) });
+        break;
+    case 'forms':
+        self.postMessage({ op: 'forms', report: core.WebForms(data.expression, data.variables) });
+        break;
+    }
+}
+
+// A list that a new run replaced is freed with the last job that reads it.
+function endJob(job) {
+    const source = pieceJobs.get(job);
+    pieceJobs.delete(job);
+    if (source && source !== list && ![...pieceJobs.values()].includes(source)) {
+        source.delete();
+    }
+}
+
+function post(job, bytes, done, last) {
+    self.postMessage({ op: 'piece', job, bytes, done, last }, [bytes.buffer]);
+}
+
+// Range r of the copy from line `from` on; `done` lines so far. The lines are joined by '\n'.
+function copyPiece(job, ranges, r, from, done) {
+    if (!pieceJobs.has(job)) {
+        return;
+    }
+    const source = pieceJobs.get(job);
+    if (r >= ranges.length) {
+        endJob(job);
+        post(job, new Uint8Array(0), done, true);
+        return;
+    }
+    const last = Math.min(ranges[r][1], from + pieceRows - 1);
+    let bytes = source.TextBytes(from, last);
+    const finished = r === ranges.length - 1 && last === ranges[r][1];
+    if (finished) {
+        bytes = bytes.slice(0, bytes.length - 1);
+    }
+    done += last - from + 1;
+    post(job, bytes, done, false);
+    const next = last === ranges[r][1] ? [r + 1, r + 1 < ranges.length ? ranges[r + 1][0] : 0]
+        : [r, last + 1];
+    setTimeout(() => copyPiece(job, ranges, next[0], next[1], done), 0);
+}
+
+function savePiece(job, from, rows) {
+    if (!pieceJobs.has(job)) {
+        return;
+    }
+    const source = pieceJobs.get(job);
+    if (from >= rows) {
+        const end = source.SaveEnd();
+        endJob(job);
+        post(job, end, rows, true);
+        return;
+    }
+    const last = Math.min(rows, from + pieceRows) - 1;
+    post(job, source.SaveRows(from, last), last + 1, false);
+    setTimeout(() => savePiece(job, last + 1, rows), 0);
+}
