@@ -10,6 +10,9 @@ namespace {
 // A header spills what it has made past this, escaping a long part this much at a time.
 constexpr std::size_t SpillBytes = std::size_t{1} << 20;
 constexpr std::size_t SpillPiece = std::size_t{1} << 16;
+// The rows made from a template are its copies, each block's first and the rows handed over,
+// every one formatted: past this a row is made as text and formatted once, on its own.
+constexpr std::size_t TemplateBytesMost = std::size_t{4} << 20;
 
 void AppendJsonString(std::string_view utf8, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
@@ -529,11 +532,17 @@ std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) 
             } else {
                 Escape(text[j], row);
             }
+            if (row.size() > TemplateBytesMost) {
+                return std::nullopt;
+            }
         }
         if (wrapped) {
             row += Rules.Wrap;
         }
         row += Rules.Quote;
+        if (row.size() > TemplateBytesMost) {
+            return std::nullopt;
+        }
     }
     row += Rules.Close;
     if (shape.DigitPlaces.size() != digits.size()) {

@@ -120,7 +120,8 @@ public:
     static std::uint64_t CellGrowth(TTableFormat format);
     // The row that Row writes for every row of a compiled table, with where its digits go;
     // nothing when such a row has not one cell per column (another variable count, digits
-    // in a result that does not split into the expression's parts).
+    // in a result that does not split into the expression's parts), or when it is longer
+    // than 4 MB (its copies would each be as long).
     std::optional<TRowTemplate> Template(const TCompiledTable& table) const;
 
 private:
