@@ -57,6 +57,8 @@ namespace {
 // stay small.
 constexpr std::size_t NestingLimit = 256;
 constexpr std::size_t StackLimit = 1024;
+// Instructions a program may hold: 128 MB.
+constexpr std::size_t ProgramLimit = std::size_t{1} << 24;
 
 // Bit r set when bit i of r is, for the rows r of one word.
 constexpr std::array<std::uint64_t, 6> LowPatterns = {
@@ -68,25 +70,32 @@ constexpr std::array<std::uint64_t, 6> LowPatterns = {
 
 class TProgramBuilder {
 public:
-    explicit TProgramBuilder(TCompiledTable& table) : Table(table) {}
+    // With `counting`, the builder checks the text and counts the instructions without
+    // keeping them, so that the real pass can hold the program in exactly its size.
+    TProgramBuilder(TCompiledTable& table, bool counting) : Table(table), Counting(counting) {}
 
     bool Build(std::string_view expression, std::string_view variables) {
         Table.Variables = variables.size();
-        std::array<std::int32_t, 256> variableOf{};
-        variableOf.fill(-1);
+        // A token keeps a variable's place in 32 bits.
+        if (variables.size() > UINT32_MAX) {
+            return false;
+        }
+        VariableOf.fill(-1);
         for (std::size_t i = variables.size(); i-- > 0;) {
-            variableOf[static_cast<unsigned char>(variables[i])] = static_cast<std::int32_t>(i);
+            VariableOf[static_cast<unsigned char>(variables[i])] = static_cast<std::int64_t>(i);
         }
         // A digit that is a variable rewrites the digits of the variables before it; a
         // parenthesis that is one changes the grouping from row to row.
         for (char c : std::string_view("01()")) {
-            if (variableOf[static_cast<unsigned char>(c)] >= 0) {
+            if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
                 return false;
             }
         }
         // A '?' that is no variable makes every row "?".
-        if (variableOf['?'] < 0 && expression.find('?') != std::string_view::npos) {
-            Table.ResultPattern.assign(1, '?');
+        if (VariableOf['?'] < 0 && expression.find('?') != std::string_view::npos) {
+            if (!Counting) {
+                Table.ResultPattern.assign(1, '?');
+            }
             return true;
         }
         // Parts at ';', pieces at characters that no rule has, both outside every group.
@@ -94,7 +103,7 @@ public:
         std::size_t depth = 0;
         for (std::size_t i = 0; i < expression.size(); ++i) {
             const char c = expression[i];
-            if (variableOf[static_cast<unsigned char>(c)] >= 0) {
+            if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
                 continue;
             }
             if (c == '(') {
@@ -108,16 +117,20 @@ public:
                 return false;
             }
             if (depth == 0 && (c == ';' || Inert(c))) {
-                if (!Piece(expression.substr(start, i - start), variableOf)) {
+                if (!Piece(expression.substr(start, i - start))) {
                     return false;
                 }
-                Table.ResultPattern += c;
+                if (!Counting) {
+                    Table.ResultPattern += c;
+                }
                 start = i + 1;
             }
         }
-        return depth == 0 && Piece(expression.substr(start), variableOf) &&
+        return depth == 0 && Piece(expression.substr(start)) && !TooDeep &&
                Table.StackDepth <= StackLimit;
     }
+
+    std::size_t InstructionCount() const { return Count; }
 
 private:
     // A character that no rule's pattern holds, nor makes: printable ASCII other than the
@@ -129,40 +142,41 @@ private:
 
     // A piece between separators: its text once when it has no variable, otherwise its digit.
     // Rows are ASCII alone: a constant holding any other byte is left to the text way.
-    bool Piece(std::string_view piece, const std::array<std::int32_t, 256>& variableOf) {
+    bool Piece(std::string_view piece) {
         if (std::none_of(piece.begin(), piece.end(),
-                         [&](char c) { return variableOf[static_cast<unsigned char>(c)] >= 0; })) {
+                         [&](char c) { return VariableOf[static_cast<unsigned char>(c)] >= 0; })) {
             if (!std::all_of(piece.begin(), piece.end(),
                              [](char c) { return c >= 0x20 && c < 0x7F; })) {
                 return false;
             }
-            Table.ResultPattern += EvaluateExpression(piece);
+            if (!Counting) {
+                Table.ResultPattern += EvaluateExpression(piece);
+            }
             return true;
         }
         for (char c : piece) {
-            std::int32_t variable = variableOf[static_cast<unsigned char>(c)];
-            if (variable >= 0) {
-                Operand({TToken::Variable, Negated, '\0', static_cast<std::uint32_t>(variable)});
+            if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
+                Operand();
                 continue;
             }
             switch (c) {
             case '0':
             case '1':
-                Operand({TToken::Constant, Negated, c, 0});
+                Operand();
                 break;
             case '~':
                 if (Negated) {
                     return false;
                 }
-                JoinIfAfterOperand();
+                AfterOperand = false;
                 Negated = true;
                 break;
             case '(':
                 if (Depth == NestingLimit) {
                     return false;
                 }
-                JoinIfAfterOperand();
-                Tokens.push_back({TToken::Open, Negated, c, 0});
+                AfterOperand = false;
+                HasTokens = true;
                 Negated = false;
                 ++Depth;
                 break;
@@ -170,7 +184,6 @@ private:
                 if (!AfterOperand || Depth == 0) {
                     return false;
                 }
-                Tokens.push_back({TToken::Close, false, c, 0});
                 --Depth;
                 break;
             case '*':
@@ -181,14 +194,13 @@ private:
                 if (!AfterOperand) {
                     return false;
                 }
-                Tokens.push_back({TToken::Operator, false, c, 0});
                 AfterOperand = false;
                 break;
             default:
                 return false;
             }
         }
-        return FinishPiece();
+        return FinishPiece(piece);
     }
 
     struct TToken {
@@ -200,31 +212,97 @@ private:
     };
     using TOp = TCompiledTable::TOp;
 
-    void JoinIfAfterOperand() {
-        if (AfterOperand) {
-            Tokens.push_back({TToken::Operator, false, 'j', 0});
-            AfterOperand = false;
-        }
-    }
-    void Operand(TToken token) {
-        JoinIfAfterOperand();
-        Tokens.push_back(token);
+    void Operand() {
+        HasTokens = true;
         Negated = false;
         AfterOperand = true;
     }
 
-    bool FinishPiece() {
-        if (Tokens.empty() && !Negated) {
+    // The tokens of a piece that Piece has checked, read from its text as the parse asks for
+    // them: held as a whole they would take several times the text's bytes.
+    class TTokenReader {
+    public:
+        TTokenReader(std::string_view text, const std::array<std::int64_t, 256>& variableOf)
+            : Text(text), VariableOf(variableOf) {}
+        // The next token without taking it; false at the piece's end.
+        bool Peek(TToken& token) {
+            if (!Ready) {
+                Ready = Read(Next);
+            }
+            token = Next;
+            return Ready;
+        }
+        TToken Take() {
+            TToken token{};
+            Peek(token);
+            Ready = false;
+            return token;
+        }
+
+    private:
+        bool Read(TToken& token) {
+            while (At < Text.size()) {
+                const char c = Text[At];
+                const std::int64_t variable = VariableOf[static_cast<unsigned char>(c)];
+                // Juxtaposition stands between an operand and whatever starts the next one.
+                if (AfterOperand &&
+                    (variable >= 0 || c == '0' || c == '1' || c == '~' || c == '(')) {
+                    AfterOperand = false;
+                    token = {TToken::Operator, false, 'j', 0};
+                    return true;
+                }
+                ++At;
+                if (variable >= 0) {
+                    token = {TToken::Variable, Negated, '\0', static_cast<std::uint32_t>(variable)};
+                } else if (c == '0' || c == '1') {
+                    token = {TToken::Constant, Negated, c, 0};
+                } else if (c == '~') {
+                    Negated = true;
+                    continue;
+                } else if (c == '(') {
+                    token = {TToken::Open, Negated, c, 0};
+                    Negated = false;
+                    return true;
+                } else if (c == ')') {
+                    token = {TToken::Close, false, c, 0};
+                    return true;
+                } else {
+                    token = {TToken::Operator, false, c, 0};
+                    AfterOperand = false;
+                    return true;
+                }
+                Negated = false;
+                AfterOperand = true;
+                return true;
+            }
+            return false;
+        }
+
+        std::string_view Text;
+        const std::array<std::int64_t, 256>& VariableOf;
+        std::size_t At = 0;
+        bool AfterOperand = false;
+        bool Negated = false;
+        bool Ready = false;
+        TToken Next{};
+    };
+
+    bool FinishPiece(std::string_view piece) {
+        if (!HasTokens && !Negated) {
             return true;
         }
         if (!AfterOperand || Depth != 0) {
             return false;
         }
-        Position = 0;
+        TTokenReader reader(piece, VariableOf);
+        Reader = &reader;
         Level(0);
-        Table.DigitPlaces.push_back(Table.ResultPattern.size());
-        Table.ResultPattern += '0';
-        Tokens.clear();
+        Reader = nullptr;
+        if (!Counting) {
+            Table.DigitPlaces.push_back(Table.ResultPattern.size());
+            Table.ResultPattern += '0';
+        }
+        HasTokens = false;
         AfterOperand = false;
         return true;
     }
@@ -257,28 +335,46 @@ private:
             break;
         }
         Table.StackDepth = std::max(Table.StackDepth, StackTop + 1);
+        if (Table.StackDepth > StackLimit) {
+            // Slots must fit their 16 bits; the table is refused anyway.
+            TooDeep = true;
+            return;
+        }
         std::vector<TCompiledTable::TInstruction>& program = Table.Program;
+        TCompiledTable::TInstruction* last = Counting
+                                                 ? (Count > 0 ? &Last : nullptr)
+                                                 : (program.empty() ? nullptr : &program.back());
         // A variable (or its complement) that is an operator's right operand goes into the
         // operation itself.
-        if (op == TOp::Not && !program.empty() && program.back().Op == TOp::Variable &&
-            program.back().Slot == slot) {
-            program.back().Negated = !program.back().Negated;
+        if (op == TOp::Not && last != nullptr && last->Op == TOp::Variable && last->Slot == slot) {
+            last->Negated = !last->Negated;
             return;
         }
-        if ((op == TOp::And || op == TOp::Or || op == TOp::Xor) && !program.empty() &&
-            program.back().Op == TOp::Variable && program.back().Slot == slot + 1) {
-            TCompiledTable::TInstruction& last = program.back();
-            last.Op = op == TOp::And  ? TOp::AndVariable
-                      : op == TOp::Or ? TOp::OrVariable
-                                      : TOp::XorVariable;
-            last.Slot = static_cast<std::uint32_t>(slot);
+        if ((op == TOp::And || op == TOp::Or || op == TOp::Xor) && last != nullptr &&
+            last->Op == TOp::Variable && last->Slot == slot + 1) {
+            last->Op = op == TOp::And  ? TOp::AndVariable
+                       : op == TOp::Or ? TOp::OrVariable
+                                       : TOp::XorVariable;
+            last->Slot = static_cast<std::uint16_t>(slot);
             return;
         }
-        program.push_back({op, argument, static_cast<std::uint32_t>(slot)});
+        const TCompiledTable::TInstruction instruction{op, false, static_cast<std::uint16_t>(slot),
+                                                       argument};
+        ++Count;
+        if (Counting) {
+            Last = instruction;
+        } else {
+            program.push_back(instruction);
+        }
     }
 
     // Operators from the loosest: the last stage first.
     static constexpr std::string_view Levels = "=>^+*j";
+
+    bool NextIsOperator(char op) {
+        TToken token{};
+        return Reader->Peek(token) && token.Kind == TToken::Operator && token.Character == op;
+    }
 
     void Level(std::size_t level) {
         if (level == Levels.size()) {
@@ -288,9 +384,8 @@ private:
         const char op = Levels[level];
         Level(level + 1);
         std::size_t count = 1;
-        while (Position < Tokens.size() && Tokens[Position].Kind == TToken::Operator &&
-               Tokens[Position].Character == op) {
-            ++Position;
+        while (NextIsOperator(op)) {
+            Reader->Take();
             if (op == '>' && count == 1) {
                 Emit(TOp::ImplicationFirst);
             }
@@ -320,11 +415,11 @@ private:
     }
 
     void OperandCode() {
-        const TToken token = Tokens[Position++];
+        const TToken token = Reader->Take();
         switch (token.Kind) {
         case TToken::Open:
             Level(0);
-            ++Position; // its ')'
+            Reader->Take(); // its ')'
             break;
         case TToken::Variable:
             Emit(TOp::Variable, token.Index);
@@ -339,8 +434,15 @@ private:
     }
 
     TCompiledTable& Table;
-    std::vector<TToken> Tokens;
-    std::size_t Position = 0;
+    const bool Counting;
+    std::array<std::int64_t, 256> VariableOf{};
+    TTokenReader* Reader = nullptr;
+    // Instructions kept so far; while counting, the last of them stands in Last alone.
+    std::size_t Count = 0;
+    TCompiledTable::TInstruction Last{};
+    bool TooDeep = false;
+    // Whether the piece so far holds an operand or a group.
+    bool HasTokens = false;
     std::size_t Depth = 0;
     std::size_t StackTop = 0;
     bool AfterOperand = false;
@@ -349,8 +451,23 @@ private:
 
 std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expression,
                                                       std::string_view variables) {
+    std::size_t instructions = 0;
+    {
+        TCompiledTable checked;
+        TProgramBuilder counter(checked, true);
+        if (!counter.Build(expression, variables)) {
+            return std::nullopt;
+        }
+        instructions = counter.InstructionCount();
+    }
+    // Past this the program would take many times the text's bytes; the rewriting takes a
+    // few.
+    if (instructions > ProgramLimit) {
+        return std::nullopt;
+    }
     TCompiledTable table;
-    TProgramBuilder builder(table);
+    table.Program.reserve(instructions);
+    TProgramBuilder builder(table, false);
     if (!builder.Build(expression, variables)) {
         return std::nullopt;
     }

@@ -23,8 +23,9 @@ public:
     // digit for some combination, or when that cannot be proven from the text: a piece
     // holding a control character or a byte past ASCII, an operator without an operand on
     // each side, "~~", an empty or unbalanced group, a ';' or a leftover inside a group; a
-    // variable that is a digit or a parenthesis; groups nested deeper than 256. An empty
-    // piece is accepted: it leaves the empty text.
+    // variable that is a digit or a parenthesis; groups nested deeper than 256; a program of
+    // more than 2^24 instructions (a text of millions of operands). An empty piece is
+    // accepted: it leaves the empty text.
     static std::optional<TCompiledTable> Compile(std::string_view expression,
                                                  std::string_view variables);
 
@@ -74,14 +75,15 @@ private:
         OrVariable,
         XorVariable,
     };
+    // Eight bytes: a long text has one for nearly every operand.
     struct TInstruction {
         TOp Op;
+        bool Negated = false;
+        // The stack slot of the first operand, where the result goes (below StackLimit).
+        std::uint16_t Slot;
         // Variable and the *Variable operations: its index; ImplicationEnd: 1 when the chain
         // has an odd number of operands.
         std::uint32_t Argument;
-        // The stack slot of the first operand, where the result goes.
-        std::uint32_t Slot;
-        bool Negated = false;
     };
     friend class TProgramBuilder;
 

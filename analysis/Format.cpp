@@ -7,6 +7,13 @@
 
 namespace {
 
+// A header spills what it has made past this, escaping a long part this much at a time.
+constexpr std::size_t SpillBytes = std::size_t{1} << 20;
+constexpr std::size_t SpillPiece = std::size_t{1} << 16;
+// The rows made from a template are its copies, each block's first and the rows handed over,
+// every one formatted: past this a row is made as text and formatted once, on its own.
+constexpr std::size_t TemplateBytesMost = std::size_t{4} << 20;
+
 void AppendJsonString(std::string_view utf8, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
@@ -158,20 +165,16 @@ std::string_view TableFormatExtension(TTableFormat format) {
 
 TTableWriter::TTableWriter(TTableFormat format, std::string_view variables,
                            std::string_view expression)
-    : Rules(RulesOf(format)), Variables(variables) {
-    for (std::string_view part : SplitExpressions(expression)) {
-        Expressions.emplace_back(part);
-    }
+    : Rules(RulesOf(format)), Variables(variables),
+      Expression(Rules.Lines ? std::string_view() : expression),
+      PartCount(static_cast<std::size_t>(std::count(expression.begin(), expression.end(), ';')) +
+                1) {
     for (const TFormatRules::TEscape& escape : Rules.Escapes) {
         auto byte = static_cast<unsigned char>(escape.Character);
         EscapeOf[byte] = escape.Written;
-        LongestEscape = std::max(LongestEscape, escape.Written.size());
         if (byte < Special.size()) {
             Special[byte] = true;
         }
-    }
-    if (Rules.EscapeControls) {
-        LongestEscape = std::max<std::size_t>(LongestEscape, 6);
     }
     for (char c : Rules.WrapWhen) {
         auto byte = static_cast<unsigned char>(c);
@@ -200,21 +203,30 @@ void TTableWriter::Cell(std::string_view text, std::string& out) const {
         out += Rules.Quote;
         return;
     }
-    std::string utf8;
-    Encoder.Append(utf8, text);
-    const bool wrapped = std::any_of(utf8.begin(), utf8.end(),
-                                     [&](char c) { return Wraps[static_cast<unsigned char>(c)]; });
+    const bool wrapped = Wrapped(text);
     out += Rules.Quote;
     if (wrapped) {
         out += Rules.Wrap;
     }
+    Escape(text, out);
+    if (wrapped) {
+        out += Rules.Wrap;
+    }
+    out += Rules.Quote;
+}
+
+bool TTableWriter::Wrapped(std::string_view text) const {
+    // Every character that wraps is ASCII, which the conversion keeps as it is.
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return Wraps[static_cast<unsigned char>(c)]; });
+}
+
+void TTableWriter::Escape(std::string_view text, std::string& out) const {
+    std::string utf8;
+    Encoder.Append(utf8, text);
     for (char c : utf8) {
         Escape(c, out);
     }
-    if (wrapped) {
-        out += Rules.Wrap;
-    }
-    out += Rules.Quote;
 }
 
 void TTableWriter::Escape(char c, std::string& out) const {
@@ -231,48 +243,92 @@ void TTableWriter::Escape(char c, std::string& out) const {
     }
 }
 
-void TTableWriter::Cells(const std::vector<std::string>& cells, std::string& out) const {
+void TTableWriter::HeaderCells(bool variables, bool expressions, std::string& out,
+                               const std::function<void(std::string&)>& spill) const {
     out += Rules.Open;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) {
+    bool first = true;
+    auto cell = [&](std::string_view text) {
+        if (!first) {
             out += Rules.Separator;
         }
-        Cell(cells[i], out);
+        first = false;
+        if (!spill) {
+            Cell(text, out);
+            return;
+        }
+        // Escaped in pieces, so that a long part spills too and is never converted whole.
+        const bool plain = Plain(text);
+        const bool wrapped = !plain && Wrapped(text);
+        out += Rules.Quote;
+        if (wrapped) {
+            out += Rules.Wrap;
+        }
+        for (std::size_t at = 0; at < text.size(); at += SpillPiece) {
+            const std::string_view piece = text.substr(at, SpillPiece);
+            if (plain) {
+                out += piece;
+            } else {
+                Escape(piece, out);
+            }
+            if (out.size() > SpillBytes) {
+                spill(out);
+            }
+        }
+        if (wrapped) {
+            out += Rules.Wrap;
+        }
+        out += Rules.Quote;
+    };
+    for (std::size_t i = 0; variables && i < Variables.size(); ++i) {
+        cell(std::string_view(Variables).substr(i, 1));
+    }
+    if (expressions) {
+        const std::string_view expression = Expression;
+        for (std::size_t start = 0;;) {
+            std::size_t end = expression.find(';', start);
+            cell(expression.substr(start, end - start));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            start = end + 1;
+        }
     }
     out += Rules.Close;
 }
 
-void TTableWriter::Begin(std::string& out) const {
+void TTableWriter::Begin(std::string& out, const std::function<void(std::string&)>& spill) const {
     if (Rules.Lines) {
         return;
     }
-    std::vector<std::string> variables;
-    for (char variable : Variables) {
-        variables.emplace_back(1, variable);
-    }
+    // A column's letter or rule for each of millions of parts is as long as the parts.
+    auto columns = [&](std::size_t count, std::string_view each) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out += each;
+            if (spill && out.size() > SpillBytes) {
+                spill(out);
+            }
+        }
+    };
     out += Rules.TableOpen;
     if (Rules.ColumnLetter != '\0') {
-        out.append(Variables.size(), Rules.ColumnLetter);
+        const std::string_view letter(&Rules.ColumnLetter, 1);
+        columns(Variables.size(), letter);
         out += Rules.ColumnsBetween;
-        out.append(Expressions.size(), Rules.ColumnLetter);
+        columns(PartCount, letter);
         out += Rules.ColumnsClose;
     }
     if (Rules.HeaderLists) {
         out += Rules.VariablesLabel;
-        Cells(variables, out);
+        HeaderCells(true, false, out, spill);
         out += Rules.ExpressionsLabel;
-        Cells(Expressions, out);
+        HeaderCells(false, true, out, spill);
         out += Rules.RowsOpen;
     } else {
-        std::vector<std::string> header = variables;
-        header.insert(header.end(), Expressions.begin(), Expressions.end());
-        Cells(header, out);
+        HeaderCells(true, true, out, spill);
     }
     if (!Rules.RuleOpen.empty() || !Rules.RuleCell.empty()) {
         out += Rules.RuleOpen;
-        for (std::size_t i = 0; i < Variables.size() + Expressions.size(); ++i) {
-            out += Rules.RuleCell;
-        }
+        columns(Variables.size() + PartCount, Rules.RuleCell);
         out += Rules.RuleClose;
     }
 }
@@ -294,14 +350,13 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
     const std::string_view open = Rules.Open, separator = Rules.Separator, close = Rules.Close,
                            quote = Rules.Quote;
     const bool split =
-        static_cast<std::size_t>(std::count(result.begin(), result.end(), ';')) + 1 ==
-        Expressions.size();
+        static_cast<std::size_t>(std::count(result.begin(), result.end(), ';')) + 1 == PartCount;
     if (Plain(result) && separator.size() == 1 && quote.empty() && open.empty()) {
         // One-character separators, the usual row: each digit and its separator, then the
         // result with its ';' turned into separators (or whole in every column), then the
         // line's end.
         const char one = separator[0];
-        const std::size_t parts = split ? 1 : Expressions.size();
+        const std::size_t parts = split ? 1 : PartCount;
         std::size_t at = out.size();
         out.resize(at + 2 * n + parts * (result.size() + 1) + close.size());
         char* p = out.data() + at;
@@ -327,9 +382,8 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
     if (Plain(result)) {
         // The usual row, digits and operators only: written straight, no cell escaped.
         const std::size_t cellEnds = quote.size() * 2 + separator.size();
-        const std::size_t most = open.size() + close.size() + n +
-                                 (n + Expressions.size()) * cellEnds +
-                                 result.size() * (split ? 1 : Expressions.size());
+        const std::size_t most = open.size() + close.size() + n + (n + PartCount) * cellEnds +
+                                 result.size() * (split ? 1 : PartCount);
         std::size_t at = out.size();
         out.resize(at + most);
         char* p = out.data() + at;
@@ -349,7 +403,7 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
             put(quote);
         }
         std::size_t start = 0;
-        for (std::size_t i = 0; i < Expressions.size(); ++i) {
+        for (std::size_t i = 0; i < PartCount; ++i) {
             if (n > 0 || i > 0) {
                 put(separator);
             }
@@ -374,22 +428,45 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         }
         Cell(combination.substr(i, 1), out);
     }
-    const std::vector<std::string_view> cells = ResultCells(result, Expressions.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    // The result's cells one by one where they stand: its parts, or the whole result in
+    // every column.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < PartCount; ++i) {
         if (n > 0 || i > 0) {
             out += separator;
         }
-        Cell(cells[i], out);
+        if (split) {
+            std::size_t end = std::min(result.find(';', start), result.size());
+            Cell(result.substr(start, end - start), out);
+            start = end + 1;
+        } else {
+            Cell(result, out);
+        }
     }
     out += close;
 }
 
-std::uint64_t TTableWriter::Growth() const {
-    // A result byte grows most by escaping ("\\textasciicircum{}" for '^' is 18 bytes, JSON's
-    // "\\u00XX" 6) or conversion (3 bytes of UTF-8), and is repeated in every expression
-    // column when the result does not split; a digit of the combination by its separator.
-    const std::uint64_t perByte = std::max<std::uint64_t>(LongestEscape, 3);
-    return perByte * std::max<std::uint64_t>(Expressions.size(), 1) + 8;
+std::uint64_t TTableWriter::Growth(TTableFormat format, std::string_view expression) {
+    return GrowthOf(
+        format,
+        static_cast<std::size_t>(std::count(expression.begin(), expression.end(), ';')) + 1);
+}
+
+std::uint64_t TTableWriter::GrowthOf(TTableFormat format, std::size_t parts) {
+    // A result byte grows most by escaping, and is repeated in every expression column when
+    // the result does not split; a digit of the combination by its separator.
+    return CellGrowth(format) * parts + 8;
+}
+
+std::uint64_t TTableWriter::CellGrowth(TTableFormat format) {
+    // The longest escape ("\\textasciicircum{}" for '^' is 18 bytes, JSON's "\\u00XX" 6) or
+    // a conversion (3 bytes of UTF-8).
+    const TFormatRules& rules = RulesOf(format);
+    std::size_t longest = rules.EscapeControls ? 6 : 3;
+    for (const TFormatRules::TEscape& escape : rules.Escapes) {
+        longest = std::max(longest, escape.Written.size());
+    }
+    return longest;
 }
 
 std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) const {
@@ -403,18 +480,10 @@ std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) 
         return std::nullopt;
     }
     // The result's cells as Row cuts them: at every ';', or the whole result in every column
-    // (which no digit may then stand in).
-    std::vector<std::pair<std::size_t, std::size_t>> cells;
-    if (static_cast<std::size_t>(std::count(layout.begin(), layout.end(), ';')) + 1 ==
-        Expressions.size()) {
-        std::size_t start = 0;
-        for (std::string_view part : SplitExpressions(layout)) {
-            cells.emplace_back(start, part.size());
-            start += part.size() + 1;
-        }
-    } else if (digits.empty()) {
-        cells.assign(Expressions.size(), {0, layout.size()});
-    } else {
+    // (which no digit may then stand in). Walked where they stand: there may be millions.
+    const bool split =
+        static_cast<std::size_t>(std::count(layout.begin(), layout.end(), ';')) + 1 == PartCount;
+    if (!split && !digits.empty()) {
         return std::nullopt;
     }
     TRowTemplate shape;
@@ -434,16 +503,21 @@ std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) 
     // A plain cell is written straight, as Row writes every cell of a plain result; any
     // other as Cell escapes it. A digit is plain in every format.
     auto next = digits.begin();
-    for (std::size_t k = 0; k < cells.size(); ++k) {
+    std::size_t partStart = 0;
+    for (std::size_t k = 0; k < PartCount; ++k) {
         if (n > 0 || k > 0) {
             row += Rules.Separator;
         }
-        const auto [start, length] = cells[k];
+        std::size_t start = 0;
+        std::size_t length = layout.size();
+        if (split) {
+            start = partStart;
+            length = std::min(layout.find(';', start), layout.size()) - start;
+            partStart = start + length + 1;
+        }
         const std::string_view text = std::string_view(layout).substr(start, length);
         const bool plain = Plain(text);
-        const bool wrapped = !plain && std::any_of(text.begin(), text.end(), [&](char c) {
-            return Wraps[static_cast<unsigned char>(c)];
-        });
+        const bool wrapped = !plain && Wrapped(text);
         row += Rules.Quote;
         if (wrapped) {
             row += Rules.Wrap;
@@ -458,11 +532,17 @@ std::optional<TRowTemplate> TTableWriter::Template(const TCompiledTable& table) 
             } else {
                 Escape(text[j], row);
             }
+            if (row.size() > TemplateBytesMost) {
+                return std::nullopt;
+            }
         }
         if (wrapped) {
             row += Rules.Wrap;
         }
         row += Rules.Quote;
+        if (row.size() > TemplateBytesMost) {
+            return std::nullopt;
+        }
     }
     row += Rules.Close;
     if (shape.DigitPlaces.size() != digits.size()) {

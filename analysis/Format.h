@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,8 +98,10 @@ class TTableWriter {
 public:
     // The table of `expression` over `variables` (the variable list as the run used it).
     TTableWriter(TTableFormat format, std::string_view variables, std::string_view expression);
-    // Appends what comes before the first row.
-    void Begin(std::string& out) const;
+    // Appends what comes before the first row. The header of a long expression is as long as
+    // it, or longer once escaped: where `spill` is given, it is handed `out` whenever `out`
+    // has grown past a megabyte, and is to write and empty it.
+    void Begin(std::string& out, const std::function<void(std::string&)>& spill = {}) const;
     // Appends the rows of a block of the table's lines, in order. A writer may be used from
     // several threads at once, for different blocks.
     void Rows(const TRowBlock& rows, std::string& out) const;
@@ -109,27 +112,40 @@ public:
     void Row(std::string_view line, std::string& out) const;
     // Appends what comes after the last row.
     void End(std::string& out) const;
-    // The most bytes that Row can write for one byte of a line, whatever the line.
-    std::uint64_t Growth() const;
+    // The most bytes that Row can write for one byte of a line, whatever the line; and the
+    // same for a writer of `expression` in `format`, without making one.
+    std::uint64_t Growth() const { return GrowthOf(Rules.Format, PartCount); }
+    static std::uint64_t Growth(TTableFormat format, std::string_view expression);
+    // The most bytes that one byte of a result becomes in a cell of `format`.
+    static std::uint64_t CellGrowth(TTableFormat format);
     // The row that Row writes for every row of a compiled table, with where its digits go;
     // nothing when such a row has not one cell per column (another variable count, digits
-    // in a result that does not split into the expression's parts).
+    // in a result that does not split into the expression's parts), or when it is longer
+    // than 4 MB (its copies would each be as long).
     std::optional<TRowTemplate> Template(const TCompiledTable& table) const;
 
 private:
     // Whether the text needs neither conversion nor escaping in this format.
     bool Plain(std::string_view text) const;
+    static std::uint64_t GrowthOf(TTableFormat format, std::size_t parts);
+    // Whether the text's cell goes between the format's Wraps.
+    bool Wrapped(std::string_view text) const;
     void Cell(std::string_view text, std::string& out) const;
     // Appends one character of a cell's UTF-8 as the format escapes it.
     void Escape(char c, std::string& out) const;
-    void Cells(const std::vector<std::string>& cells, std::string& out) const;
+    // Appends a cell's text, converted and escaped, without its quotes or wraps.
+    void Escape(std::string_view text, std::string& out) const;
+    // A header row of the variables' cells, the expressions' cells, or both.
+    void HeaderCells(bool variables, bool expressions, std::string& out,
+                     const std::function<void(std::string&)>& spill) const;
 
     const TFormatRules& Rules;
     std::string Variables;
-    std::vector<std::string> Expressions;
+    // The expression whole, not a text per part: a long one may have millions of parts.
+    std::string Expression;
+    std::size_t PartCount = 1;
     TUtf8Encoder Encoder;
     std::array<bool, 128> Special{};
     std::array<std::string_view, 256> EscapeOf{};
     std::array<bool, 256> Wraps{};
-    std::size_t LongestEscape = 1;
 };

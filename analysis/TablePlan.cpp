@@ -28,6 +28,9 @@ constexpr std::uint64_t EvaluationOverhead = 32;
 // What all tabulated nodes together may keep (look-up entries and result texts); past it the
 // remaining nodes are evaluated as text, so planning stays bounded in memory.
 constexpr std::uint64_t TabulationBytes = std::uint64_t{16} << 20;
+// What the nodes of the groups may take while they are built and kept; a text whose groups
+// would take more is evaluated whole, row by row.
+constexpr std::uint64_t NodeBytes = std::uint64_t{32} << 20;
 constexpr std::int32_t None = -1;
 
 } // namespace
@@ -54,27 +57,41 @@ TPlan::TPlan(std::string_view expression, std::string_view variables,
             }
         }
     }
-    for (std::size_t i = 0; i < Expression.size(); ++i) {
-        auto c = static_cast<unsigned char>(Expression[i]);
-        if (FirstPlaceOfChar[c] == None) {
+    for (char c : Expression) {
+        auto byte = static_cast<unsigned char>(c);
+        if (FirstPlaceOfChar[byte] == None) {
             continue;
         }
-        if (SlotOfChar[c] == None) {
-            SlotOfChar[c] = static_cast<std::int32_t>(SlotChar.size());
-            SlotChar.push_back(c);
+        ++Occurrences;
+        if (SlotOfChar[byte] == None) {
+            SlotOfChar[byte] = static_cast<std::int32_t>(SlotChar.size());
+            SlotChar.push_back(byte);
         }
-        Substitutions.push_back(
-            {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(SlotOfChar[c])});
+    }
+    // Patching costs four bytes an occurrence and pays where they are a small share of the
+    // text; translating every character is as quick where they are many.
+    PatchesExpression = Occurrences <= Expression.size() / 8;
+    if (PatchesExpression) {
+        Substitutions.reserve(Occurrences);
+        for (std::size_t i = 0; i < Expression.size(); ++i) {
+            if (SlotOfChar[static_cast<unsigned char>(Expression[i])] != None) {
+                Substitutions.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
     }
     std::uint64_t rows = TableRowCount(Variables.size());
-    // Small tables are not worth nodes.
-    if (!ParenthesesVary() && rows >= 64) {
+    // Small tables are not worth nodes, nor are texts whose groups would take more than the
+    // plan may keep for them.
+    if (!ParenthesesVary() && rows >= 64 && NodesFit()) {
         BuildNodes(rows);
         // With nothing tabulated, copying the expression and patching it is the cheaper way
         // to the same text.
         SubstitutesWholeExpression = std::none_of(Nodes.begin(), Nodes.end(),
                                                   [](const TNode& node) { return node.Tabulated; });
-        if (SubstitutesWholeExpression) {
+        if (!SubstitutesWholeExpression) {
+            Substitutions.clear();
+            Substitutions.shrink_to_fit();
+        } else {
             Nodes.clear();
             Nodes.shrink_to_fit();
             RootPieces.clear();
@@ -83,8 +100,53 @@ TPlan::TPlan(std::string_view expression, std::string_view variables,
     }
 }
 
+bool TPlan::NodesFit() const {
+    // Every slot, group and run of static characters is a piece, kept in its node's content
+    // and again among the root's pieces, each vector up to twice the size it needs while it
+    // grows; a node is kept once and moved once as the nodes grow.
+    const auto groups =
+        static_cast<std::uint64_t>(std::count(Expression.begin(), Expression.end(), '('));
+    const std::uint64_t pieces = 2 * std::uint64_t{Occurrences} + 3 * groups + 1;
+    const std::uint64_t bytes =
+        Expression.size() + 4 * pieces * sizeof(TPiece) + (groups + 1) * (2 * sizeof(TNode) + 64);
+    return bytes <= NodeBytes;
+}
+
 bool TPlan::ParenthesesVary() const {
     return SlotOfChar['('] != None || SlotOfChar[')'] != None;
+}
+
+template <typename TVisit> bool TPlan::ForEachPiece(const TPartSpan& part, TVisit visit) const {
+    if (SubstitutesWholeExpression) {
+        std::uint32_t run = part.From;
+        for (std::uint32_t i = part.From; i < part.To; ++i) {
+            auto slot = SlotOfChar[static_cast<unsigned char>(Expression[i])];
+            if (slot == None) {
+                continue;
+            }
+            if ((i > run && !visit(TPiece::OfChars(run, i - run))) ||
+                !visit(TPiece::OfSlot(static_cast<std::uint32_t>(slot)))) {
+                return false;
+            }
+            run = i + 1;
+        }
+        return part.To <= run || visit(TPiece::OfChars(run, part.To - run));
+    }
+    for (std::size_t k = part.Begin; k < part.End; ++k) {
+        const TPiece& piece = RootPieces[k];
+        if (piece.Kind() != TPiece::Static) {
+            if (!visit(piece)) {
+                return false;
+            }
+            continue;
+        }
+        std::uint32_t start = k == part.Begin ? part.From : piece.CharsStart();
+        std::uint32_t end = k + 1 == part.End ? part.To : piece.CharsStart() + piece.CharsLength();
+        if (end > start && !visit(TPiece::OfChars(start, end - start))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t TPlan::LongestResult(bool tryInputs) const {
@@ -96,64 +158,62 @@ std::size_t TPlan::LongestResult(bool tryInputs) const {
     if (SubstitutesWholeExpression && ParenthesesVary()) {
         return Expression.size();
     }
-    // Without nodes the pieces are the expression's own characters and slots.
-    std::vector<TPiece> expressionPieces;
-    const std::vector<TPiece>* pieces = &RootPieces;
-    const std::string* chars = &StaticChars;
-    if (SubstitutesWholeExpression) {
-        for (std::size_t i = 0; i < Expression.size(); ++i) {
-            auto slot = SlotOfChar[static_cast<unsigned char>(Expression[i])];
-            auto at = static_cast<std::uint32_t>(i);
-            if (slot != None) {
-                expressionPieces.push_back(TPiece::OfSlot(static_cast<std::uint32_t>(slot)));
-            } else if (!expressionPieces.empty() &&
-                       expressionPieces.back().Kind() == TPiece::Static) {
-                expressionPieces.back().ExtendChars();
-            } else {
-                expressionPieces.push_back(TPiece::OfChars(at, 1));
-            }
-        }
-        pieces = &expressionPieces;
-        chars = &Expression;
-    }
     std::uint64_t work = tryInputs ? BoundingWork : 0;
     // A ';' outside parentheses parts the text: no rule reaches across it, and the groups on
-    // either side are resolved on their own, so the parts' results stand side by side.
+    // either side are resolved on their own, so the parts' results stand side by side. The
+    // parts are walked where they stand: pieces made for a long text would take many times
+    // its bytes.
     std::size_t longest = 0;
     std::size_t separators = 0;
     int depth = 0;
-    std::vector<TPiece> part;
-    for (const TPiece& piece : *pieces) {
-        if (piece.Kind() != TPiece::Static) {
-            part.push_back(piece);
-            continue;
+    auto see = [&](char c) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth > 0) {
+            --depth;
         }
-        std::uint32_t start = piece.CharsStart();
-        const std::uint32_t end = piece.CharsStart() + piece.CharsLength();
-        for (std::uint32_t i = piece.CharsStart(); i < end; ++i) {
-            char c = (*chars)[i];
-            if (c == '(') {
-                ++depth;
-            } else if (c == ')' && depth > 0) {
-                --depth;
-            } else if (c == ';' && depth == 0) {
-                if (i > start) {
-                    part.push_back(TPiece::OfChars(start, i - start));
-                }
-                longest += LongestOfPart(part, *chars, work);
-                part.clear();
+        return c == ';' && depth == 0;
+    };
+    TPartSpan part;
+    if (SubstitutesWholeExpression) {
+        const auto size = static_cast<std::uint32_t>(Expression.size());
+        for (std::uint32_t i = 0; i < size; ++i) {
+            auto c = static_cast<unsigned char>(Expression[i]);
+            if (SlotOfChar[c] == None && see(static_cast<char>(c))) {
+                part.To = i;
+                longest += LongestOfPart(part, work);
                 ++separators;
-                start = i + 1;
+                part.From = i + 1;
             }
         }
-        if (end > start) {
-            part.push_back(TPiece::OfChars(start, end - start));
+        part.To = size;
+        return longest + LongestOfPart(part, work) + separators;
+    }
+    for (std::size_t k = 0; k < RootPieces.size(); ++k) {
+        const TPiece& piece = RootPieces[k];
+        if (piece.Kind() != TPiece::Static) {
+            continue;
+        }
+        const std::uint32_t end = piece.CharsStart() + piece.CharsLength();
+        for (std::uint32_t i = piece.CharsStart(); i < end; ++i) {
+            if (see(StaticChars[i])) {
+                part.End = k + 1;
+                part.To = i;
+                longest += LongestOfPart(part, work);
+                ++separators;
+                part.Begin = k;
+                part.From = i + 1;
+            }
         }
     }
-    return longest + LongestOfPart(part, *chars, work) + separators;
+    part.End = RootPieces.size();
+    if (part.End > part.Begin && RootPieces.back().Kind() == TPiece::Static) {
+        part.To = RootPieces.back().CharsStart() + RootPieces.back().CharsLength();
+    }
+    return longest + LongestOfPart(part, work) + separators;
 }
 
-bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& chars) const {
+bool TPlan::OneDigitAlways(const TPartSpan& part) const {
     // Operands with at most one '~' each, side by side or between binary operators, groups
     // of the same inside: the two negation passes fold every '~', juxtaposition every run of
     // digits, and each later stage has a rule for every digit-operator-digit of its operator,
@@ -194,7 +254,8 @@ bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& c
         }
         return true;
     };
-    for (const TPiece& piece : part) {
+    const std::string_view chars = PartChars();
+    const bool shaped = ForEachPiece(part, [&](const TPiece& piece) {
         if (piece.Kind() == TPiece::Static) {
             for (std::uint32_t i = 0; i < piece.CharsLength(); ++i) {
                 if (!see(chars[piece.CharsStart() + i])) {
@@ -212,8 +273,9 @@ bool TPlan::OneDigitAlways(const std::vector<TPiece>& part, const std::string& c
             }
             operand();
         }
-    }
-    return afterOperand && open == 0;
+        return true;
+    });
+    return shaped && afterOperand && open == 0;
 }
 
 std::size_t TPlan::MostBlockBits() const {
@@ -222,7 +284,7 @@ std::size_t TPlan::MostBlockBits() const {
 
 std::uint64_t TPlan::RowCost() const {
     if (SubstitutesWholeExpression) {
-        return Expression.size() + Substitutions.size();
+        return Expression.size() + Occurrences;
     }
     std::uint64_t cost = Nodes.size();
     for (const TPiece& piece : RootPieces) {
@@ -233,26 +295,26 @@ std::uint64_t TPlan::RowCost() const {
     return cost;
 }
 
-std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
-                                 std::uint64_t& work) const {
-    if (part.empty()) {
-        return 0;
-    }
-    if (OneDigitAlways(part, chars)) {
+std::size_t TPlan::LongestOfPart(const TPartSpan& part, std::uint64_t& work) const {
+    if (OneDigitAlways(part)) {
         return 1;
     }
     std::size_t length = 0;
-    std::vector<std::uint32_t> slots;
+    bool empty = true;
+    // Each slot's bit in the key, in the order of first appearance.
+    std::vector<std::int32_t> bitOfSlot(SlotChar.size(), None);
+    std::size_t slotCount = 0;
     std::uint64_t keys = 1;
-    for (const TPiece& piece : part) {
+    ForEachPiece(part, [&](const TPiece& piece) {
+        empty = false;
         switch (piece.Kind()) {
         case TPiece::Static:
             length += piece.CharsLength();
             break;
         case TPiece::Slot:
             ++length;
-            if (std::find(slots.begin(), slots.end(), piece.SlotIndex()) == slots.end()) {
-                slots.push_back(piece.SlotIndex());
+            if (bitOfSlot[piece.SlotIndex()] == None) {
+                bitOfSlot[piece.SlotIndex()] = static_cast<std::int32_t>(slotCount++);
                 keys = std::min(keys * 2, TabulationLimit + 1);
             }
             break;
@@ -263,11 +325,16 @@ std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::str
                          TabulationLimit + 1);
             break;
         }
+        return true;
+    });
+    if (empty) {
+        return 0;
     }
     if (keys > TabulationLimit || keys * (length + EvaluationOverhead) > work) {
         return length;
     }
     work -= keys * (length + EvaluationOverhead);
+    const std::string_view chars = PartChars();
     std::size_t longest = 0;
     std::string text;
     std::vector<std::size_t> groups;
@@ -276,20 +343,20 @@ std::size_t TPlan::LongestOfPart(const std::vector<TPiece>& part, const std::str
             return length;
         }
         text.clear();
-        std::uint64_t rest = key >> slots.size();
-        for (const TPiece& piece : part) {
+        std::uint64_t rest = key >> slotCount;
+        ForEachPiece(part, [&](const TPiece& piece) {
             if (piece.Kind() == TPiece::Static) {
                 text.append(chars, piece.CharsStart(), piece.CharsLength());
             } else if (piece.Kind() == TPiece::Slot) {
-                auto bit = static_cast<std::size_t>(
-                    std::find(slots.begin(), slots.end(), piece.SlotIndex()) - slots.begin());
+                auto bit = static_cast<std::size_t>(bitOfSlot[piece.SlotIndex()]);
                 text += (key >> bit & 1) != 0 ? '1' : '0';
             } else {
                 const TNode& node = Nodes[piece.NodeIndex()];
                 text += node.Results[rest % node.Results.size()];
                 rest /= node.Results.size();
             }
-        }
+            return true;
+        });
         longest = std::max(longest, EvaluateInPlace(text.data(), text.size(), groups));
     }
     return longest;
@@ -387,7 +454,7 @@ void TPlan::BuildNodes(std::uint64_t rows) {
         }
     }
     if (!Nodes.back().Tabulated) {
-        Flatten(static_cast<std::uint32_t>(Nodes.size() - 1), RootPieces, true);
+        Flatten(static_cast<std::uint32_t>(Nodes.size() - 1), RootPieces);
     }
 }
 
@@ -451,24 +518,32 @@ bool TPlan::Tabulate(TNode& node) {
     return true;
 }
 
-void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const {
-    const TNode& node = Nodes[nodeIndex];
-    if (!top && node.Tabulated) {
-        pieces.push_back(TPiece::OfNode(nodeIndex));
-        return;
-    }
-    if (!top) {
-        pieces.push_back(TPiece::OfChars(ParenthesesStart, 1));
-    }
-    for (const TPiece& piece : node.Content) {
-        if (piece.Kind() == TPiece::Node) {
-            Flatten(piece.NodeIndex(), pieces, false);
-        } else {
-            pieces.push_back(piece);
+void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces) const {
+    // A stack of its own rather than recursion: groups may nest as deep as the text is long.
+    struct TOpen {
+        std::uint32_t Node;
+        std::size_t Next;
+    };
+    std::vector<TOpen> open{{nodeIndex, 0}};
+    while (!open.empty()) {
+        TOpen& top = open.back();
+        const TNode& node = Nodes[top.Node];
+        if (top.Next == node.Content.size()) {
+            open.pop_back();
+            if (!open.empty()) {
+                pieces.push_back(TPiece::OfChars(ParenthesesStart + 1, 1));
+            }
+            continue;
         }
-    }
-    if (!top) {
-        pieces.push_back(TPiece::OfChars(ParenthesesStart + 1, 1));
+        const TPiece& piece = node.Content[top.Next++];
+        if (piece.Kind() != TPiece::Node) {
+            pieces.push_back(piece);
+        } else if (Nodes[piece.NodeIndex()].Tabulated) {
+            pieces.push_back(piece);
+        } else {
+            pieces.push_back(TPiece::OfChars(ParenthesesStart, 1));
+            open.push_back({piece.NodeIndex(), 0});
+        }
     }
 }
 
@@ -525,9 +600,19 @@ void TPlan::AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& 
 std::string_view TPlan::RowResult(TPlanScratch& scratch) const {
     std::string& text = scratch.Text;
     if (SubstitutesWholeExpression) {
-        text.assign(Expression);
-        for (auto [position, slot] : Substitutions) {
-            text[position] = static_cast<char>('0' + scratch.SlotDigits[slot]);
+        for (std::size_t slot = 0; slot < SlotChar.size(); ++slot) {
+            scratch.DigitOfChar[SlotChar[slot]] = static_cast<char>('0' + scratch.SlotDigits[slot]);
+        }
+        if (PatchesExpression) {
+            text.assign(Expression);
+            for (std::uint32_t position : Substitutions) {
+                text[position] = scratch.DigitOfChar[static_cast<unsigned char>(text[position])];
+            }
+        } else {
+            text.resize(Expression.size());
+            for (std::size_t i = 0; i < Expression.size(); ++i) {
+                text[i] = scratch.DigitOfChar[static_cast<unsigned char>(Expression[i])];
+            }
         }
         return std::string_view(text).substr(
             0, EvaluateInPlace(text.data(), text.size(), scratch.Groups));
@@ -556,6 +641,9 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch
         scratch.HighDigits[i] = static_cast<std::uint8_t>(block >> i & 1);
     }
     scratch.SlotDigits.assign(SlotChar.size(), 0);
+    for (std::size_t c = 0; c < scratch.DigitOfChar.size(); ++c) {
+        scratch.DigitOfChar[c] = static_cast<char>(c);
+    }
     scratch.NodeResults.assign(Nodes.size(), 0);
     std::string& prefix = scratch.Prefix;
     prefix.assign(n, '0');

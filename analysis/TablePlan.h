@@ -73,6 +73,8 @@ struct TPlanScratch {
     std::vector<std::uint8_t> HighDigits;
     std::vector<std::uint8_t> SlotDigits;
     std::vector<std::uint32_t> NodeResults;
+    // Each slot character's digit for the row, as a character; every other character itself.
+    std::array<char, 256> DigitOfChar{};
     std::string Text;
     std::vector<std::size_t> Groups;
     std::string Prefix;
@@ -81,10 +83,10 @@ struct TPlanScratch {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> LowSlots;
 };
 
-// The plan of the expression over the variable list; it makes the same rows as substituting
-// and evaluating every combination. Tables of fewer than 64 rows, or whose parentheses are
-// variables, are made by substituting the whole expression; otherwise the groups are nodes,
-// and where no node could be tabulated the plan drops them again.
+// The plan of the expression over the variable list, both of which must outlive it; it makes
+// the same rows as substituting and evaluating every combination. Tables of fewer than 64 rows, or
+// whose parentheses are variables, are made by substituting the whole expression; otherwise the
+// groups are nodes, and where no node could be tabulated the plan drops them again.
 class TPlan {
 public:
     using TWorkerScratch = TPlanScratch;
@@ -124,14 +126,33 @@ private:
     inline std::uint32_t LookUp(const TNode& node, const TPlanScratch& scratch) const;
     void BuildNodes(std::uint64_t rows);
     bool Tabulate(TNode& node);
-    std::size_t LongestOfPart(const std::vector<TPiece>& part, const std::string& chars,
-                              std::uint64_t& work) const;
+    // A ';'-separated part of the text a row evaluates, never copied out: for a plan that
+    // substitutes the whole expression, its characters [From, To); otherwise RootPieces
+    // [Begin, End), the first of them starting at character From and the last ending at To
+    // where they are static.
+    struct TPartSpan {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        std::uint32_t From = 0;
+        std::uint32_t To = 0;
+    };
+    // Calls `visit` with each piece of the part in order while it returns true; false when
+    // it stopped.
+    template <typename TVisit> bool ForEachPiece(const TPartSpan& part, TVisit visit) const;
+    // The characters that the part's static pieces index.
+    std::string_view PartChars() const {
+        return SubstitutesWholeExpression ? Expression : std::string_view(StaticChars);
+    }
+    std::size_t LongestOfPart(const TPartSpan& part, std::uint64_t& work) const;
     // Whether the part's text reduces to one digit whatever its inputs, as its shape shows.
-    bool OneDigitAlways(const std::vector<TPiece>& part, const std::string& chars) const;
-    void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces, bool top) const;
+    bool OneDigitAlways(const TPartSpan& part) const;
+    // Whether the nodes of the expression's groups fit in what the plan may keep for them.
+    bool NodesFit() const;
+    void Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces) const;
 
-    std::string Expression;
-    std::string Variables;
+    // The caller's texts, which outlive the plan.
+    std::string_view Expression;
+    std::string_view Variables;
     const std::atomic<bool>* Cancel;
     bool PlanAbandoned = false;
     // What tabulated nodes may still keep, in bytes.
@@ -146,13 +167,13 @@ private:
     // Each slot's character, and for each character its slot or -1.
     std::vector<unsigned char> SlotChar;
     std::array<std::int32_t, 256> SlotOfChar{};
-    // Without nodes a row's text is the expression with the digits put at these positions.
-    struct TSubstitution {
-        std::uint32_t Position;
-        std::uint32_t Slot;
-    };
+    // Without nodes a row's text is the expression with its slots' characters replaced by
+    // their digits: at these positions where they are few, otherwise by translating every
+    // character, which takes no memory.
     bool SubstitutesWholeExpression = true;
-    std::vector<TSubstitution> Substitutions;
+    std::size_t Occurrences = 0;
+    std::vector<std::uint32_t> Substitutions;
+    bool PatchesExpression = true;
     // Evaluation through nodes; the last node is the whole text.
     std::vector<TNode> Nodes;
     // The characters of the nodes' static pieces, and a "()" at ParenthesesStart that puts

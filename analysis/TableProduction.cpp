@@ -99,12 +99,15 @@ void MakeRows(TMaker& maker, std::uint64_t rowBytes, const TTableOptions& option
         return (t <= 1 ? 1 : std::uint64_t{t} * (LaneDepth + 1) + 1) *
                std::max<std::uint64_t>(options.ReshapeGrowth, 1);
     };
-    while (threads > 1 && rowBytes * blocksAlive(threads) > budget) {
+    // Each worker also holds the text it rewrites, about what a row costs: a long expression
+    // is rewritten on fewer threads.
+    const std::uint64_t rowCost = std::max<std::uint64_t>(maker.RowCost(), 1);
+    while (threads > 1 &&
+           (rowBytes * blocksAlive(threads) > budget || rowCost * threads > budget)) {
         --threads;
     }
     // Blocks are small enough in bytes for the bound, and in work for the first rows to
     // come soon.
-    const std::uint64_t rowCost = std::max<std::uint64_t>(maker.RowCost(), 1);
     std::size_t bits = maker.MostBlockBits();
     while (bits > 0 &&
            ((rowBytes << bits) * blocksAlive(threads) > budget || (rowCost << bits) > BlockWork)) {

@@ -7,6 +7,7 @@
 #include "Output.h"
 #include "Road.h"
 #include "Run.h"
+#include "SystemMemory.h"
 #include "Wording.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <shellapi.h>
 #else
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -39,6 +41,17 @@ namespace {
 
 // Rows made and not yet written stay under this, whatever their length.
 constexpr std::size_t PendingBytes = std::size_t{16} << 20;
+// What a run holds, at most, for each byte of its expression besides what its format makes of
+// it: its own copies, the text each worker rewrites, the longest row, the road's and the
+// forms' texts (up to 8 bytes a byte, the input's own included, as measured on 64 MB
+// expressions of every shape tried), and a row's formatted copies, at most what the format
+// makes of a byte (LaTeX's rows of half escaped bytes hold two copies). Besides that a fixed part,
+// for the rows in flight, the plan's tabulated results and groups and the threads.
+constexpr std::uint64_t RunBytesPerByte = 8;
+// The forms hold more: the expression's tokens and groups as they are compiled, and the
+// report's texts (up to 11 bytes a byte, measured on 70 MB of nested groups).
+constexpr std::uint64_t FormsBytesPerByte = 4;
+constexpr std::uint64_t FixedRunBytes = std::uint64_t{96} << 20;
 
 constexpr std::string_view Usage =
     "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
@@ -99,11 +112,17 @@ public:
           Variables(variables.value_or(std::string())), Format(format), Output(output),
           Open(std::move(open)) {}
 
-    std::string ReadExpression() override { return Expression; }
+    // The run reads the expression once, and the list once it is final, before any row is
+    // made; the writer then keeps the expression where its format heads the columns with it,
+    // and the run its own: no other copy stays.
+    std::string ReadExpression() override {
+        return Format == TTableFormat::Text ? std::move(Expression) : Expression;
+    }
     bool ReadVariablesTypedByHand() override { return TypedByHand; }
     std::string ReadVariables() override {
-        // The run reads the list once it is final, before any row is made.
         Writer.emplace(Format, Variables, Expression);
+        Expression.clear();
+        Expression.shrink_to_fit();
         return Variables;
     }
     void WriteVariables(const std::string& variables) override { Variables = variables; }
@@ -123,7 +142,11 @@ public:
                 return;
             }
             Buffer.clear();
-            Writer->Begin(Buffer);
+            // The header of a long expression is written as it is made, not held whole.
+            Writer->Begin(Buffer, [this](std::string& bytes) {
+                Write(bytes);
+                bytes.clear();
+            });
             Write(Buffer);
         }
         Write(rows.Bytes);
@@ -176,6 +199,66 @@ private:
     std::string Buffer;
     std::atomic<bool> WriteFailed{false};
 };
+
+// The memory a run may take without pushing other programs out or meeting a limit set on
+// the process: the memory the system has available (half the physical memory where it does
+// not say), the address space and data limits.
+std::uint64_t MemoryForRun() {
+    std::uint64_t memory = AvailableMemory();
+#if !defined(_WIN32)
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            memory = std::min<std::uint64_t>(memory, limit.rlim_cur);
+        }
+    }
+#endif
+    return memory;
+}
+
+// The most bytes an expression may have within `memory` in `format` (for the forms, when
+// `forms`): what its run holds for each byte, besides the fixed part, which a small memory
+// limit leaves half of it for.
+std::uint64_t LongestExpression(std::uint64_t memory, TTableFormat format, bool forms) {
+    return (memory - std::min(FixedRunBytes, memory / 2)) /
+           (RunBytesPerByte + TTableWriter::CellGrowth(format) + (forms ? FormsBytesPerByte : 0));
+}
+
+// Refuses, before the first row, an expression too long for the run to fit: one line,
+// status 4.
+int RefuseForMemory(std::uint64_t memory, std::uint64_t longest) {
+    std::cerr << "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci ("
+              << (memory >> 20) << " MB): mieści się w niej wyrażenie do " << (longest >> 10)
+              << " KB\n";
+    return 4;
+}
+
+// Reads one line of standard input without its line end, as std::getline does; false, the
+// line cut, once it is longer than `most` bytes: the rest is never held.
+bool ReadInputLine(std::string& line, std::uint64_t most) {
+    line.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        std::cin.get(buffer, sizeof buffer, '\n');
+        line.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        if (line.size() > most) {
+            return false;
+        }
+        if (std::cin.eof()) {
+            return true;
+        }
+        // get() fails where it takes nothing: at the line's end.
+        std::cin.clear();
+        const int next = std::cin.peek();
+        if (next == '\n') {
+            std::cin.get();
+            return true;
+        }
+        if (next == std::char_traits<char>::eof()) {
+            return true;
+        }
+    }
+}
 
 int UsageError(std::string_view message) {
     std::cerr << "analizator-cli: " << message << "\n\n" << Usage;
@@ -575,9 +658,14 @@ int RunCommandLine(int argc, char** argv) {
     if (!expressionUtf8) {
         return UsageError("brak wyrażenia");
     }
+    const std::uint64_t memory = MemoryForRun();
+    const std::uint64_t longest = LongestExpression(memory, format, forms);
     if (*expressionUtf8 == "-") {
         std::string line;
-        std::getline(std::cin, line);
+        // The line and its conversion are held at once before the run, within its bound.
+        if (!ReadInputLine(line, longest)) {
+            return RefuseForMemory(memory, longest);
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -597,6 +685,11 @@ int RunCommandLine(int argc, char** argv) {
     std::optional<std::string> expression = FromUtf8(*expressionUtf8);
     if (!expression) {
         return 2;
+    }
+    // A long expression is held as few times as it can be.
+    expressionUtf8.reset();
+    if (expression->size() > longest) {
+        return RefuseForMemory(memory, longest);
     }
     std::optional<std::string> variables;
     if (variablesUtf8) {
@@ -733,6 +826,7 @@ int RunCommandLine(int argc, char** argv) {
     // Rows are made of digits, " || " and what is left of the expression: of an ASCII
     // expression they are the text format's UTF-8 as they come.
     const bool asText = format == TTableFormat::Text && IsAscii(*expression);
+    const std::uint64_t growth = TTableWriter::Growth(format, *expression);
     TConsoleControls console(std::move(*expression), std::move(variables), format, output,
                              outputPath ? std::function<bool()>(openOutput) : nullptr);
     TTableOptions options;
@@ -740,7 +834,7 @@ int RunCommandLine(int argc, char** argv) {
     options.PendingBytes = PendingBytes;
     if (!asText) {
         options.Reshape = [&console](TRowBlock& rows) { console.Reshape(rows); };
-        options.ReshapeGrowth = TTableWriter(format, "", *expressionUtf8).Growth();
+        options.ReshapeGrowth = growth;
         options.Template = [&console](const TCompiledTable& table) {
             return console.Template(table);
         };

@@ -296,9 +296,9 @@ const std::string FiftyTwoLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 // 2^30 rows, tens of gigabytes: only a run that stops early ends within seconds.
 const std::string ThirtyVariables = FiftyTwoLetters.substr(0, 30);
 
-// Run in the child: room to start a small table but not to hold rows of a megabyte. One
-// malloc arena (set in the environment) and small thread stacks leave the address space to
-// the data.
+// Run in the child: room to start a small table but not to hold rows of 1 MB (a run holds a
+// few copies of its longest row). One malloc arena (set in the environment) and small thread
+// stacks leave the address space to the data.
 int LeaveNoRoomForLongRows() {
     rlimit stack{256 << 10, 256 << 10};
     rlimit space{14 << 20, 14 << 20};
@@ -559,7 +559,7 @@ TEST(Cli, FirstRowOfAMegabyteExpressionComesPromptly) {
     }
 }
 
-TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
+TEST(Cli, ExpressionTooLongForTheMemoryIsRefusedBeforeTheFirstRow) {
     TSpawnOptions options;
     options.Environment = {"MALLOC_ARENA_MAX=1"};
     options.Prepare = LeaveNoRoomForLongRows;
@@ -571,34 +571,209 @@ TEST(Cli, OutOfMemoryEndsWithStatusFourAfterWholeRows) {
                      << ", " << small.Err;
     }
 
-    const std::string spaces(1000000, ' ');
-    options.Input = FiftyTwoLetters + spaces + "\n";
-    TChild child = Spawn({"-"}, options);
-    TProcessResult result = Collect(child, seconds(20));
-    EXPECT_FALSE(result.TimedOut);
-    EXPECT_EQ(result.Status, 4);
-    const std::string head = "Zabrakło pamięci: tabela przerwana po ";
-    const std::string tail = " z 4503599627370496 wierszy.\n";
-    ASSERT_TRUE(result.Err.starts_with(head) && result.Err.ends_with(tail)) << result.Err;
-    const std::string count =
-        result.Err.substr(head.size(), result.Err.size() - head.size() - tail.size());
-    ASSERT_FALSE(count.empty());
-    ASSERT_TRUE(std::all_of(count.begin(), count.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    })) << count;
-    // The rows written are exactly the ones the line counts, each whole.
-    const std::size_t rows = std::stoul(count);
-    const std::size_t rowSize = 52 + 5 + spaces.size() + 1;
-    ASSERT_EQ(result.Out.size(), rows * rowSize);
-    for (std::size_t row = 0; row < rows; ++row) {
-        std::string combination(52, '0');
-        for (std::size_t bit = 0; bit < 52; ++bit) {
-            combination[bit] = (row >> bit & 1) != 0 ? '1' : '0';
-        }
-        EXPECT_EQ(result.Out.substr(row * rowSize, rowSize), combination + " || 0" + spaces + "\n")
-            << "row " << row;
+    // Read whole, then judged; and too long to be read whole.
+    for (std::size_t spaces : {std::size_t{1} << 20, std::size_t{64} << 20}) {
+        SCOPED_TRACE(spaces);
+        options.Input = FiftyTwoLetters + std::string(spaces, ' ') + "\n";
+        TChild child = Spawn({"-"}, options);
+        TProcessResult result = Collect(child, seconds(20));
+        EXPECT_FALSE(result.TimedOut);
+        EXPECT_EQ(result.Status, 4);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci (14 "
+                              "MB): mieści się w niej wyrażenie do 651 KB\n");
     }
 }
+
+namespace {
+
+// Run in the child: the address space of a machine with a gigabyte to spare.
+int LimitToAGigabyte() {
+    rlimit space{rlim_t{1} << 30, rlim_t{1} << 30};
+    return setrlimit(RLIMIT_AS, &space) == 0 ? 0 : errno;
+}
+
+// `unit` repeated to `size` bytes, then `last`.
+std::string Repeated(std::string_view unit, std::size_t size, std::string_view last = "") {
+    std::string text;
+    text.reserve(size + last.size());
+    while (text.size() + unit.size() <= size) {
+        text += unit;
+    }
+    return text + std::string(last);
+}
+
+// The rows of a two-variable table whose result is `result` with its digits as given.
+std::string TwoVariableTable(const std::function<std::string(char, char)>& result) {
+    std::string table;
+    for (const char* combination : {"00", "10", "01", "11"}) {
+        table += std::string(combination) + " || " + result(combination[0], combination[1]) + "\n";
+    }
+    return table;
+}
+
+struct TLongExpressionCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::function<std::string()> Expression;
+    // What standard output holds when the expression is taken.
+    std::function<std::string(const std::string&)> Output;
+};
+
+constexpr std::size_t LongSize = std::size_t{64} << 20;
+
+const std::string OrTable = "00 || 0\n10 || 1\n01 || 1\n11 || 1\n";
+
+// The parts "a;b;…;a" with each variable's digit in its place.
+std::string PartsResult(const std::string& expression, char a, char b) {
+    std::string result = expression;
+    for (char& c : result) {
+        c = c == 'a' ? a : c == 'b' ? b : c;
+    }
+    return result;
+}
+
+// The forms of an expression whose value is a+b.
+std::string OrForms(const std::string& expression) {
+    return "Wyrażenie: " + expression +
+           "\nMintermy: 1, 2, 3\nMakstermy: 0\n"
+           "Kanoniczna postać alternatywna: a~b+~ab+ab\n"
+           "Kanoniczna postać koniunkcyjna: a+b\nMinimalna postać alternatywna: a+b\n"
+           "Minimalna postać koniunkcyjna: a+b\n";
+}
+
+const TLongExpressionCase LongExpressionCases[] = {
+    {"FourRows",
+     {"-"},
+     [] { return Repeated("a+b+", LongSize, "a"); },
+     [](const std::string&) { return OrTable; }},
+    {"DeepGroups",
+     {"-"},
+     [] { return std::string(LongSize / 2, '(') + "a+b" + std::string(LongSize / 2, ')'); },
+     [](const std::string&) { return OrTable; }},
+    {"ManyParts",
+     {"-"},
+     [] { return Repeated("a;b;", LongSize, "a"); },
+     [](const std::string& expression) {
+         return TwoVariableTable([&](char a, char b) { return PartsResult(expression, a, b); });
+     }},
+    {"RowsThatDoNotShrink",
+     {"-"},
+     [] { return "ab" + std::string(LongSize, ' '); },
+     [](const std::string& expression) {
+         return TwoVariableTable([&](char a, char b) {
+             return (a == '1' && b == '1' ? "1" : "0") + expression.substr(2);
+         });
+     }},
+    {"SixteenMegabyteRowInLatex",
+     {"--format", "latex", "-"},
+     [] { return "~a" + std::string(LongSize / 4, ' '); },
+     [](const std::string& expression) {
+         const std::string spaces = expression.substr(2);
+         return "\\begin{tabular}{c|c}\na & \\textasciitilde{}a" + spaces + " \\\\\n\\hline\n" +
+                "0 & 1" + spaces + " \\\\\n1 & 0" + spaces + " \\\\\n\\end{tabular}\n";
+     }},
+    {"ManyEscapedPartsInLatex",
+     {"--format", "latex", "-"},
+     [] { return Repeated("~a;", LongSize / 2, "a"); },
+     [](const std::string& expression) {
+         const std::size_t parts = expression.size() / 3;
+         std::string table = "\\begin{tabular}{c|" + std::string(parts + 1, 'c') + "}\na";
+         for (std::size_t i = 0; i < parts; ++i) {
+             table += " & \\textasciitilde{}a";
+         }
+         table += " & a \\\\\n\\hline\n";
+         for (char a : {'0', '1'}) {
+             table += a;
+             for (std::size_t i = 0; i < parts; ++i) {
+                 table += a == '0' ? " & 1" : " & 0";
+             }
+             table += std::string(" & ") + a + " \\\\\n";
+         }
+         return table + "\\end{tabular}\n";
+     }},
+    {"StepsOfManyParts",
+     {"--steps", "01", "-"},
+     [] { return Repeated("a;b;", LongSize, "a"); },
+     [](const std::string& expression) {
+         const std::string result = PartsResult(expression, '0', '1');
+         return result + "\n01 || " + result + "\n";
+     }},
+    // The forms take more for each byte: 64 MB of them is refused within a gigabyte.
+    {"FormsOfFourRows",
+     {"--forms", "-"},
+     [] { return Repeated("a+b+", LongSize / 2, "a"); },
+     OrForms},
+    {"FormsOfDeepGroups",
+     {"--forms", "-"},
+     [] { return std::string(LongSize / 3, '(') + "a+b" + std::string(LongSize / 3, ')'); },
+     OrForms},
+    // Far more than a gigabyte can hold: refused while it is read.
+    {"FarTooLong",
+     {"-"},
+     [] { return Repeated("a+b+", LongSize * 4, "a"); },
+     [](const std::string&) { return std::string(); }},
+};
+
+void PrintTo(const TLongExpressionCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+const std::string MemoryRefusal =
+    "analizator-cli: wyrażenie jest za długie dla dostępnej pamięci (";
+
+class CliLongExpression : public testing::TestWithParam<TLongExpressionCase> {};
+
+} // namespace
+
+// Whatever its shape, a 64 MB expression within a gigabyte of address space is either made
+// whole and right, or refused before its first row with one line and status 4; never ended
+// by a signal or cut.
+TEST_P(CliLongExpression, TableOrRefusalWithinAGigabyte) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space: a limit on it "
+                    "says nothing of the program's own memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#endif
+#endif
+    const TLongExpressionCase& c = GetParam();
+    TSpawnOptions options;
+    options.Prepare = LimitToAGigabyte;
+    std::string expression = c.Expression();
+    options.Input = expression + "\n";
+    TChild child = Spawn(c.Arguments, options);
+    ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+    ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+    options.Input.clear();
+    options.Input.shrink_to_fit();
+    TProcessResult result = Collect(child, seconds(120));
+    ASSERT_FALSE(result.TimedOut);
+    ASSERT_EQ(result.Signal, 0) << "ended by signal " << result.Signal;
+    if (result.Status == 4 && result.Err.starts_with(MemoryRefusal)) {
+        // The line names the memory and the longest expression it holds, which this one exceeds.
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        const std::size_t megabytes = std::stoul(result.Err.substr(MemoryRefusal.size()));
+        EXPECT_LE(megabytes, 1024u);
+        const std::size_t at = result.Err.rfind(" do ");
+        ASSERT_NE(at, std::string::npos) << result.Err;
+        EXPECT_GT(expression.size(), std::stoul(result.Err.substr(at + 4)) * 1024) << result.Err;
+        return;
+    }
+    EXPECT_NE(std::string(c.Name), "FarTooLong") << "status " << result.Status;
+    ASSERT_EQ(result.Status, 0) << result.Err.substr(0, 300);
+    EXPECT_EQ(result.Err, "");
+    const std::string expected = c.Output(expression);
+    ASSERT_EQ(result.Out.size(), expected.size());
+    EXPECT_TRUE(result.Out == expected) << "the output differs from the expected one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CliLongExpression, testing::ValuesIn(LongExpressionCases),
+                         [](const testing::TestParamInfo<TLongExpressionCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 #if defined(__linux__)
 namespace {
@@ -1138,12 +1313,12 @@ TEST(CliOutput, OutOfMemoryLeavesNoFile) {
     }
     std::filesystem::remove(directory / "small.txt");
 
-    options.Input = FiftyTwoLetters + std::string(1000000, ' ') + "\n";
+    options.Input = FiftyTwoLetters + std::string(1 << 20, ' ') + "\n";
     TChild child = Spawn({"-o", target, "-"}, options);
     TProcessResult result = Collect(child, seconds(20));
     EXPECT_FALSE(result.TimedOut);
     EXPECT_EQ(result.Status, 4);
-    EXPECT_TRUE(result.Err.starts_with("Zabrakło pamięci: tabela przerwana po ")) << result.Err;
+    EXPECT_TRUE(result.Err.starts_with("analizator-cli: wyrażenie jest za długie")) << result.Err;
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(Snapshot(directory.Path), before);
 }

@@ -223,11 +223,18 @@ TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
 
 TEST(TableWriter, NoTemplateForAnotherShapeOfRow) {
     const TTableWriter writer(TTableFormat::Csv, "abc", "a;b");
-    auto table = [](const char* expression, const char* variables) {
+    auto table = [](std::string_view expression, std::string_view variables) {
         return *TCompiledTable::Compile(expression, variables);
     };
     EXPECT_TRUE(writer.Template(table("a;b", "abc")).has_value());
     EXPECT_FALSE(writer.Template(table("a;b", "ab")).has_value()) << "another variable count";
     EXPECT_FALSE(writer.Template(table("a+b", "abc")).has_value()) << "a digit in every column";
     EXPECT_TRUE(writer.Template(table("a?", "abc")).has_value()) << "\"?\" in every column";
+    // Each '\\' is 16 bytes in LaTeX: a row past 4 MB is formatted from its text instead.
+    for (std::size_t length : {std::size_t{200} << 10, std::size_t{300} << 10}) {
+        const std::string escaped = "a" + std::string(length, '\\');
+        const TTableWriter latex(TTableFormat::Latex, "abc", escaped);
+        EXPECT_EQ(latex.Template(table(escaped, "abc")).has_value(), length * 16 < (4u << 20))
+            << length;
+    }
 }

@@ -8,6 +8,7 @@
 #include "Expression.h"
 #include "NormalFormsForm.h"
 #include "Steps.h"
+#include "SystemMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,13 +19,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <new>
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 TForm1* Form1 = nullptr;
 
@@ -37,43 +32,6 @@ constexpr long double QuickTableCost = 1 << 22;
 constexpr std::uint64_t QuickCopyLines = 1 << 16;
 constexpr int UpdateInterval = 100;
 constexpr int ProgressDelay = 200;
-
-std::uint64_t PhysicalMemory() {
-#if defined(_WIN32)
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
-#else
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long size = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && size > 0
-               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size)
-               : 0;
-#endif
-}
-
-// Memory that can be had without pushing other programs out; half the physical memory where
-// the system does not say.
-std::uint64_t AvailableMemory() {
-#if defined(_WIN32)
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (GlobalMemoryStatusEx(&status)) {
-        return status.ullAvailPhys;
-    }
-#elif defined(__linux__)
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit) {
-        if (key == "MemAvailable:") {
-            return kilobytes * 1024;
-        }
-    }
-#endif
-    return PhysicalMemory() / 2;
-}
 
 // The list keeps every row: a table must fit in half the physical memory, and the view
 // indexes rows with an int.
