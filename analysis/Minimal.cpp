@@ -459,9 +459,10 @@ public:
                  std::vector<std::uint64_t> costs, TBudget& budget)
         : R(rows), C(columnRows.size()), RW((rows + 63) / 64), CW((C + 63) / 64),
           Literals(std::move(costs)), Budget(budget), ColRows(C * RW, 0), RowCols(R * CW, 0),
-          ColList(columnRows) {
+          ColList(columnRows), RowList(R) {
         for (std::size_t c = 0; c < C; ++c) {
             for (std::uint32_t r : columnRows[c]) {
+                RowList[r].push_back(static_cast<std::uint32_t>(c));
                 ColRows[c * RW + r / 64] |= std::uint64_t{1} << (r % 64);
                 RowCols[r * CW + c / 64] |= std::uint64_t{1} << (c % 64);
             }
@@ -673,9 +674,9 @@ private:
                     return;
                 }
                 bool dropped = false;
-                ForEachBit(ColsOf(first), CW, [&](std::size_t c2) {
+                for (std::uint32_t c2 : RowList[first]) {
                     if (dropped || c2 == c1 || !Test(cols.data(), c2) || Costs[c2] > Costs[c1]) {
-                        return;
+                        continue;
                     }
                     const std::uint64_t* other = RowsOf(c2);
                     bool within = true;
@@ -687,7 +688,7 @@ private:
                     if (within && (!same || Costs[c2] < Costs[c1] || c2 < c1)) {
                         dropped = true;
                     }
-                });
+                }
                 if (dropped) {
                     Clear(cols, c1);
                     changed = true;
@@ -698,33 +699,43 @@ private:
                 if (!Test(rows.data(), r1)) {
                     return;
                 }
-                const std::uint64_t* own = ColsOf(r1);
+                // Its open columns, from its list: a row has far fewer columns than the
+                // words of a set of them.
                 std::size_t first = C;
-                for (std::size_t w = 0; w < CW && first == C; ++w) {
-                    if ((own[w] & cols[w]) != 0) {
-                        first =
-                            w * 64 + static_cast<std::size_t>(std::countr_zero(own[w] & cols[w]));
+                std::size_t degree = 0;
+                for (std::uint32_t c : RowList[r1]) {
+                    if (Test(cols.data(), c)) {
+                        first = first == C ? c : first;
+                        ++degree;
                     }
                 }
                 if (first == C) {
                     return;
                 }
-                ForEachBit(RowsOf(first), RW, [&](std::size_t r2) {
+                for (std::uint32_t r2 : ColList[first]) {
                     if (r2 == r1 || !Test(rows.data(), r2) || !Test(rows.data(), r1)) {
-                        return;
+                        continue;
                     }
                     const std::uint64_t* other = ColsOf(r2);
                     bool within = true;
-                    bool same = true;
-                    for (std::size_t w = 0; w < CW && within; ++w) {
-                        within = (own[w] & cols[w] & ~other[w]) == 0;
-                        same = same && (other[w] & cols[w] & ~own[w]) == 0;
+                    for (std::uint32_t c : RowList[r1]) {
+                        if (Test(cols.data(), c) && !Test(other, c)) {
+                            within = false;
+                            break;
+                        }
                     }
-                    if (within && (!same || r1 < r2)) {
+                    if (!within) {
+                        continue;
+                    }
+                    std::size_t otherDegree = 0;
+                    for (std::uint32_t c : RowList[r2]) {
+                        otherDegree += Test(cols.data(), c) ? 1 : 0;
+                    }
+                    if (otherDegree != degree || r1 < r2) {
                         Clear(rows, r2);
                         changed = true;
                     }
-                });
+                }
             });
             if (!changed) {
                 return true;
@@ -984,6 +995,8 @@ private:
     std::vector<std::uint64_t> ColRows;
     std::vector<std::uint64_t> RowCols;
     std::vector<std::vector<std::uint32_t>> ColList;
+    // The columns of each row, in order.
+    std::vector<std::vector<std::uint32_t>> RowList;
     std::uint64_t Best = UINT64_MAX;
     std::vector<std::uint32_t> Path;
     std::vector<std::uint32_t> BestChosen;
