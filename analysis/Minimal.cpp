@@ -744,11 +744,11 @@ private:
     }
 
     // A bound by Lagrangian relaxation, its multipliers (one per row, `weights`, and `price`
-    // for the most products, `products`, when that is bounded) improved by subgradient steps
-    // from those given: the sum of the weights of the open rows, less the price times the
-    // products, and of every open column's cost and price less its rows' weights, where that
-    // is negative. `reduced` gets each open column's cost and price less its rows' weights.
-    // Stops once the bound shows that no cover costs below `target`.
+    // for the most products, `products`, when that is bounded; of any sign when ExactCount)
+    // improved by subgradient steps from those given: the sum of the weights of the open rows, less
+    // the price times the products, and of every open column's cost and price less its rows'
+    // weights, where that is negative. `reduced` gets each open column's cost and price less its
+    // rows' weights. Stops once the bound shows that no cover costs below `target`.
     double DualBound(const TBits& rows, const TBits& cols, std::vector<double>& weights,
                      double& price, std::size_t products, double target, int steps,
                      std::vector<double>& reduced, bool unit = false) {
