@@ -459,9 +459,10 @@ public:
                  std::vector<std::uint64_t> costs, TBudget& budget)
         : R(rows), C(columnRows.size()), RW((rows + 63) / 64), CW((C + 63) / 64),
           Literals(std::move(costs)), Budget(budget), ColRows(C * RW, 0), RowCols(R * CW, 0),
-          ColList(columnRows) {
+          ColList(columnRows), RowList(R) {
         for (std::size_t c = 0; c < C; ++c) {
             for (std::uint32_t r : columnRows[c]) {
+                RowList[r].push_back(static_cast<std::uint32_t>(c));
                 ColRows[c * RW + r / 64] |= std::uint64_t{1} << (r % 64);
                 RowCols[r * CW + c / 64] |= std::uint64_t{1} << (c % 64);
             }
@@ -505,6 +506,7 @@ public:
             Path.clear();
             Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0);
             Limit = BestChosen.size();
+            ExactCount = !Aborted;
             Costs = Literals;
             Best = 0;
             for (std::uint32_t c : BestChosen) {
@@ -514,7 +516,8 @@ public:
             Costs.assign(C, 1);
             std::vector<double> counts = StartWeights(partRows, partCols);
             Costs = Literals;
-            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 1, std::move(counts));
+            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0, std::move(counts));
+            ExactCount = false;
             Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
         }
         return !Aborted;
@@ -671,9 +674,9 @@ private:
                     return;
                 }
                 bool dropped = false;
-                ForEachBit(ColsOf(first), CW, [&](std::size_t c2) {
+                for (std::uint32_t c2 : RowList[first]) {
                     if (dropped || c2 == c1 || !Test(cols.data(), c2) || Costs[c2] > Costs[c1]) {
-                        return;
+                        continue;
                     }
                     const std::uint64_t* other = RowsOf(c2);
                     bool within = true;
@@ -685,7 +688,7 @@ private:
                     if (within && (!same || Costs[c2] < Costs[c1] || c2 < c1)) {
                         dropped = true;
                     }
-                });
+                }
                 if (dropped) {
                     Clear(cols, c1);
                     changed = true;
@@ -696,33 +699,43 @@ private:
                 if (!Test(rows.data(), r1)) {
                     return;
                 }
-                const std::uint64_t* own = ColsOf(r1);
+                // Its open columns, from its list: a row has far fewer columns than the
+                // words of a set of them.
                 std::size_t first = C;
-                for (std::size_t w = 0; w < CW && first == C; ++w) {
-                    if ((own[w] & cols[w]) != 0) {
-                        first =
-                            w * 64 + static_cast<std::size_t>(std::countr_zero(own[w] & cols[w]));
+                std::size_t degree = 0;
+                for (std::uint32_t c : RowList[r1]) {
+                    if (Test(cols.data(), c)) {
+                        first = first == C ? c : first;
+                        ++degree;
                     }
                 }
                 if (first == C) {
                     return;
                 }
-                ForEachBit(RowsOf(first), RW, [&](std::size_t r2) {
+                for (std::uint32_t r2 : ColList[first]) {
                     if (r2 == r1 || !Test(rows.data(), r2) || !Test(rows.data(), r1)) {
-                        return;
+                        continue;
                     }
                     const std::uint64_t* other = ColsOf(r2);
                     bool within = true;
-                    bool same = true;
-                    for (std::size_t w = 0; w < CW && within; ++w) {
-                        within = (own[w] & cols[w] & ~other[w]) == 0;
-                        same = same && (other[w] & cols[w] & ~own[w]) == 0;
+                    for (std::uint32_t c : RowList[r1]) {
+                        if (Test(cols.data(), c) && !Test(other, c)) {
+                            within = false;
+                            break;
+                        }
                     }
-                    if (within && (!same || r1 < r2)) {
+                    if (!within) {
+                        continue;
+                    }
+                    std::size_t otherDegree = 0;
+                    for (std::uint32_t c : RowList[r2]) {
+                        otherDegree += Test(cols.data(), c) ? 1 : 0;
+                    }
+                    if (otherDegree != degree || r1 < r2) {
                         Clear(rows, r2);
                         changed = true;
                     }
-                });
+                }
             });
             if (!changed) {
                 return true;
@@ -731,67 +744,90 @@ private:
     }
 
     // A bound by Lagrangian relaxation, its multipliers (one per row, `weights`, and `price`
-    // for the most products, `products`, when that is bounded) improved by subgradient steps
-    // from those given: the sum of the weights of the open rows, less the price times the
-    // products, and of every open column's cost and price less its rows' weights, where that
-    // is negative. `reduced` gets each open column's cost and price less its rows' weights.
-    // Stops once the bound shows that no cover costs below `target`.
+    // for the most products, `products`, when that is bounded; of any sign when ExactCount)
+    // improved by subgradient steps from those given: the sum of the weights of the open rows, less
+    // the price times the products, and of every open column's cost and price less its rows'
+    // weights, where that is negative. `reduced` gets each open column's cost and price less its
+    // rows' weights. Stops once the bound shows that no cover costs below `target`.
     double DualBound(const TBits& rows, const TBits& cols, std::vector<double>& weights,
                      double& price, std::size_t products, double target, int steps,
                      std::vector<double>& reduced, bool unit = false) {
-        std::vector<std::uint32_t> openRows;
-        std::vector<std::uint32_t> openCols;
-        ForEachBit(rows.data(), RW,
-                   [&](std::size_t r) { openRows.push_back(static_cast<std::uint32_t>(r)); });
-        ForEachBit(cols.data(), CW,
-                   [&](std::size_t c) { openCols.push_back(static_cast<std::uint32_t>(c)); });
+        // The open rows numbered anew and each open column's open rows among them, in one
+        // array: the steps below then read nothing but these.
+        std::vector<std::uint32_t>& openRows = Scratch.OpenRows;
+        std::vector<std::uint32_t>& openCols = Scratch.OpenCols;
+        std::vector<std::uint32_t>& start = Scratch.Start;
+        std::vector<std::uint32_t>& entries = Scratch.Entries;
+        std::vector<std::uint32_t>& number = Scratch.Number;
+        openRows.clear();
+        openCols.clear();
+        entries.clear();
+        start.assign(1, 0);
+        number.resize(R);
+        ForEachBit(rows.data(), RW, [&](std::size_t r) {
+            number[r] = static_cast<std::uint32_t>(openRows.size());
+            openRows.push_back(static_cast<std::uint32_t>(r));
+        });
+        ForEachBit(cols.data(), CW, [&](std::size_t c) {
+            openCols.push_back(static_cast<std::uint32_t>(c));
+            for (std::uint32_t r : ColList[c]) {
+                if (Test(rows.data(), r)) {
+                    entries.push_back(number[r]);
+                }
+            }
+            start.push_back(static_cast<std::uint32_t>(entries.size()));
+        });
+        const std::size_t m = openRows.size();
+        std::vector<double> local(m);
+        for (std::size_t i = 0; i < m; ++i) {
+            local[i] = weights[openRows[i]];
+        }
         const bool priced = products != SIZE_MAX;
-        std::vector<std::uint32_t> held(R, 0);
-        std::vector<double> bestWeights = weights;
+        std::vector<std::uint32_t> held(m, 0);
+        std::vector<double> bestWeights = local;
         double bestPrice = price;
         double best = -1e300;
         double scale = 1.0;
         int still = 0;
-        const auto reduce = [&](std::uint32_t c) {
-            double value = unit ? 1.0 : static_cast<double>(Costs[c]) + (priced ? price : 0);
-            for (std::uint32_t r : ColList[c]) {
-                if (Test(rows.data(), r)) {
-                    value -= weights[r];
-                }
+        const auto reduce = [&](std::size_t k) {
+            double value =
+                unit ? 1.0 : static_cast<double>(Costs[openCols[k]]) + (priced ? price : 0);
+            for (std::uint32_t e = start[k]; e < start[k + 1]; ++e) {
+                value -= local[entries[e]];
             }
             return value;
         };
         for (int step = 0; step < steps; ++step) {
             double bound = priced ? -price * static_cast<double>(products) : 0;
-            for (std::uint32_t r : openRows) {
-                bound += weights[r];
-                held[r] = 0;
+            for (std::size_t i = 0; i < m; ++i) {
+                bound += local[i];
             }
+            std::fill(held.begin(), held.end(), 0);
             std::size_t taken = 0;
-            for (std::uint32_t c : openCols) {
-                const double value = reduce(c);
+            for (std::size_t k = 0; k < openCols.size(); ++k) {
+                const double value = reduce(k);
                 if (value < 0) {
                     bound += value;
                     ++taken;
-                    for (std::uint32_t r : ColList[c]) {
-                        held[r] += Test(rows.data(), r) ? 1 : 0;
+                    for (std::uint32_t e = start[k]; e < start[k + 1]; ++e) {
+                        ++held[entries[e]];
                     }
                 }
             }
             if (bound > best + 1e-9) {
                 best = bound;
-                bestWeights = weights;
+                bestWeights = local;
                 bestPrice = price;
                 still = 0;
-            } else if (++still % 8 == 0) {
+            } else if (++still % 30 == 0) {
                 scale /= 2;
             }
-            if (best > target - 1 + 1e-6 || scale < 1e-3) {
+            if (best > target - 1 + 1e-6 || scale < 1e-4) {
                 break;
             }
             double norm = 0;
-            for (std::uint32_t r : openRows) {
-                const double g = 1.0 - static_cast<double>(held[r]);
+            for (std::size_t i = 0; i < m; ++i) {
+                const double g = 1.0 - static_cast<double>(held[i]);
                 norm += g * g;
             }
             const double excess = static_cast<double>(taken) - static_cast<double>(products);
@@ -800,18 +836,20 @@ private:
                 break;
             }
             const double move = scale * std::max(target - bound, 1.0) / norm;
-            for (std::uint32_t r : openRows) {
-                weights[r] =
-                    std::max(0.0, weights[r] + move * (1.0 - static_cast<double>(held[r])));
+            for (std::size_t i = 0; i < m; ++i) {
+                local[i] = std::max(0.0, local[i] + move * (1.0 - static_cast<double>(held[i])));
             }
             if (priced) {
-                price = std::max(0.0, price + move * excess);
+                price = ExactCount ? price + move * excess : std::max(0.0, price + move * excess);
             }
         }
-        weights = std::move(bestWeights);
+        local = std::move(bestWeights);
         price = bestPrice;
-        for (std::uint32_t c : openCols) {
-            reduced[c] = reduce(c);
+        for (std::size_t i = 0; i < m; ++i) {
+            weights[openRows[i]] = local[i];
+        }
+        for (std::size_t k = 0; k < openCols.size(); ++k) {
+            reduced[openCols[k]] = reduce(k);
         }
         return best;
     }
@@ -881,7 +919,7 @@ private:
             limit = static_cast<double>(Best - cost) - 1 + 1e-6;
             bound = DualBound(rows, cols, weights, price,
                               Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
-                              static_cast<double>(Best - cost), Path.empty() ? 400 : 60, reduced);
+                              static_cast<double>(Best - cost), Path.empty() ? 2000 : 100, reduced);
             if (bound > limit) {
                 return leave();
             }
@@ -943,9 +981,22 @@ private:
     TBudget& Budget;
     // The most products of a cover looked for.
     std::size_t Limit = SIZE_MAX;
+    // Whether Limit is the proven fewest products: every cover of the rows left then takes
+    // exactly the products left, and their price may go below 0.
+    bool ExactCount = false;
+    // Room for DualBound, kept between calls.
+    struct {
+        std::vector<std::uint32_t> OpenRows;
+        std::vector<std::uint32_t> OpenCols;
+        std::vector<std::uint32_t> Start;
+        std::vector<std::uint32_t> Entries;
+        std::vector<std::uint32_t> Number;
+    } Scratch;
     std::vector<std::uint64_t> ColRows;
     std::vector<std::uint64_t> RowCols;
     std::vector<std::vector<std::uint32_t>> ColList;
+    // The columns of each row, in order.
+    std::vector<std::vector<std::uint32_t>> RowList;
     std::uint64_t Best = UINT64_MAX;
     std::vector<std::uint32_t> Path;
     std::vector<std::uint32_t> BestChosen;

@@ -2,7 +2,8 @@
 // the calling thread: for each column the minimal sum of products and, by the complement, the
 // minimal product of sums, each with its time, size and whether it is proven. One line per
 // form: "variables column form milliseconds terms literals proven"; then forms plainly
-// minimal at 16 and 20 variables, their form named after the function. Built against this
+// minimal at 16 and 20 variables, their form named after the function; 300 8-variable columns
+// of densities 0.2 to 0.8 (spread-), a third with don't-cares, before them. Built against this
 // tree's analysis library and, by bench/minimal.sh, against the build before, whose
 // MinimizeSumOfProducts took the same arguments.
 #include "Minimal.h"
@@ -15,7 +16,9 @@
 namespace {
 
 // One line per form of the function over n variables whose value on row r is value(r).
-template <typename TValue> void Measure(std::size_t n, int k, const char* name, TValue&& value) {
+template <typename TValue>
+void Measure(std::size_t n, int k, const char* name, TValue&& value,
+             const std::vector<bool>& dontCare = {}) {
     std::vector<bool> column(std::size_t{1} << n);
     for (std::uint32_t row = 0; row < column.size(); ++row) {
         column[row] = value(row);
@@ -26,7 +29,7 @@ template <typename TValue> void Measure(std::size_t n, int k, const char* name, 
             values.flip();
         }
         const auto begin = std::chrono::steady_clock::now();
-        const TMinimalSum minimal = MinimizeSumOfProducts(n, values);
+        const TMinimalSum minimal = MinimizeSumOfProducts(n, values, dontCare);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
                 .count();
@@ -55,6 +58,25 @@ int main() {
             Measure(size.Variables, k, "",
                     [&random](std::uint32_t) { return (random() & 1) != 0; });
         }
+    }
+    // 8-variable columns of every density from 0.2 to 0.8, every third with about a tenth of
+    // its rows don't-cares: the spread of times at that size, which half-full columns hide.
+    std::mt19937 spread(20268000);
+    for (int k = 0; k < 300; ++k) {
+        const unsigned density = 200 + static_cast<unsigned>(spread() % 600);
+        std::vector<bool> dontCare;
+        std::vector<bool> ones(256);
+        for (std::size_t row = 0; row < ones.size(); ++row) {
+            ones[row] = spread() % 1000 < density;
+        }
+        if (k % 3 == 0) {
+            dontCare.resize(256);
+            for (std::size_t row = 0; row < dontCare.size(); ++row) {
+                dontCare[row] = spread() % 10 == 0;
+            }
+        }
+        Measure(
+            8, k, "spread-", [&ones](std::uint32_t row) { return ones[row]; }, dontCare);
     }
     // Forms plainly minimal, which a proof by rows no product holds two of shows at any
     // size: a sum of pairs (ab+cd+...), a product of sums of pairs multiplied out, and a

@@ -5,7 +5,8 @@
 # analysis library): per size and form, the mean and worst time, how many are proven, and the
 # products (sums) and literals of all columns together; then the same for forms plainly
 # minimal (pairs-, pos-, mux-: a sum of pairs, a product of sums, a 16-way multiplexer),
-# which should be proven at any size. Needs the build (scripts/build.sh),
+# which should be proven at any size; and 300 8-variable columns of densities 0.2 to 0.8, a
+# third with don't-cares (spread-). Needs the build (scripts/build.sh),
 # git and g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,20 +36,22 @@ g++ -O2 -std=c++20 -I"$source_dir/analysis" -o "$work/minimal-before" bench/Mini
 echo "== machine: one core (${usable_cores[0]}) of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 $one_core "$build/bench/minimal_bench" >"$work/new.txt"
 $one_core "$work/minimal-before" >"$work/old.txt"
-echo "   (target: every column of up to 10 variables proven, within 1 s, and within 50 ms up to 8)"
-printf '%-4s %-14s | %-44s | %-44s\n' vars form "this build: mean / worst ms, proven, size" \
-    "before: mean / worst ms, proven, size"
+echo "   (target: every column of up to 10 variables proven, within 1 s, and within 50 ms up to 8;"
+echo "   slow: how many took longer than 50 ms up to 8 variables, than 1 s above)"
+printf '%-4s %-14s | %-54s | %-54s\n' vars form "this build: mean / worst ms, slow, proven, size" \
+    "before: mean / worst ms, slow, proven, size"
 awk '
-    FNR == NR { key = $1 " " $3; nt[key] += $4; if ($4 > nw[key]) nw[key] = $4; nc[key]++;
+    function over(vars, ms) { return ms > (vars <= 8 ? 50 : 1000) ? 1 : 0 }
+    FNR == NR { key = $1 " " $3; nt[key] += $4; nover[key] += over($1, $4); if ($4 > nw[key]) nw[key] = $4; nc[key]++;
                 np[key] += $7; nterms[key] += $5; nlit[key] += $6; order[++count] = key; next }
-    { key = $1 " " $3; ot[key] += $4; if ($4 > ow[key]) ow[key] = $4;
+    { key = $1 " " $3; ot[key] += $4; oover[key] += over($1, $4); if ($4 > ow[key]) ow[key] = $4;
       op[key] += $7; oterms[key] += $5; olit[key] += $6 }
     END {
         for (i = 1; i <= count; ++i) {
             key = order[i]; if (seen[key]++) continue
             split(key, part, " ")
-            printf "%-4s %-14s | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit | %8.1f / %7.1f, %2d/%-2d, %6d terms %8d lit\n",
-                part[1], part[2], nt[key] / nc[key], nw[key], np[key], nc[key], nterms[key], nlit[key],
-                ot[key] / nc[key], ow[key], op[key], nc[key], oterms[key], olit[key]
+            printf "%-4s %-14s | %7.1f / %7.1f, %3d slow, %3d/%-3d, %6d terms %8d lit | %7.1f / %7.1f, %3d slow, %3d/%-3d, %6d terms %8d lit\n",
+                part[1], part[2], nt[key] / nc[key], nw[key], nover[key], np[key], nc[key], nterms[key], nlit[key],
+                ot[key] / nc[key], ow[key], oover[key], op[key], nc[key], oterms[key], olit[key]
         }
     }' "$work/new.txt" "$work/old.txt"
