@@ -268,11 +268,11 @@ wait_idle() { # limit seconds
     ((QUIET_OK))
 }
 
-# Pastes the 20-variable expression, starts its run with the pinger watching, and fails
+# Pastes the 17-variable expression, starts its run with the pinger watching, and fails
 # unless the run is under way a second later.
 start_costly_run() {
-    paste_file "$work/e20"
-    check_field "$(wc -c <"$work/e20")" || fail "the field holds $PASTED of $(wc -c <"$work/e20") characters"
+    paste_file "$work/e17"
+    check_field "$(wc -c <"$work/e17")" || fail "the field holds $PASTED of $(wc -c <"$work/e17") characters"
     ping_start "$W"
     xdo key Return
     nap 1
@@ -306,10 +306,11 @@ make_expression() { # n size file
     fi
 }
 make_expression 14 30000 "$work/e14" || exit 1
-make_expression 20 30000 "$work/e20" || exit 1
-# The empty group, a part of its own that leaves nothing, keeps the table from being
-# compiled: its 2^20 rows of 30 KB are rewritten as text, a run of seconds.
-printf ';()' >>"$work/e20"
+make_expression 17 30000 "$work/e17" || exit 1
+# A leading '~~' keeps the table from being compiled (an empty group no longer does): its
+# 2^17 rows of 30 KB are rewritten as text, a run of seconds. (With 20 variables the window
+# refuses it: the rows of a text that does not compile are judged at its length.)
+{ printf '~~'; cat "$work/e17"; } >"$work/e17.text" && mv "$work/e17.text" "$work/e17"
 # 1,000,000 characters without variables, ending on an operand, parentheses balanced.
 awk 'BEGIN { u = "(1+0)*~0^"; for (i = int(999999 / length(u)); i > 0; i--) printf "%s", u
              printf "1" }' >"$work/e1m"
@@ -421,9 +422,9 @@ want 3 && (
     report "$scenario_name"
 )
 
-# 4. Esc during a 2^20-row run: how soon the work stops.
+# 4. Esc during a 2^17-row run: how soon the work stops.
 want 4 && (
-    begin "4 Esc on 20 variables, 30 KB"
+    begin "4 Esc on 17 variables, 30 KB"
     start_costly_run
     now_us
     escape_at=$NOW
@@ -450,7 +451,7 @@ want 4 && (
     report "$scenario_name"
 )
 
-# 5. A new run started while a 2^20-row run goes on.
+# 5. A new run started while a 2^17-row run goes on.
 want 5 && (
     begin "5 new run during a run"
     start_costly_run
@@ -519,7 +520,7 @@ want 6 && (
     report "$scenario_name"
 )
 
-# 7. Alt+F4 during a 2^20-row run.
+# 7. Alt+F4 during a 2^17-row run.
 want 7 && (
     begin "7 close during a run"
     start_costly_run
