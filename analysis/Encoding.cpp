@@ -1,40 +1,31 @@
 #include "Encoding.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
 
 namespace {
 
-enum class TOutcome { Ok, Failed, NoConverter };
-
-#if !defined(_WIN32)
-struct TIconvCloser {
-    void operator()(void* handle) const {
-        if (handle != nullptr) {
-            iconv_close(static_cast<iconv_t>(handle));
-        }
-    }
+// The code points of the Windows-1250 bytes 0x80 to 0xFF, in byte order; 0 marks the five
+// bytes the code page leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98).
+constexpr std::array<char16_t, 128> HighCodePoints{
+    0x20AC, 0,      0x201A, 0,      0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0,      0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, // 0x88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0,      0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, // 0x98
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, // 0xA0
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, // 0xA8
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, // 0xB0
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, // 0xB8
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, // 0xC0
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, // 0xC8
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, // 0xD0
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, // 0xD8
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, // 0xE0
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, // 0xE8
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, // 0xF0
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // 0xF8
 };
-
-using TIconv = std::unique_ptr<void, TIconvCloser>;
-
-TIconv OpenIconv(const char* to, const char* from) {
-    iconv_t handle = iconv_open(to, from);
-    if (handle == reinterpret_cast<iconv_t>(-1)) {
-        return TIconv(nullptr);
-    }
-    return TIconv(handle);
-}
-#endif
 
 // Length of a well-formed UTF-8 sequence at the start of `text` and its code point; 0 when
 // the bytes there are not UTF-8.
@@ -80,142 +71,42 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
     return length;
 }
 
-// Converts UTF-8 to Windows-1250, refusing what has no exact form; on failure `failedAt` is
-// the offset of the first byte not converted.
-TOutcome ConvertToWindows1250(std::string_view utf8, std::string& out, std::size_t& failedAt) {
+// The Windows-1250 byte of each code point below ReverseSize that has one above 0x7F, else 0.
+constexpr char32_t ReverseSize = 0x2200;
+constexpr std::array<unsigned char, ReverseSize> HighBytesByCodePoint = [] {
+    std::array<unsigned char, ReverseSize> bytes{};
+    for (std::size_t i = 0; i < HighCodePoints.size(); ++i) {
+        if (HighCodePoints[i] != 0) {
+            bytes[HighCodePoints[i]] = static_cast<unsigned char>(0x80 + i);
+        }
+    }
+    return bytes;
+}();
+
+// Converts UTF-8 to Windows-1250, refusing what has no exact form; on failure returns false
+// and `failedAt` is the offset of the first byte not converted.
+bool ConvertToWindows1250(std::string_view utf8, std::string& out, std::size_t& failedAt) {
     // Windows-1250 never takes more bytes than UTF-8 for the same text.
     out.assign(utf8.size(), '\0');
-#if defined(_WIN32)
-    // The system's converter, one character at a time, without best-fit substitutes.
     std::size_t written = 0;
     for (std::size_t at = 0; at < utf8.size();) {
-        char32_t codePoint = 0;
-        std::size_t length = DecodeUtf8(utf8.substr(at), codePoint);
-        wchar_t wide[2];
-        int wideLength = length == 0
-                             ? 0
-                             : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + at,
-                                                   static_cast<int>(length), wide, 2);
-        BOOL usedDefault = FALSE;
-        char narrow[4];
-        int narrowLength = wideLength <= 0
-                               ? 0
-                               : WideCharToMultiByte(1250, WC_NO_BEST_FIT_CHARS, wide, wideLength,
-                                                     narrow, sizeof narrow, nullptr, &usedDefault);
-        if (narrowLength != 1 || usedDefault) {
-            failedAt = at;
-            return TOutcome::Failed;
+        if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+            out[written++] = utf8[at++];
+            continue;
         }
-        out[written++] = narrow[0];
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(utf8.substr(at), codePoint);
+        const unsigned char byte =
+            length != 0 && codePoint < ReverseSize ? HighBytesByCodePoint[codePoint] : 0;
+        if (byte == 0) {
+            failedAt = at;
+            return false;
+        }
+        out[written++] = static_cast<char>(byte);
         at += length;
     }
     out.resize(written);
-    return TOutcome::Ok;
-#else
-    TIconv converter = OpenIconv("WINDOWS-1250", "UTF-8");
-    if (!converter) {
-        return TOutcome::NoConverter;
-    }
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t result =
-        iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft);
-    if (result == static_cast<std::size_t>(-1)) {
-        failedAt = utf8.size() - inLeft;
-        return TOutcome::Failed;
-    }
-    if (result != 0) {
-        // Some converters (musl's, under the page's WebAssembly) write a stand-in for a
-        // character they cannot hold and only count it: find the first such character.
-        for (std::size_t at = 0; at < utf8.size();) {
-            char32_t codePoint = 0;
-            const std::size_t length =
-                std::max<std::size_t>(1, DecodeUtf8(utf8.substr(at), codePoint));
-            char one[8];
-            char* oneIn = const_cast<char*>(utf8.data() + at);
-            std::size_t oneInLeft = length;
-            char* oneOut = one;
-            std::size_t oneOutLeft = sizeof one;
-            if (iconv(static_cast<iconv_t>(converter.get()), &oneIn, &oneInLeft, &oneOut,
-                      &oneOutLeft) != 0) {
-                failedAt = at;
-                return TOutcome::Failed;
-            }
-            at += length;
-        }
-    }
-    out.resize(out.size() - outLeft);
-    return TOutcome::Ok;
-#endif
-}
-
-// The UTF-8 forms of the Windows-1250 bytes 0x80 to 0xFF: each entry holds the bytes and,
-// last, their count; a byte that Windows-1250 leaves undefined gets U+FFFD.
-void DecodeHighBytes(std::array<std::array<char, 4>, 128>& entries) {
-    const std::array<char, 4> replacement{'\xEF', '\xBF', '\xBD', 3};
-#if defined(_WIN32)
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        char narrow = static_cast<char>(0x80 + i);
-        wchar_t wide[2];
-        int wideLength = MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, &narrow, 1, wide, 2);
-        int length = wideLength <= 0 ? 0
-                                     : WideCharToMultiByte(CP_UTF8, 0, wide, wideLength,
-                                                           entries[i].data(), 3, nullptr, nullptr);
-        // Windows maps the undefined bytes to the C1 controls of the same value.
-        bool undefined = length <= 0 || (wideLength == 1 && wide[0] == 0x80 + i && i < 0x20);
-        entries[i][3] = static_cast<char>(length);
-        if (undefined) {
-            entries[i] = replacement;
-        }
-    }
-#else
-    TIconv converter = OpenIconv("UTF-8", "WINDOWS-1250");
-    if (!converter) {
-        // The Polish letters: byte, then UTF-8.
-        static constexpr std::array<std::array<unsigned char, 3>, 18> Polish{{
-            {0xA5, 0xC4, 0x84},
-            {0xB9, 0xC4, 0x85},
-            {0xC6, 0xC4, 0x86},
-            {0xE6, 0xC4, 0x87},
-            {0xCA, 0xC4, 0x98},
-            {0xEA, 0xC4, 0x99},
-            {0xA3, 0xC5, 0x81},
-            {0xB3, 0xC5, 0x82},
-            {0xD1, 0xC5, 0x83},
-            {0xF1, 0xC5, 0x84},
-            {0xD3, 0xC3, 0x93},
-            {0xF3, 0xC3, 0xB3},
-            {0x8C, 0xC5, 0x9A},
-            {0x9C, 0xC5, 0x9B},
-            {0x8F, 0xC5, 0xB9},
-            {0x9F, 0xC5, 0xBA},
-            {0xAF, 0xC5, 0xBB},
-            {0xBF, 0xC5, 0xBC},
-        }};
-        entries.fill(replacement);
-        for (const auto& letter : Polish) {
-            entries[letter[0] - 0x80] = {static_cast<char>(letter[1]), static_cast<char>(letter[2]),
-                                         '\0', 2};
-        }
-        return;
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        char narrow = static_cast<char>(0x80 + i);
-        char* in = &narrow;
-        std::size_t inLeft = 1;
-        char* outPtr = entries[i].data();
-        std::size_t outLeft = entries[i].size() - 1;
-        // A converter that writes a stand-in for an undefined byte counts it (see above).
-        if (!converter ||
-            iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &outPtr, &outLeft) != 0) {
-            entries[i] = replacement;
-        } else {
-            entries[i][3] = static_cast<char>(entries[i].size() - 1 - outLeft);
-        }
-    }
-#endif
+    return true;
 }
 
 } // namespace
@@ -237,28 +128,11 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-bool Windows1250ConverterAvailable() {
-    static const bool available = [] {
-#if defined(_WIN32)
-        return IsValidCodePage(1250) != 0;
-#else
-        return OpenIconv("WINDOWS-1250", "UTF-8") != nullptr &&
-               OpenIconv("UTF-8", "WINDOWS-1250") != nullptr;
-#endif
-    }();
-    return available;
-}
-
 TConversion Windows1250FromUtf8(std::string_view utf8) {
     TConversion conversion;
     std::string out;
     std::size_t failedAt = 0;
-    TOutcome outcome = ConvertToWindows1250(utf8, out, failedAt);
-    if (outcome == TOutcome::NoConverter) {
-        conversion.NoConverter = true;
-        return conversion;
-    }
-    if (outcome == TOutcome::Failed) {
+    if (!ConvertToWindows1250(utf8, out, failedAt)) {
         conversion.Offset = failedAt;
         conversion.Position = 1;
         for (char c : utf8.substr(0, conversion.Offset)) {
@@ -282,7 +156,19 @@ TConversion Windows1250FromUtf8(std::string_view utf8) {
 }
 
 TUtf8Encoder::TUtf8Encoder() {
-    DecodeHighBytes(HighBytes);
+    // An undefined byte reads as U+FFFD, the mark of a character that has no form.
+    for (std::size_t i = 0; i < HighBytes.size(); ++i) {
+        const char32_t codePoint = HighCodePoints[i] != 0 ? HighCodePoints[i] : 0xFFFD;
+        std::array<char, 4>& entry = HighBytes[i];
+        if (codePoint < 0x800) {
+            entry = {static_cast<char>(0xC0 | (codePoint >> 6)),
+                     static_cast<char>(0x80 | (codePoint & 0x3F)), '\0', 2};
+        } else {
+            entry = {static_cast<char>(0xE0 | (codePoint >> 12)),
+                     static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (codePoint & 0x3F)), 3};
+        }
+    }
 }
 
 void TUtf8Encoder::Append(std::string& out, std::string_view text) const {
@@ -353,9 +239,6 @@ std::string Utf8FromWindows1250(std::string_view text) {
 
 std::string DescribeConversionFailure(const TConversion& conversion) {
     char buffer[128];
-    if (conversion.NoConverter) {
-        return "Brak konwertera między UTF-8 a Windows-1250.";
-    }
     if (conversion.InvalidUtf8) {
         std::snprintf(
             buffer, sizeof buffer,

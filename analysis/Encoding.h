@@ -1,5 +1,5 @@
-// Conversion between the outside world's UTF-8 and the Windows-1250 bytes that the analysis
-// works on, through the system's converter (iconv; on Windows, its code page functions).
+// UTF-8 to and from the Windows-1250 bytes the analysis works on, by a fixed table of the code
+// page: alike on every system and never missing, as a system's converter can be (tested on iconv).
 #pragma once
 
 #include <array>
@@ -22,13 +22,7 @@ struct TConversion {
     std::string Character;
     // When the character is valid UTF-8, its code point.
     char32_t CodePoint = 0;
-    // The system has no iconv converter between UTF-8 and Windows-1250.
-    bool NoConverter = false;
 };
-
-// Whether the system can convert between UTF-8 and Windows-1250 (iconv has the code page;
-// on Windows, code page 1250 is installed). Asked once, then remembered.
-bool Windows1250ConverterAvailable();
 
 // Whether every byte of the text is ASCII (below 0x80), which reads the same in Windows-1250
 // and in UTF-8.
@@ -38,10 +32,8 @@ bool IsAscii(std::string_view text);
 // Windows-1250 cannot hold, and any byte sequence that is not UTF-8.
 TConversion Windows1250FromUtf8(std::string_view utf8);
 
-// Turns Windows-1250 text into UTF-8. Built once (it asks iconv for the UTF-8 form of each
-// byte above 0x7F), then cheap enough for every row of a large table. The five byte values
-// that Windows-1250 leaves undefined become U+FFFD. Without a converter only the Polish
-// letters keep their form, so that the program's own messages still read right.
+// Turns Windows-1250 text into UTF-8, cheap enough for every row of a large table. The five
+// byte values that Windows-1250 leaves undefined become U+FFFD.
 class TUtf8Encoder {
 public:
     TUtf8Encoder();

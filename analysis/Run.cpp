@@ -18,12 +18,6 @@ std::string_view CheckErrorLine(int checkCode) {
     }
 }
 
-std::string_view NoConverterLine() {
-    // "Brak konwertera między UTF-8 a Windows-1250."
-    return "Brak konwertera mi\xEA"
-           "dzy UTF-8 a Windows-1250.";
-}
-
 namespace {
 
 // "z M wierszy": the genitive after "z", "wiersza" after 1 alone.
@@ -62,12 +56,6 @@ void TRunControls::AddLines(TRowBlock&& rows) {
 }
 
 int StartRun(TRunControls& controls, TTableJob& job) {
-    if (!Windows1250ConverterAvailable()) {
-        // Every text read would come out empty; say why instead of analysing nothing.
-        controls.ClearLines();
-        controls.AddLine(NoConverterLine());
-        return StartNoConverter;
-    }
     job.Expression = controls.ReadExpression();
     if (!controls.ReadVariablesTypedByHand()) {
         controls.WriteVariables(ExtractVariables(job.Expression));

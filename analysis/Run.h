@@ -34,15 +34,10 @@ public:
 
 // What StartRun found, besides the check codes 1 and 2 of CheckExpression.
 inline constexpr int StartTable = 0;
-inline constexpr int StartNoConverter = 3;
 
 // Returns the line that reports check code 1 or 2 of CheckExpression, in Windows-1250;
 // an empty text for any other code.
 std::string_view CheckErrorLine(int checkCode);
-
-// The line shown instead of a table when the system cannot convert to Windows-1250, in
-// Windows-1250.
-std::string_view NoConverterLine();
 
 // The line that says why a table ended before its last row, in Windows-1250: refused as too
 // large ("Za dużo zmiennych dla tabeli: ..."), out of memory, or cancelled after so many of
@@ -58,8 +53,7 @@ struct TTableJob {
 // The start of a run: unless the variable list is typed by hand, writes the variables found
 // in the expression into the variable list; clears the result list; checks the expression.
 // Fills `job` and returns StartTable (0) when the table is still to be made; otherwise the
-// check code 1 or 2, or StartNoConverter when the system lacks the Windows-1250 converter
-// (then nothing is read), having added the single line that says so.
+// check code 1 or 2, having added the line that says so.
 int StartRun(TRunControls& controls, TTableJob& job);
 
 // What making the job's table costs at most, in bytes of row text evaluated and written:

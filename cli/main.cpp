@@ -672,10 +672,6 @@ int RunCommandLine(int argc, char** argv) {
         expressionUtf8 = std::move(line);
     }
 
-    if (!Windows1250ConverterAvailable()) {
-        std::cerr << "analizator-cli: " << Utf8FromWindows1250(NoConverterLine()) << '\n';
-        return 2;
-    }
     if (RefuseLineBreak(*expressionUtf8, "wyrażenie") ||
         (variablesUtf8 && RefuseLineBreak(*variablesUtf8, "lista zmiennych")) ||
         (dontCaresWhereUtf8 &&
@@ -844,10 +840,6 @@ int RunCommandLine(int argc, char** argv) {
     if (result.StartCode == 1 || result.StartCode == 2) {
         output.Discard();
         return 1;
-    }
-    if (result.StartCode == StartNoConverter) {
-        output.Discard();
-        return 2;
     }
     if (result.Table.End == TTableEnd::OutOfMemory) {
         output.Discard();

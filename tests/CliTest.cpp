@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -774,72 +773,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CliLongExpression, testing::ValuesIn(LongExpres
                          [](const testing::TestParamInfo<TLongExpressionCase>& info) {
                              return std::string(info.param.Name);
                          });
-
-#if defined(__linux__)
-namespace {
-
-// The directory this process loads the Windows-1250 converter from, when it is a module file.
-std::optional<std::string> ConverterDirectory() {
-    iconv_t probe = iconv_open("WINDOWS-1250", "UTF-8");
-    if (probe == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::optional<std::string> directory;
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; !directory && std::getline(maps, line);) {
-        std::size_t path = line.find('/');
-        if (path != std::string::npos && line.ends_with("/CP1250.so")) {
-            directory = line.substr(path, line.rfind('/') - path);
-        }
-    }
-    iconv_close(probe);
-    return directory;
-}
-
-} // namespace
-#endif
-
-TEST(Cli, MissingConverterIsReportedWithStatusTwo) {
-#if !defined(__linux__)
-    GTEST_SKIP() << "hiding the converter takes a Linux mount namespace";
-#else
-    std::optional<std::string> directory = ConverterDirectory();
-    if (!directory) {
-        GTEST_SKIP() << "the Windows-1250 converter is not a module file that a mount can hide";
-    }
-    char made[] = "/tmp/analizator-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr) << std::strerror(errno);
-    const std::string empty = made;
-    // In a mount namespace of the child's own, private so that nothing reaches the system.
-    const auto hide = [&] {
-        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            return errno;
-        }
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(empty.c_str(), directory->c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            return errno;
-        }
-        return 0;
-    };
-    for (const std::string expression : {"a+b", "ą+a"}) {
-        SCOPED_TRACE(expression);
-        TSpawnOptions options;
-        options.Environment = {"GCONV_PATH"};
-        options.Prepare = hide;
-        TChild child = Spawn({expression}, options);
-        if (child.PrepareError != 0) {
-            rmdir(made);
-            GTEST_SKIP() << "cannot hide " << *directory << ": "
-                         << std::strerror(child.PrepareError);
-        }
-        TProcessResult result = Collect(child);
-        EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err, "analizator-cli: Brak konwertera między UTF-8 a Windows-1250.\n");
-        EXPECT_EQ(result.Status, 2);
-    }
-    rmdir(made);
-#endif
-}
 
 namespace {
 
