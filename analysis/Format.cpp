@@ -559,20 +559,15 @@ void TTableWriter::Rows(const TRowBlock& rows, std::string& out) const {
 
 void TTableWriter::Rows(const TRowBlock& rows, std::size_t first, std::size_t last,
                         std::string& out) const {
-    if (rows.Bits.Table) {
-        const TCompiledTable& table = *rows.Bits.Table;
-        if (std::optional<TRowTemplate> shape = Template(table)) {
-            rows.Bits.AppendRows(*shape, first, last, out);
+    if (const TBitRows* bits = rows.Bits()) {
+        if (std::optional<TRowTemplate> shape = Template(*bits->Table)) {
+            bits->AppendRows(*shape, first, last, out);
             return;
         }
-        std::string scratch;
-        for (std::size_t i = first; i <= last; ++i) {
-            Row(rows.Line(i, scratch), out);
-        }
-        return;
     }
+    std::string scratch;
     for (std::size_t i = first; i <= last; ++i) {
-        Row(rows.Line(i), out);
+        Row(rows.Line(i, scratch), out);
     }
 }
 

@@ -332,8 +332,9 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
         table.Cancel = options.Cancel;
         const TTableSummary summary =
             ProduceTable(expression, variables, table, [&](TRowBlock&& block) {
+                std::string scratch;
                 for (std::size_t i = 0; i < block.Count(); ++i, ++row) {
-                    const std::string_view line = block.Line(i);
+                    const std::string_view line = block.Line(i, scratch);
                     const std::string_view result =
                         line.substr(std::min(line.size(), n + RowSeparator.size()));
                     const std::vector<std::string_view> cells = ResultCells(result, parts.size());

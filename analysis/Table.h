@@ -59,44 +59,79 @@ struct TBitRows {
                     std::string& out) const;
 };
 
-// Consecutive table rows: every line followed by '\n', and where each line's '\n' stands:
-// at Ends[i], or, when every line is Width bytes long with its '\n' (the rows of a compiled
-// table, which are ASCII alone), at (i + 1) * Width - 1 with Ends empty. A block never
+// Consecutive table rows in one of four forms, which only its own functions make: lines of
+// any lengths (Lines whole, or AppendLine one by one), lines of one width (EvenLines: the rows
+// of a compiled table, which are ASCII alone), a compiled table's rows as bits (BitRows), or
+// rows already written in some format (Formatted, or Rewrite of a text block), whose lines
+// are no longer read. The count is of rows, whatever their bytes become. A block never
 // reaches 4 GiB, so its 32-bit offsets cannot overflow.
-// Or, with TTableOptions::Bits, the rows of a compiled table as bits alone, Bytes and Ends
-// empty: then only Count, LineLength, the two-argument Line and AppendLines read them.
-// Or, with TTableOptions::Template, FormattedRows rows of a compiled table in a format, in
-// Bytes, Ends empty and Width 0: then only Count and Bytes mean anything.
-struct TRowBlock {
-    std::string Bytes;
-    std::vector<std::uint32_t> Ends;
-    std::uint32_t Width = 0;
-    TBitRows Bits;
-    std::size_t FormattedRows = 0;
+class TRowBlock {
+public:
+    // An empty block of lines, to which AppendLine adds.
+    TRowBlock() = default;
+    // Lines each followed by '\n' in `bytes`, line i's '\n' at ends[i].
+    static TRowBlock Lines(std::string bytes, std::vector<std::uint32_t> ends);
+    // Lines of `width` bytes each with its '\n'; bytes.size() is a multiple of `width` > 0.
+    static TRowBlock EvenLines(std::string bytes, std::uint32_t width);
+    // The rows that `bits` holds.
+    static TRowBlock BitRows(TBitRows bits);
+    // `rows` rows written in a format as `bytes`.
+    static TRowBlock Formatted(std::string bytes, std::size_t rows);
 
-    std::size_t Count() const {
-        return Bits.Table     ? Bits.Count
-               : Width != 0   ? Bytes.size() / Width
-               : Ends.empty() ? FormattedRows
-                              : Ends.size();
-    }
-    // Line i's length without its '\n'.
-    std::size_t LineLength(std::size_t i) const {
-        return Bits.Table ? Bits.LineLength() : End(i) - (i == 0 ? 0 : End(i - 1) + 1);
-    }
+    // Adds a line (without '\n') to a block of lines of any lengths.
+    void AppendLine(std::string_view line);
+    // Replaces a text block's bytes by `bytes`, the same rows in another shape: the count
+    // stays, the lines are no longer read (the block is then Formatted).
+    void Rewrite(std::string bytes);
+    // Reserves room for `bytes` bytes of lines; ShrinkToFit gives back what is not used.
+    void Reserve(std::size_t bytes);
+    void ShrinkToFit();
+
+    std::size_t Count() const { return Rows; }
+    // The rows as bits, or null when they are text.
+    const TBitRows* Bits() const { return Form == TForm::Bits ? &BitsHeld : nullptr; }
+    // The text of the rows, each line followed by '\n' unless Formatted; empty for bits.
+    std::string_view Bytes() const { return Text; }
+    // Every line's length with its '\n' when all are of one width and held as text, else 0.
+    std::uint32_t EvenWidth() const { return Width; }
+    // Where each line's '\n' stands for lines of any lengths, else empty: with Bytes, what
+    // Lines takes back (to hand a block across a boundary).
+    const std::vector<std::uint32_t>& LineEnds() const { return Ends; }
+
+    // Whether the lines can be read: not in a Formatted block. The rest reads lines.
+    bool HasLines() const { return Form != TForm::Formatted; }
     // Line i without its '\n', made in `scratch` when the rows are bits.
     std::string_view Line(std::size_t i, std::string& scratch) const;
+    // Line i's length without its '\n'.
+    std::size_t LineLength(std::size_t i) const {
+        return Form == TForm::Bits ? BitsHeld.LineLength() : End(i) - Start(i);
+    }
+    // The longest line's length without its '\n'; 0 for an empty block.
+    std::size_t LongestLine() const;
     // Appends lines first to last (both included), each followed by '\n'.
     void AppendLines(std::size_t first, std::size_t last, std::string& out) const;
-    // Where line i's '\n' stands.
+    // The bytes that lines first to last (both included) take with their '\n's.
+    std::uint64_t LinesBytes(std::size_t first, std::size_t last) const;
+    // Lines first to last (both included) with their '\n's, as held: not for bits.
+    std::string_view StoredLines(std::size_t first, std::size_t last) const {
+        return std::string_view(Text).substr(Start(first), End(last) + 1 - Start(first));
+    }
+
+private:
+    enum class TForm { Lines, Bits, Formatted };
+    // Where line i's '\n' stands, and where the line starts.
     std::size_t End(std::size_t i) const {
         return Width != 0 ? (i + 1) * Width - 1 : std::size_t{Ends[i]};
     }
-    // Line i without its '\n'.
-    std::string_view Line(std::size_t i) const {
-        std::size_t start = i == 0 ? 0 : End(i - 1) + 1;
-        return std::string_view(Bytes).substr(start, End(i) - start);
-    }
+    std::size_t Start(std::size_t i) const { return i == 0 ? 0 : End(i - 1) + 1; }
+
+    TForm Form = TForm::Lines;
+    std::size_t Rows = 0;
+    std::string Text;
+    // Lines of one width have Width and no Ends.
+    std::vector<std::uint32_t> Ends;
+    std::uint32_t Width = 0;
+    TBitRows BitsHeld;
 };
 
 struct TTableOptions {
@@ -115,17 +150,17 @@ struct TTableOptions {
     std::uint64_t ByteLimit = 0;
     std::uint64_t RowLimit = 0;
     // Rewrites a block's bytes on the worker that made it, before it is handed over (the
-    // command line formats its rows there); its lines' offsets are then no longer read. A
+    // command line formats its rows there, by TRowBlock::Rewrite). A
     // rewritten block may be up to ReshapeGrowth times its size, which the pending-bytes
     // bound counts.
     std::function<void(TRowBlock&)> Reshape;
     std::uint64_t ReshapeGrowth = 1;
     // Hands the rows of a table that compiles, over fewer than 64 variables, as bits
-    // (TRowBlock::Bits), which ByteLimit then counts; Reshape is not called for them.
+    // (TRowBlock::BitRows), which ByteLimit then counts; Reshape is not called for them.
     bool Bits = false;
     // Where it gives a template for a compiled table (its variable count, result layout and
     // digit places), that table's rows come as its rows in that shape
-    // (TRowBlock::FormattedRows), made as fast as its text; Reshape is not called for them,
+    // (TRowBlock::Formatted), made as fast as its text; Reshape is not called for them,
     // nor counted by ReshapeGrowth. Not used with Bits.
     std::function<std::optional<TRowTemplate>(const TCompiledTable& table)> Template;
 };

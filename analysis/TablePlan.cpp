@@ -669,11 +669,11 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch
     }
 
     const std::uint64_t rows = std::uint64_t{1} << low;
-    // Made in a block of its own, which the compiler knows to start empty and to share no
+    // Made in strings of their own, which the compiler knows to start empty and to share no
     // memory with the scratch.
-    TRowBlock made;
-    made.Ends.reserve(rows);
-    std::string& bytes = made.Bytes;
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(rows);
     std::size_t used = 0;
     for (std::uint64_t inner = 0; inner < rows; ++inner) {
         if (Cancelled()) {
@@ -701,12 +701,12 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch
         std::memcpy(row + prefix.size(), result.data(), result.size());
         used += length;
         bytes[used - 1] = '\n';
-        made.Ends.push_back(static_cast<std::uint32_t>(used - 1));
+        ends.push_back(static_cast<std::uint32_t>(used - 1));
     }
     bytes.resize(used);
     if (bytes.capacity() > used + used / 8) {
         bytes.shrink_to_fit();
     }
-    out = std::move(made);
+    out = TRowBlock::Lines(std::move(bytes), std::move(ends));
     return true;
 }

@@ -135,7 +135,7 @@ void MakeRows(TMaker& maker, std::uint64_t rowBytes, const TTableOptions& option
         if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
             break;
         }
-        if (options.Reshape && !block.Bits.Table) {
+        if (options.Reshape && block.Bits() == nullptr) {
             options.Reshape(block);
         }
         deliverAndCount(std::move(block));
@@ -174,7 +174,7 @@ bool MakeRowsInParallel(TMaker& maker, unsigned threads, std::size_t maxRowBytes
                         if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
                             break;
                         }
-                        if (options.Reshape && !block.Bits.Table) {
+                        if (options.Reshape && block.Bits() == nullptr) {
                             options.Reshape(block);
                         }
                         std::unique_lock lock(lane.Mutex);

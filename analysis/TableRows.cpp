@@ -1,6 +1,7 @@
 // The lines of a block, and the rows of a compiled table written from its words of bits.
 #include "TableRows.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -114,24 +115,102 @@ void TBitRows::AppendRows(const TRowTemplate& shape, std::size_t first, std::siz
     }
 }
 
+TRowBlock TRowBlock::Lines(std::string bytes, std::vector<std::uint32_t> ends) {
+    TRowBlock block;
+    block.Rows = ends.size();
+    block.Text = std::move(bytes);
+    block.Ends = std::move(ends);
+    return block;
+}
+
+TRowBlock TRowBlock::EvenLines(std::string bytes, std::uint32_t width) {
+    TRowBlock block;
+    block.Rows = bytes.size() / width;
+    block.Text = std::move(bytes);
+    block.Width = width;
+    return block;
+}
+
+TRowBlock TRowBlock::BitRows(TBitRows bits) {
+    TRowBlock block;
+    block.Form = TForm::Bits;
+    block.Rows = bits.Count;
+    block.BitsHeld = std::move(bits);
+    return block;
+}
+
+TRowBlock TRowBlock::Formatted(std::string bytes, std::size_t rows) {
+    TRowBlock block;
+    block.Form = TForm::Formatted;
+    block.Rows = rows;
+    block.Text = std::move(bytes);
+    return block;
+}
+
+void TRowBlock::AppendLine(std::string_view line) {
+    Text.append(line);
+    Ends.push_back(static_cast<std::uint32_t>(Text.size()));
+    Text += '\n';
+    ++Rows;
+}
+
+void TRowBlock::Rewrite(std::string bytes) {
+    Form = TForm::Formatted;
+    Text = std::move(bytes);
+    Ends = {};
+    Width = 0;
+}
+
+void TRowBlock::Reserve(std::size_t bytes) {
+    Text.reserve(bytes);
+}
+
+void TRowBlock::ShrinkToFit() {
+    Text.shrink_to_fit();
+    Ends.shrink_to_fit();
+}
+
 std::string_view TRowBlock::Line(std::size_t i, std::string& scratch) const {
-    if (!Bits.Table) {
-        return Line(i);
+    if (Form != TForm::Bits) {
+        return std::string_view(Text).substr(Start(i), End(i) - Start(i));
     }
-    scratch.resize(Bits.LineLength());
-    Bits.WriteLine(i, scratch.data());
+    scratch.resize(BitsHeld.LineLength());
+    BitsHeld.WriteLine(i, scratch.data());
     return scratch;
 }
 
+std::size_t TRowBlock::LongestLine() const {
+    if (Rows == 0) {
+        return 0;
+    }
+    if (Form == TForm::Bits || Width != 0) {
+        return LineLength(0);
+    }
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    for (std::uint32_t end : Ends) {
+        longest = std::max<std::size_t>(longest, end - start);
+        start = std::size_t{end} + 1;
+    }
+    return longest;
+}
+
 void TRowBlock::AppendLines(std::size_t first, std::size_t last, std::string& out) const {
-    if (!Bits.Table) {
-        const std::size_t from = first == 0 ? 0 : End(first - 1) + 1;
-        out.append(Bytes, from, End(last) + 1 - from);
+    if (Form != TForm::Bits) {
+        out.append(StoredLines(first, last));
         return;
     }
-    Bits.AppendRows(LineTemplate(Bits.Table->VariableCount(), Bits.Table->ResultLayout(),
-                                 Bits.Table->ResultDigitPlaces(), "\n"),
-                    first, last, out);
+    BitsHeld.AppendRows(LineTemplate(BitsHeld.Table->VariableCount(),
+                                     BitsHeld.Table->ResultLayout(),
+                                     BitsHeld.Table->ResultDigitPlaces(), "\n"),
+                        first, last, out);
+}
+
+std::uint64_t TRowBlock::LinesBytes(std::size_t first, std::size_t last) const {
+    if (Form == TForm::Bits) {
+        return std::uint64_t{last - first + 1} * (BitsHeld.LineLength() + 1);
+    }
+    return End(last) + 1 - Start(first);
 }
 
 TCompiledRows::TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits,
@@ -227,13 +306,15 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
         if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
             return false;
         }
-        out.Bits.Table = Shared;
-        out.Bits.First = block << low;
-        out.Bits.Count = rows;
-        out.Bits.WordCount = words;
-        out.Bits.Words.assign(scratch.Words.begin(),
-                              scratch.Words.begin() +
-                                  static_cast<std::ptrdiff_t>(Table.DigitCount() * words));
+        TBitRows bits;
+        bits.Table = Shared;
+        bits.First = block << low;
+        bits.Count = rows;
+        bits.WordCount = words;
+        bits.Words.assign(scratch.Words.begin(),
+                          scratch.Words.begin() +
+                              static_cast<std::ptrdiff_t>(Table.DigitCount() * words));
+        out = TRowBlock::BitRows(std::move(bits));
         return true;
     }
     if (scratch.Rows.size() != rows * width) {
@@ -260,8 +341,7 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
     // A word's rows at a time: the block before's changed to this one's combinations, copied,
     // then given their results, all while they are in the cache: the block is passed over once.
     const std::uint64_t* values = scratch.Words.data();
-    std::string& made = out.Bytes;
-    made.clear();
+    std::string made;
     made.reserve(rows * width);
     for (std::size_t w = 0; w < words; ++w) {
         const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
@@ -293,15 +373,13 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
             PutResultDigits(values[d * words + w], count, width, first + places[d]);
         }
     }
-    out.Ends.clear();
     if (Formatted) {
-        out.Width = 0;
-        out.FormattedRows = rows;
         if (block == 0) {
             made.erase(0, std::min(Shape.FirstRowSkip, width));
         }
+        out = TRowBlock::Formatted(std::move(made), rows);
     } else {
-        out.Width = static_cast<std::uint32_t>(width);
+        out = TRowBlock::EvenLines(std::move(made), static_cast<std::uint32_t>(width));
     }
     return true;
 }

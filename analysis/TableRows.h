@@ -72,8 +72,8 @@ struct TCompiledScratch {
 // The rows of a compiled table: the digits of whole words of rows at once, written into a
 // copy of the block before, where only the combination's digits that differ are changed. Rows
 // are the table's lines, or with `shape` (a template for this table) the rows it lays out,
-// handed over as TRowBlock::FormattedRows. With `bits`, over fewer than 64 variables, the
-// blocks hold the rows as bits (TRowBlock::Bits) instead.
+// handed over as TRowBlock::Formatted. With `bits`, over fewer than 64 variables, the
+// blocks hold the rows as bits (TRowBlock::BitRows) instead.
 class TCompiledRows {
 public:
     using TWorkerScratch = TCompiledScratch;

@@ -74,7 +74,7 @@ void RowsByTable(benchmark::State& state) {
     std::uint64_t rows = 0;
     for (auto _ : state) {
         rows += ProduceTable(Expression20, Variables20, options, [](TRowBlock&& block) {
-                    benchmark::DoNotOptimize(block.Bytes.data());
+                    benchmark::DoNotOptimize(block.Bytes().data());
                 }).Rows;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(rows));

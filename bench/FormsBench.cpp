@@ -37,7 +37,7 @@ void TableOnly(benchmark::State& state, const std::string& expression) {
     for (auto _ : state) {
         std::uint64_t bytes = 0;
         ProduceTable(expression, variables, OneCore(),
-                     [&](TRowBlock&& block) { bytes += block.Bytes.size(); });
+                     [&](TRowBlock&& block) { bytes += block.Bytes().size(); });
         benchmark::DoNotOptimize(bytes);
     }
 }

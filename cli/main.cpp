@@ -149,19 +149,19 @@ public:
             });
             Write(Buffer);
         }
-        Write(rows.Bytes);
+        Write(rows.Bytes());
     }
     // Turns a block of the table's lines into the format, on the worker that made it.
     void Reshape(TRowBlock& rows) const {
         // Rows of plain ASCII are already the text format's UTF-8, their '\n' included; rows
         // of one width are a compiled table's, ASCII alone.
-        if (Format == TTableFormat::Text && (rows.Width != 0 || IsAscii(rows.Bytes))) {
+        if (Format == TTableFormat::Text && (rows.EvenWidth() != 0 || IsAscii(rows.Bytes()))) {
             return;
         }
         std::string formatted;
-        formatted.reserve(rows.Bytes.size() * 2);
+        formatted.reserve(rows.Bytes().size() * 2);
         Writer->Rows(rows, formatted);
-        rows.Bytes = std::move(formatted);
+        rows.Rewrite(std::move(formatted));
     }
     // The row template of a compiled table in the format, for TTableOptions::Template.
     std::optional<TRowTemplate> Template(const TCompiledTable& table) const {

@@ -45,18 +45,22 @@ void CheckTable(const std::string& expression, const std::string& variables) {
         for (std::size_t w = 0; w < writers.size(); ++w) {
             const TTableWriter& writer = writers[w];
             writer.Rows(rows, lineByLine[w]);
+            std::string scratch;
             for (std::size_t i = 0; i < rows.Count(); ++i) {
                 std::string row;
-                writer.Row(rows.Line(i), row);
-                if (row.size() > rows.Line(i).size() * writer.Growth() + 64) {
+                const std::string_view line = rows.Line(i, scratch);
+                writer.Row(line, row);
+                if (row.size() > line.size() * writer.Growth() + 64) {
                     std::fprintf(stderr, "row %zu grew past the writer's bound\n", i);
                     std::abort();
                 }
             }
         }
+        std::string scratch;
         for (std::size_t i = 0; i < rows.Count(); ++i) {
             std::string expected = MakeRowText(combination, expression, variables);
-            if (rows.Line(i) != expected || rows.Line(i).size() + 1 > rowBound) {
+            const std::string_view line = rows.Line(i, scratch);
+            if (line != expected || line.size() + 1 > rowBound) {
                 std::fprintf(stderr, "difference in row %zu\n", i);
                 std::abort();
             }
@@ -71,8 +75,8 @@ void CheckTable(const std::string& expression, const std::string& variables) {
         shaped.Template = [&](const TCompiledTable& table) { return writer.Template(table); };
         std::string made;
         ProduceTable(expression, variables, shaped, [&](TRowBlock&& rows) {
-            if (rows.FormattedRows > 0) {
-                made += rows.Bytes;
+            if (!rows.HasLines()) {
+                made += rows.Bytes();
             } else {
                 writer.Rows(rows, made);
             }

@@ -16,8 +16,9 @@ std::vector<std::string> RowsOfTable(const std::string& expression, const std::s
                                      const TTableOptions& options) {
     std::vector<std::string> rows;
     TTableSummary summary = ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+        std::string scratch;
         for (std::size_t i = 0; i < block.Count(); ++i) {
-            rows.emplace_back(block.Line(i));
+            rows.emplace_back(block.Line(i, scratch));
         }
     });
     EXPECT_EQ(summary.End, TTableEnd::Complete);
@@ -276,8 +277,8 @@ TEST(CompiledTable, BlocksHoldRowsOfOneWidthThatStopOnCancel) {
     options.Cancel = &cancel;
     std::uint64_t seen = 0;
     TTableSummary summary = ProduceTable(expression, expression, options, [&](TRowBlock&& block) {
-        EXPECT_EQ(block.Width, 26u + 4 + 1 + 1);
-        EXPECT_EQ(block.Bytes.size(), block.Count() * block.Width);
+        EXPECT_EQ(block.EvenWidth(), 26u + 4 + 1 + 1);
+        EXPECT_EQ(block.Bytes().size(), block.Count() * block.EvenWidth());
         seen += block.Count();
         cancel = seen >= 100000;
     });

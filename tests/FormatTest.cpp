@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 namespace {
@@ -14,9 +15,7 @@ std::string Written(TTableFormat format, const std::string& variables,
     TTableWriter writer(format, variables, expression);
     TRowBlock block;
     for (const std::string& line : lines) {
-        block.Bytes += line;
-        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size()));
-        block.Bytes += '\n';
+        block.AppendLine(line);
     }
     std::string out;
     writer.Begin(out);
@@ -127,8 +126,9 @@ std::string WrittenLineByLine(const TTableWriter& writer, const std::string& exp
     writer.Begin(out);
     TTableOptions options;
     ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+        std::string scratch;
         for (std::size_t i = 0; i < rows.Count(); ++i) {
-            writer.Row(rows.Line(i), out);
+            writer.Row(rows.Line(i, scratch), out);
         }
     });
     writer.End(out);
@@ -179,23 +179,23 @@ TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
                     options.Template = [&](const TCompiledTable& table) {
                         return writer.Template(table);
                     };
+                    // Rows that come from the template are never reshaped.
+                    std::atomic<std::uint64_t> reshapedRows{0};
                     options.Reshape = [&](TRowBlock& rows) {
                         std::string formatted;
                         writer.Rows(rows, formatted);
-                        rows.Bytes = std::move(formatted);
+                        reshapedRows += rows.Count();
+                        rows.Rewrite(std::move(formatted));
                     };
                     std::string got;
                     writer.Begin(got);
-                    std::uint64_t formattedRows = 0;
                     TTableSummary summary =
-                        ProduceTable(c.Expression, c.Variables, options, [&](TRowBlock&& rows) {
-                            formattedRows += rows.FormattedRows;
-                            got += rows.Bytes;
-                        });
+                        ProduceTable(c.Expression, c.Variables, options,
+                                     [&](TRowBlock&& rows) { got += rows.Bytes(); });
                     writer.End(got);
                     EXPECT_EQ(summary.End, TTableEnd::Complete);
                     EXPECT_EQ(summary.Rows, TableRowCount(c.Variables.size()));
-                    EXPECT_EQ(formattedRows, compiles ? summary.Rows : 0);
+                    EXPECT_EQ(reshapedRows, compiles ? 0 : summary.Rows);
                     ASSERT_EQ(got, expected);
 
                     // The same table kept as bits, written in ranges that cut its words.

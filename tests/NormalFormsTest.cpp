@@ -52,8 +52,10 @@ void ExpectGivesColumn(const std::string& form, const std::string& variables,
                        const std::vector<bool>& column, const std::vector<bool>& dontCare = {}) {
     std::vector<std::string> results;
     ProduceTable(form, variables, {}, [&](TRowBlock&& block) {
+        std::string scratch;
         for (std::size_t i = 0; i < block.Count(); ++i) {
-            results.emplace_back(block.Line(i).substr(variables.size() + RowSeparator.size()));
+            results.emplace_back(
+                block.Line(i, scratch).substr(variables.size() + RowSeparator.size()));
         }
     });
     ASSERT_EQ(results.size(), column.size());

@@ -1,6 +1,7 @@
 // Tables made in blocks on several threads against substituting and evaluating every
 // combination one by one with the literal rules.
 #include "Table.h"
+#include "CompiledTable.h"
 #include "Expression.h"
 #include "RuleEvaluator.h"
 
@@ -28,14 +29,16 @@ std::vector<std::string> RowsOfTable(const std::string& expression, const std::s
     std::vector<std::string> rows;
     TTableOptions options;
     options.Threads = threads;
-    std::uint64_t count = ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
-                              for (std::size_t i = 0; i < block.Count(); ++i) {
-                                  rows.emplace_back(block.Line(i));
-                              }
-                              EXPECT_EQ(block.Bytes.size(),
-                                        block.Count() == 0 ? 0 : block.End(block.Count() - 1) + 1);
-                              EXPECT_EQ(block.Bytes.back(), '\n');
-                          }).Rows;
+    std::uint64_t count =
+        ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+            std::string scratch;
+            for (std::size_t i = 0; i < block.Count(); ++i) {
+                rows.emplace_back(block.Line(i, scratch));
+            }
+            EXPECT_EQ(block.Bytes().size(),
+                      block.Count() == 0 ? 0 : block.LinesBytes(0, block.Count() - 1));
+            EXPECT_EQ(block.Bytes().back(), '\n');
+        }).Rows;
     EXPECT_EQ(count, rows.size());
     return rows;
 }
@@ -208,11 +211,12 @@ TEST(ProduceTable, LongRowsComeInBlocksThatKeepToThePendingBytes) {
     std::uint64_t rows = 0;
     TTableSummary summary = ProduceTable(expression, letters, options, [&](TRowBlock&& block) {
         EXPECT_GE(block.Count(), 1u);
-        EXPECT_LE(block.Bytes.size(), options.PendingBytes);
+        EXPECT_LE(block.Bytes().size(), options.PendingBytes);
+        std::string scratch;
         for (std::size_t i = 0; i < block.Count() && rows < 300; ++i, ++rows) {
-            ASSERT_EQ(block.Line(i), combination + " || " +
-                                         EvaluateExpressionByRules(
-                                             SubstituteValues(expression, letters, combination)));
+            ASSERT_EQ(block.Line(i, scratch), combination + " || " +
+                                                  EvaluateExpressionByRules(SubstituteValues(
+                                                      expression, letters, combination)));
             NextCombination(combination);
         }
         if (rows >= 300) {
@@ -221,6 +225,30 @@ TEST(ProduceTable, LongRowsComeInBlocksThatKeepToThePendingBytes) {
     });
     EXPECT_EQ(summary.End, TTableEnd::Cancelled);
     EXPECT_GE(summary.Rows, 300u);
+}
+
+TEST(ProduceTable, AReshapedBlockKeepsItsRowCount) {
+    // A compiled table's rows are of one width; a rewrite that doubles their bytes must not
+    // double the rows counted by that width. "~~" keeps the second off the compiled path.
+    struct TCase {
+        std::string Expression;
+        bool Compiles;
+    } const cases[] = {{"a*b+c*d+e", true}, {"~~a*b+c*d+e", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        ASSERT_EQ(TCompiledTable::Compile(c.Expression, "abcde").has_value(), c.Compiles);
+        TTableOptions options;
+        options.Reshape = [](TRowBlock& rows) {
+            rows.Rewrite(std::string(rows.Bytes()) + std::string(rows.Bytes()));
+        };
+        options.ReshapeGrowth = 2;
+        std::uint64_t rows = 0;
+        TTableSummary summary = ProduceTable(c.Expression, "abcde", options,
+                                             [&](TRowBlock&& block) { rows += block.Count(); });
+        EXPECT_EQ(summary.End, TTableEnd::Complete);
+        EXPECT_EQ(summary.Rows, 32u);
+        EXPECT_EQ(rows, 32u);
+    }
 }
 
 TEST(ProduceTable, CancelDuringPlanningMakesNoRows) {

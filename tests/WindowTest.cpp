@@ -1502,9 +1502,7 @@ TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
     for (int i = 0; i < 100000; ++i) {
         std::string line =
             std::to_string(i) + " || " + std::string(static_cast<std::size_t>(i % 7), '1');
-        block.Bytes += line;
-        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size()));
-        block.Bytes += '\n';
+        block.AppendLine(line);
         expected.push_back(line);
     }
     items.AddBlock(std::move(block));
@@ -1534,9 +1532,7 @@ TEST(ListItems, SnapshotsKeepTheirLinesAndCountTheirBytes) {
     TListSnapshot before = items.Snapshot();
     TRowBlock block;
     for (int i = 0; i < 1000; ++i) {
-        block.Bytes += std::to_string(i) + " || 1";
-        block.Ends.push_back(static_cast<std::uint32_t>(block.Bytes.size()));
-        block.Bytes += '\n';
+        block.AppendLine(std::to_string(i) + " || 1");
     }
     items.AddBlock(std::move(block));
     for (int i = 0; i < 100; ++i) {

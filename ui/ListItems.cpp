@@ -21,7 +21,7 @@ void TListItems::Add(std::string_view line) {
     auto row = static_cast<int>(LineCount);
     beginInsertRows(QModelIndex(), row, row);
     if (Blocks.empty() || !Blocks.back().Open ||
-        Blocks.back().Rows->Bytes.size() + line.size() + 1 > OpenBlockBytes) {
+        Blocks.back().Rows->Bytes().size() + line.size() + 1 > OpenBlockBytes) {
         if (!Blocks.empty()) {
             Blocks.back().Open = false;
         }
@@ -29,15 +29,13 @@ void TListItems::Add(std::string_view line) {
         block.FirstLine = LineCount;
         block.Open = true;
         block.Rows = std::make_shared<TRowBlock>();
-        block.Rows->Bytes.reserve(std::max(OpenBlockBytes, line.size() + 1));
+        block.Rows->Reserve(std::max(OpenBlockBytes, line.size() + 1));
         Blocks.push_back(std::move(block));
     }
     TRowBlock& rows = *Blocks.back().Rows;
-    rows.Bytes.append(line);
-    rows.Ends.push_back(static_cast<std::uint32_t>(rows.Bytes.size()));
-    rows.Bytes += '\n';
+    rows.AppendLine(line);
     // A full block never changes again: snapshots share it rather than copy it.
-    if (rows.Bytes.size() >= OpenBlockBytes) {
+    if (rows.Bytes().size() >= OpenBlockBytes) {
         Blocks.back().Open = false;
     }
     ++LineCount;
@@ -54,22 +52,11 @@ void TListItems::AddBlock(TRowBlock&& block) {
     if (!Blocks.empty() && Blocks.back().Open) {
         // Lines added one by one stop here; give back what their block reserved.
         Blocks.back().Open = false;
-        Blocks.back().Rows->Bytes.shrink_to_fit();
-        Blocks.back().Rows->Ends.shrink_to_fit();
+        Blocks.back().Rows->ShrinkToFit();
     }
-    // Bits and rows of one width are as long as their first; rows with ends of their own
-    // may be longest anywhere (a hand list that leaves some variables in the results).
-    if (block.Bits.Table || block.Width != 0) {
-        NoteLongest(block.LineLength(0));
-    } else {
-        std::uint32_t start = 0;
-        std::uint32_t longest = 0;
-        for (std::uint32_t end : block.Ends) {
-            longest = std::max(longest, end - start);
-            start = end + 1;
-        }
-        NoteLongest(longest);
-    }
+    // Rows with ends of their own may be longest anywhere (a hand list that leaves some
+    // variables in the results).
+    NoteLongest(block.LongestLine());
     TStoredBlock stored;
     stored.FirstLine = LineCount;
     LineCount += block.Count();
@@ -127,11 +114,7 @@ std::uint64_t TListSnapshot::SpanBytes(std::size_t first, std::size_t last) cons
         const TRowBlock& rows = *part->Rows;
         const std::size_t begin = line - part->FirstLine;
         const std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
-        if (rows.Bits.Table) {
-            bytes += static_cast<std::uint64_t>(end - begin + 1) * (rows.LineLength(0) + 1);
-        } else {
-            bytes += rows.End(end) + 1 - (begin == 0 ? 0 : rows.End(begin - 1) + 1);
-        }
+        bytes += rows.LinesBytes(begin, end);
         line = part->FirstLine + end + 1;
     }
     return bytes;
@@ -153,7 +136,7 @@ bool TListSnapshot::ForEachSpan(
         const TRowBlock& rows = *part->Rows;
         std::size_t begin = line - part->FirstLine;
         std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
-        if (rows.Bits.Table) {
+        if (rows.Bits() != nullptr) {
             const std::size_t runLines =
                 std::max<std::size_t>(1, RunBytes / (rows.LineLength(0) + 1));
             for (std::size_t from = begin; from <= end; from += runLines) {
@@ -165,9 +148,7 @@ bool TListSnapshot::ForEachSpan(
                 }
             }
         } else {
-            std::size_t from = begin == 0 ? 0 : rows.End(begin - 1) + 1;
-            std::size_t to = rows.End(end) + 1;
-            if (!span(std::string_view(rows.Bytes).substr(from, to - from), end - begin + 1)) {
+            if (!span(rows.StoredLines(begin, end), end - begin + 1)) {
                 return false;
             }
         }

@@ -229,7 +229,8 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
                         // Rows held as bits are made a word of 64 rows at a time, a piece's
                         // bytes in one go; stored lines are written one by one.
                         const std::size_t run = std::max<std::size_t>(
-                            1, std::min<std::size_t>(block.Bits.Table ? ChunkBytes : CancelInterval,
+                            1, std::min<std::size_t>(block.Bits() != nullptr ? ChunkBytes
+                                                                             : CancelInterval,
                                                      ChunkBytes / (block.LineLength(line) + 1)));
                         if (cancelled()) {
                             result.Cancelled = true;

@@ -219,19 +219,19 @@ val ProduceWebTable(const std::string& expression, const std::string& variables,
     const TTableSummary summary = ProduceTable(
         Windows1250(expression), Windows1250(variables), options, [&](TRowBlock&& rows) {
             val block = val::object();
-            if (rows.Bits.Table) {
-                block.set("first", static_cast<double>(rows.Bits.First));
-                block.set("count", static_cast<double>(rows.Bits.Count));
-                block.set("wordCount", static_cast<double>(rows.Bits.WordCount));
-                block.set("words", Bytes(std::string_view(
-                                       reinterpret_cast<const char*>(rows.Bits.Words.data()),
-                                       rows.Bits.Words.size() * sizeof(std::uint64_t))));
+            if (const TBitRows* bits = rows.Bits()) {
+                block.set("first", static_cast<double>(bits->First));
+                block.set("count", static_cast<double>(bits->Count));
+                block.set("wordCount", static_cast<double>(bits->WordCount));
+                block.set("words",
+                          Bytes(std::string_view(reinterpret_cast<const char*>(bits->Words.data()),
+                                                 bits->Words.size() * sizeof(std::uint64_t))));
             } else {
-                block.set("bytes", Bytes(rows.Bytes));
-                block.set("width", rows.Width);
-                block.set("ends",
-                          Bytes(std::string_view(reinterpret_cast<const char*>(rows.Ends.data()),
-                                                 rows.Ends.size() * sizeof(std::uint32_t))));
+                const std::vector<std::uint32_t>& ends = rows.LineEnds();
+                block.set("bytes", Bytes(rows.Bytes()));
+                block.set("width", rows.EvenWidth());
+                block.set("ends", Bytes(std::string_view(reinterpret_cast<const char*>(ends.data()),
+                                                         ends.size() * sizeof(std::uint32_t))));
             }
             block.set("rows", static_cast<double>(rows.Count()));
             deliver(block);
@@ -272,15 +272,14 @@ public:
         ++Lines;
     }
     void AddText(val bytes, unsigned width, val ends) {
-        TRowBlock block;
-        block.Bytes = CopiedBytes(bytes);
-        block.Width = width;
-        if (width == 0) {
-            std::string raw = CopiedBytes(ends);
-            block.Ends.resize(raw.size() / sizeof(std::uint32_t));
-            std::memcpy(block.Ends.data(), raw.data(), block.Ends.size() * sizeof(std::uint32_t));
+        if (width != 0) {
+            Add(TRowBlock::EvenLines(CopiedBytes(bytes), width));
+            return;
         }
-        Add(std::move(block));
+        std::string raw = CopiedBytes(ends);
+        std::vector<std::uint32_t> lineEnds(raw.size() / sizeof(std::uint32_t));
+        std::memcpy(lineEnds.data(), raw.data(), lineEnds.size() * sizeof(std::uint32_t));
+        Add(TRowBlock::Lines(CopiedBytes(bytes), std::move(lineEnds)));
     }
     // False when the run's text does not compile here, which cannot be for bits it made.
     bool AddBits(double first, double count, double wordCount, val words) {
@@ -291,16 +290,15 @@ public:
             }
             Compiled = std::make_shared<const TCompiledTable>(std::move(*table));
         }
-        TRowBlock block;
-        block.Bits.Table = Compiled;
-        block.Bits.First = static_cast<std::uint64_t>(first);
-        block.Bits.Count = static_cast<std::size_t>(count);
-        block.Bits.WordCount = static_cast<std::size_t>(wordCount);
+        TBitRows bits;
+        bits.Table = Compiled;
+        bits.First = static_cast<std::uint64_t>(first);
+        bits.Count = static_cast<std::size_t>(count);
+        bits.WordCount = static_cast<std::size_t>(wordCount);
         std::string raw = CopiedBytes(words);
-        block.Bits.Words.resize(raw.size() / sizeof(std::uint64_t));
-        std::memcpy(block.Bits.Words.data(), raw.data(),
-                    block.Bits.Words.size() * sizeof(std::uint64_t));
-        Add(std::move(block));
+        bits.Words.resize(raw.size() / sizeof(std::uint64_t));
+        std::memcpy(bits.Words.data(), raw.data(), bits.Words.size() * sizeof(std::uint64_t));
+        Add(TRowBlock::BitRows(std::move(bits)));
         return true;
     }
     double Count() const { return static_cast<double>(Lines); }
