@@ -18,7 +18,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/package.sh build
 scripts/test-web.sh build-web/analizator.html build/cli/analizator-cli
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANALIZATOR_SANITIZE=ON
+# The benchmarks are the optimised build's to run: under the sanitizers they would only
+# lengthen the build.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANALIZATOR_SANITIZE=ON \
+    -DANALIZATOR_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
