@@ -117,8 +117,10 @@ private:
     bool Cancelled() const { return Cancel != nullptr && Cancel->load(std::memory_order_relaxed); }
     // Whether some variable is a parenthesis, so that the grouping changes from row to row.
     bool ParenthesesVary() const;
-    // These four run for every row, within MakeBlock alone: inline (RowResult always), so
-    // that the compiler folds them into its loop as it does for functions private to a file.
+    // These four run for every row, within MakeBlock alone. Three are inline, so that the
+    // compiler folds them into its loop as it does for functions private to a file; the
+    // row's result is left to the compiler (forced inline, it made the texts that do not
+    // compile slower).
     inline void ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const;
     std::string_view RowResult(TPlanScratch& scratch) const;
     inline void AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
