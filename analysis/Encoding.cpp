@@ -27,8 +27,46 @@ constexpr std::array<char16_t, 128> HighCodePoints{
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // 0xF8
 };
 
-// Length of a well-formed UTF-8 sequence at the start of `text` and its code point; 0 when
-// the bytes there are not UTF-8.
+// The Windows-1250 byte of each code point below ReverseSize that has one above 0x7F, else 0.
+constexpr char32_t ReverseSize = 0x2200;
+constexpr std::array<unsigned char, ReverseSize> HighBytesByCodePoint = [] {
+    std::array<unsigned char, ReverseSize> bytes{};
+    for (std::size_t i = 0; i < HighCodePoints.size(); ++i) {
+        if (HighCodePoints[i] != 0) {
+            bytes[HighCodePoints[i]] = static_cast<unsigned char>(0x80 + i);
+        }
+    }
+    return bytes;
+}();
+
+// Converts UTF-8 to Windows-1250, refusing what has no exact form; on failure returns false
+// and `failedAt` is the offset of the first byte not converted.
+bool ConvertToWindows1250(std::string_view utf8, std::string& out, std::size_t& failedAt) {
+    // Windows-1250 never takes more bytes than UTF-8 for the same text.
+    out.assign(utf8.size(), '\0');
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+            out[written++] = utf8[at++];
+            continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(utf8.substr(at), codePoint);
+        const unsigned char byte =
+            length != 0 && codePoint < ReverseSize ? HighBytesByCodePoint[codePoint] : 0;
+        if (byte == 0) {
+            failedAt = at;
+            return false;
+        }
+        out[written++] = static_cast<char>(byte);
+        at += length;
+    }
+    out.resize(written);
+    return true;
+}
+
+} // namespace
+
 std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
     if (text.empty()) {
         return 0;
@@ -70,46 +108,6 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
     }
     return length;
 }
-
-// The Windows-1250 byte of each code point below ReverseSize that has one above 0x7F, else 0.
-constexpr char32_t ReverseSize = 0x2200;
-constexpr std::array<unsigned char, ReverseSize> HighBytesByCodePoint = [] {
-    std::array<unsigned char, ReverseSize> bytes{};
-    for (std::size_t i = 0; i < HighCodePoints.size(); ++i) {
-        if (HighCodePoints[i] != 0) {
-            bytes[HighCodePoints[i]] = static_cast<unsigned char>(0x80 + i);
-        }
-    }
-    return bytes;
-}();
-
-// Converts UTF-8 to Windows-1250, refusing what has no exact form; on failure returns false
-// and `failedAt` is the offset of the first byte not converted.
-bool ConvertToWindows1250(std::string_view utf8, std::string& out, std::size_t& failedAt) {
-    // Windows-1250 never takes more bytes than UTF-8 for the same text.
-    out.assign(utf8.size(), '\0');
-    std::size_t written = 0;
-    for (std::size_t at = 0; at < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[at]) < 0x80) {
-            out[written++] = utf8[at++];
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = DecodeUtf8(utf8.substr(at), codePoint);
-        const unsigned char byte =
-            length != 0 && codePoint < ReverseSize ? HighBytesByCodePoint[codePoint] : 0;
-        if (byte == 0) {
-            failedAt = at;
-            return false;
-        }
-        out[written++] = static_cast<char>(byte);
-        at += length;
-    }
-    out.resize(written);
-    return true;
-}
-
-} // namespace
 
 bool IsAscii(std::string_view text) {
     std::size_t i = 0;

@@ -24,6 +24,11 @@ struct TConversion {
     char32_t CodePoint = 0;
 };
 
+// The length of the well-formed UTF-8 character at the start of `text`, with its code point
+// in `codePoint`; 0 when the bytes there are not UTF-8 (an overlong form, a surrogate,
+// anything past U+10FFFF, a cut sequence) or `text` is empty.
+std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint);
+
 // Whether every byte of the text is ASCII (below 0x80), which reads the same in Windows-1250
 // and in UTF-8.
 bool IsAscii(std::string_view text);

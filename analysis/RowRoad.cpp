@@ -24,7 +24,10 @@ std::string StageName(int stage) {
 }
 
 std::string Quoted(std::string_view text) {
-    return std::string(OpenQuote) + std::string(text) + std::string(CloseQuote);
+    std::string quoted;
+    quoted.reserve(OpenQuote.size() + text.size() + CloseQuote.size());
+    quoted.append(OpenQuote).append(text).append(CloseQuote);
+    return quoted;
 }
 
 std::string StepLine(const TStep& step) {

@@ -1,5 +1,7 @@
 #include "Wording.h"
 
+#include "Encoding.h"
+
 namespace {
 
 TPlural PluralOfLastDigits(unsigned lastTwo, bool one) {
@@ -9,43 +11,6 @@ TPlural PluralOfLastDigits(unsigned lastTwo, bool one) {
     const unsigned last = lastTwo % 10;
     const unsigned tens = lastTwo / 10;
     return last >= 2 && last <= 4 && tens != 1 ? TPlural::Few : TPlural::Many;
-}
-
-// The length of the valid UTF-8 character at the start of `text`, 0 when there is none:
-// no overlong form, no surrogate, nothing past U+10FFFF.
-std::size_t Utf8CharacterLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(0);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = value << 6 | (byte(i) & 0x3F);
-    }
-    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
 }
 
 } // namespace
@@ -81,7 +46,8 @@ std::string EscapeForMessage(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const auto lead = static_cast<unsigned char>(text[0]);
-        const std::size_t length = Utf8CharacterLength(text);
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(text, codePoint);
         if (length == 0 || lead < 0x20 || lead == 0x7F) {
             out += "\\x";
             out += Hex[lead >> 4];
