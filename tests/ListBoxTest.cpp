@@ -152,15 +152,3 @@ TEST_F(ListBoxTest, AScrollDrawsOnlyWhatComesIntoView) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests, as their discovery does during the build, needs no application.
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    QApplication application(argc, argv);
-    InstallFontFallbacks();
-    return RUN_ALL_TESTS();
-}

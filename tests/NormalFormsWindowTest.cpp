@@ -2,7 +2,6 @@
 // run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making,
 // every window within its screen (also run at twice the scale on screens of 1600x1000 and
 // 1000x600).
-#include "Locale.h"
 #include "Messages.h"
 #include "NormalFormsForm.h"
 #include "Steps.h"
@@ -513,21 +512,3 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Offscreen, also where the caller's session names another platform; the run at twice
-    // the scale names a screen of its own.
-    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen"))) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // As the program starts.
-    UseUtf8CharacterType();
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests, as their discovery does during the build, needs no application.
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    QApplication application(argc, argv);
-    InstallFontFallbacks();
-    return RUN_ALL_TESTS();
-}

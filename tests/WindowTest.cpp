@@ -1583,20 +1583,6 @@ TEST(ListItems, ClipboardTextOfASnapshot) {
     EXPECT_TRUE(refused.Utf8.isEmpty());
 }
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the program starts.
-    UseUtf8CharacterType();
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests, as their discovery does during the build, needs no application.
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    QApplication application(argc, argv);
-    InstallFontFallbacks();
-    return RUN_ALL_TESTS();
-}
-
 TEST(WindowMessages, ReadAsWritten) {
     // The one place where the window's own lines are spelt out; every other test asks for
     // them by name.
