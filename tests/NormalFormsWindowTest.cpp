@@ -100,6 +100,21 @@ protected:
         return !forms->IsMaking();
     }
 
+    // The forms window of the last run, taken from the list's menu and made: null, with the
+    // failure said, when any of that did not happen.
+    TNormalFormsForm* OpenMadeForms() {
+        if (!TakeListMenuEntry(FormsEntry)) {
+            ADD_FAILURE() << "no forms entry in the list's menu";
+            return nullptr;
+        }
+        TNormalFormsForm* forms = OpenFormsWindow();
+        if (forms == nullptr || !WaitForForms(forms, 10000)) {
+            ADD_FAILURE() << (forms == nullptr ? "no forms window" : "forms still being made");
+            return nullptr;
+        }
+        return forms;
+    }
+
     std::unique_ptr<TForm1> Window;
 };
 
@@ -115,10 +130,8 @@ TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
     Run("ab+~ac+bc;~~a");
     // Typed but not run: the window takes what the last run read.
     Window->Edit1->SetWindows1250Text("a+b");
-    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
-    TNormalFormsForm* forms = OpenFormsWindow();
+    TNormalFormsForm* forms = OpenMadeForms();
     ASSERT_NE(forms, nullptr);
-    ASSERT_TRUE(WaitForForms(forms, 10000));
     EXPECT_EQ(forms->windowTitle(), FormsEntry);
     EXPECT_EQ(LinesOf(*forms->ListBox1),
               (std::vector<std::string>{
@@ -151,10 +164,8 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
     for (const char* expression : cases) {
         SCOPED_TRACE(expression);
         Run(expression);
-        ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
-        TNormalFormsForm* forms = OpenFormsWindow();
+        TNormalFormsForm* forms = OpenMadeForms();
         ASSERT_NE(forms, nullptr);
-        ASSERT_TRUE(WaitForForms(forms, 10000));
         const TExpressionForms& shown = forms->Report().Expressions.at(0);
         TKarnaughMap* map = forms->KarnaughMap1;
         ASSERT_TRUE(map->HasMap());
@@ -235,10 +246,8 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
 
 TEST_F(FormsWindowTest, NoMapBeyondSixVariables) {
     Run("abcdefg");
-    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
-    TNormalFormsForm* forms = OpenFormsWindow();
+    TNormalFormsForm* forms = OpenMadeForms();
     ASSERT_NE(forms, nullptr);
-    ASSERT_TRUE(WaitForForms(forms, 10000));
     EXPECT_FALSE(forms->KarnaughMap1->HasMap());
     EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("2 do 6 zmiennych")));
     const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
@@ -256,10 +265,8 @@ QColor CellColour(TKarnaughMap* map, std::uint32_t row) {
 
 TEST_F(FormsWindowTest, DontCaresClicksAndTheProductsGroups) {
     Run("ab+~ac+bc");
-    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
-    TNormalFormsForm* forms = OpenFormsWindow();
+    TNormalFormsForm* forms = OpenMadeForms();
     ASSERT_NE(forms, nullptr);
-    ASSERT_TRUE(WaitForForms(forms, 10000));
     forms->ComboBox2->setCurrentIndex(1);
     EXPECT_EQ(forms->KarnaughMap1->Groups(), forms->Report().Expressions[0].MinimalProductSums);
     EXPECT_EQ(forms->Label1->text(),
@@ -470,10 +477,8 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
     }
     // Six variables make the largest map.
     Run("a~e+bcd+~f");
-    ASSERT_TRUE(TakeListMenuEntry(FormsEntry));
-    TNormalFormsForm* forms = OpenFormsWindow();
+    TNormalFormsForm* forms = OpenMadeForms();
     ASSERT_NE(forms, nullptr);
-    ASSERT_TRUE(WaitForForms(forms, 10000));
     EXPECT_TRUE(waitWithin(forms))
         << "forms window at " << forms->frameGeometry().x() << "," << forms->frameGeometry().y()
         << " " << forms->frameGeometry().width() << "x" << forms->frameGeometry().height()
