@@ -474,11 +474,13 @@ want 5 && (
     report "$scenario_name"
 )
 
-# Pastes the 24-variable benchmark into the expression field and runs it to its end.
-run_expression24() {
-    printf '%s' "$expression24" >"$work/e24"
-    paste_file "$work/e24"
-    check_field ${#expression24} || fail "the field holds $PASTED of ${#expression24} characters"
+# Pastes EXPRESSION (default the 24-variable benchmark) into the expression field and runs it
+# to its end.
+run_expression() { # [expression]
+    local expression=${1:-$expression24}
+    printf '%s' "$expression" >"$work/pasted"
+    paste_file "$work/pasted"
+    check_field ${#expression} || fail "the field holds $PASTED of ${#expression} characters"
     now_us
     START_US=$NOW
     xdo key Return
@@ -488,7 +490,7 @@ run_expression24() {
 # 6. Copying all 2^24 rows, and another program reading them.
 want 6 && (
     begin "6 copy 2^24 rows"
-    run_expression24
+    run_expression
     figure "run took $RUN_MS ms"
     rss_before=$(kb "$PID" VmRSS)
     hwm_before=$(kb "$PID" VmHWM)
@@ -581,13 +583,7 @@ want 9 && (
 want 10 && (
     begin "10 forms window, 50 MB"
     main=$W
-    printf '%s' "$expression20" >"$work/e20forms"
-    paste_file "$work/e20forms"
-    check_field ${#expression20} || fail "the field holds $PASTED of ${#expression20} characters"
-    now_us
-    START_US=$NOW
-    xdo key Return
-    wait_idle 60 || fail "run still busy after 60 s"
+    run_expression "$expression20"
     # The list's menu; its last entry opens the forms window.
     xdo mousemove --window "$W" 108 126 click 3
     nap 0.5
@@ -609,13 +605,19 @@ want 10 && (
     phase "copy"
     figure "copy idle after $RUN_MS ms"
     ping_start "$W"
-    bytes=$(clipboard 120 | wc -c)
+    clipboard 120 >"$work/forms-copied"
     ping_stop
     phase "xclip reading"
-    expected=$(($("$cli_program" --forms "$expression20" | wc -c) - 1))
+    bytes=$(wc -c <"$work/forms-copied")
+    # The window's labels of the minimal forms also give their sizes ("; 340 iloczynów, 2345
+    # literałów" in their parentheses); the command line's text has none. The copy has no
+    # '\n' after its last line.
+    "$cli_program" --forms "$expression20" | head -c -1 >"$work/forms-expected"
     verdict=NO
-    ((bytes == expected)) && verdict=yes
-    figure "xclip read $bytes bytes of $expected ($verdict)"
+    sed -E -e 's/^((Minimalna|Uproszczona) postać [^:]*); [0-9]+ [^,)]+, [0-9]+ [^)]+\):/\1):/' \
+        -e 's/^((Minimalna|Uproszczona) postać [^ (:]+) \([0-9]+ [^,)]+, [0-9]+ [^)]+\):/\1:/' \
+        "$work/forms-copied" | cmp -s - "$work/forms-expected" && verdict=yes
+    figure "xclip read $bytes bytes, the command line's forms with the labels' sizes ($verdict)"
     resize_through "forms" 7680x4320 620x600
     W=$main
     report "$scenario_name"
@@ -625,7 +627,7 @@ want 10 && (
 #     window answers.
 want 11 && (
     begin "11 save 2^24 rows as CSV"
-    run_expression24
+    run_expression
     # SAVE_DIR (a directory of its own, made and removed here) may put the file in memory.
     saved=$(mktemp -d "${SAVE_DIR:-$work}/saved.XXXXXX")
     target=$saved/tabela.csv
