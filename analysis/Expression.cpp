@@ -23,15 +23,15 @@ std::string ExtractVariables(std::string_view expression) {
     return variables;
 }
 
-int CheckExpression(std::string_view expression) {
+TCheckCode CheckExpression(std::string_view expression) {
     for (std::string_view doubled : {"**", "++", "^^", "=="}) {
         if (expression.find(doubled) != std::string_view::npos) {
-            return 2;
+            return TCheckCode::DoubledOperator;
         }
     }
     auto opening = std::count(expression.begin(), expression.end(), '(');
     auto closing = std::count(expression.begin(), expression.end(), ')');
-    return opening != closing ? 1 : 0;
+    return opening != closing ? TCheckCode::UnequalParentheses : TCheckCode::Acceptable;
 }
 
 std::string FirstCombination(std::string_view variables) {

@@ -9,10 +9,13 @@
 // first appearance. Case matters; every other byte, letters with diacritics included, is skipped.
 std::string ExtractVariables(std::string_view expression);
 
-// Returns 2 if the expression holds any of "**", "++", "^^" or "=="; otherwise 1 if the
-// counts of '(' and ')' differ; otherwise 0. Nothing else is checked (not even the order of
-// the parentheses).
-int CheckExpression(std::string_view expression);
+// The check code of an expression, with the numbers that users and scripts know it by.
+enum class TCheckCode { Acceptable = 0, UnequalParentheses = 1, DoubledOperator = 2 };
+
+// Returns DoubledOperator if the expression holds any of "**", "++", "^^" or "=="; otherwise
+// UnequalParentheses if the counts of '(' and ')' differ; otherwise Acceptable. Nothing else
+// is checked (not even the order of the parentheses).
+TCheckCode CheckExpression(std::string_view expression);
 
 // Returns as many '0' digits as the variable list has characters.
 std::string FirstCombination(std::string_view variables);

@@ -287,7 +287,7 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
         report.Expressions.clear();
         return std::move(report);
     };
-    if (int checkCode = CheckExpression(expression); checkCode != 0) {
+    if (TCheckCode checkCode = CheckExpression(expression); checkCode != TCheckCode::Acceptable) {
         return end(TFormsEnd::Faulty, std::string(CheckErrorLine(checkCode)));
     }
     const std::size_t n = variables.size();

@@ -4,18 +4,19 @@
 #include "Expression.h"
 #include "Wording.h"
 
-std::string_view CheckErrorLine(int checkCode) {
+std::string_view CheckErrorLine(TCheckCode checkCode) {
     switch (checkCode) {
-    case 1:
+    case TCheckCode::UnequalParentheses:
         // "Nieprawidłowa liczba nawiasów otwierających i zamykająych": "zamykająych", one
         // "c" short, is the line as users know it and scripts match it; keep it so.
         return "Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
                "cych i zamykaj\xB9ych";
-    case 2:
+    case TCheckCode::DoubledOperator:
         return "Dwa operatory obok siebie!";
-    default:
-        return {};
+    case TCheckCode::Acceptable:
+        break;
     }
+    return {};
 }
 
 namespace {
@@ -55,18 +56,19 @@ void TRunControls::AddLines(TRowBlock&& rows) {
     }
 }
 
-int StartRun(TRunControls& controls, TTableJob& job) {
-    job.Expression = controls.ReadExpression();
+TRunStart StartRun(TRunControls& controls) {
+    TRunStart start;
+    start.Job.Expression = controls.ReadExpression();
     if (!controls.ReadVariablesTypedByHand()) {
-        controls.WriteVariables(ExtractVariables(job.Expression));
+        controls.WriteVariables(ExtractVariables(start.Job.Expression));
     }
-    job.Variables = controls.ReadVariables();
+    start.Job.Variables = controls.ReadVariables();
     controls.ClearLines();
-    const int checkCode = CheckExpression(job.Expression);
-    if (checkCode != 0) {
-        controls.AddLine(CheckErrorLine(checkCode));
+    start.Check = CheckExpression(start.Job.Expression);
+    if (start.Check != TCheckCode::Acceptable) {
+        controls.AddLine(CheckErrorLine(start.Check));
     }
-    return checkCode;
+    return start;
 }
 
 long double TableCost(const TTableJob& job, const TTableOptions& options) {
@@ -78,16 +80,22 @@ long double TableCost(const TTableJob& job, const TTableOptions& options) {
            static_cast<long double>(RowByteBound(job.Expression, job.Variables));
 }
 
+TTableSummary MakeTable(TRunControls& controls, const TTableJob& job,
+                        const TTableOptions& options) {
+    TTableSummary summary =
+        ProduceTable(job.Expression, job.Variables, options,
+                     [&](TRowBlock&& rows) { controls.AddLines(std::move(rows)); });
+    FinishTable(controls, summary, job.Variables.size());
+    return summary;
+}
+
 TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options) {
+    const TRunStart start = StartRun(controls);
     TRunResult result;
-    TTableJob job;
-    result.StartCode = StartRun(controls, job);
-    if (result.StartCode != StartTable) {
-        return result;
+    result.Check = start.Check;
+    if (start.Check == TCheckCode::Acceptable) {
+        result.Table = MakeTable(controls, start.Job, options);
     }
-    result.Table = ProduceTable(job.Expression, job.Variables, options,
-                                [&](TRowBlock&& rows) { controls.AddLines(std::move(rows)); });
-    FinishTable(controls, result.Table, job.Variables.size());
     return result;
 }
 
@@ -97,19 +105,12 @@ void FinishTable(TRunControls& controls, const TTableSummary& summary, std::size
     }
 }
 
-std::unique_ptr<TBackgroundTable> StartAnalysis(TRunControls& controls,
-                                                const TTableOptions& options, long double quickCost,
-                                                std::function<void(TRowBlock&&)> deliver,
-                                                std::function<void(const TTableSummary&)> finish) {
-    TTableJob job;
-    if (StartRun(controls, job) != StartTable) {
-        return nullptr;
-    }
+std::unique_ptr<TBackgroundTable> StartTable(TRunControls& controls, TTableJob job,
+                                             const TTableOptions& options, long double quickCost,
+                                             std::function<void(TRowBlock&&)> deliver,
+                                             std::function<void(const TTableSummary&)> finish) {
     if (TableCost(job, options) <= quickCost) {
-        TTableSummary summary =
-            ProduceTable(job.Expression, job.Variables, options,
-                         [&](TRowBlock&& rows) { controls.AddLines(std::move(rows)); });
-        FinishTable(controls, summary, job.Variables.size());
+        MakeTable(controls, job, options);
         return nullptr;
     }
     return std::make_unique<TBackgroundTable>(std::move(job), options, std::move(deliver),

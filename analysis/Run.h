@@ -3,6 +3,7 @@
 // a run early. Written against the five operations on the window's controls.
 #pragma once
 
+#include "Expression.h"
 #include "Table.h"
 
 #include <atomic>
@@ -32,12 +33,9 @@ public:
     virtual void AddLines(TRowBlock&& rows);
 };
 
-// What StartRun found, besides the check codes 1 and 2 of CheckExpression.
-inline constexpr int StartTable = 0;
-
-// Returns the line that reports check code 1 or 2 of CheckExpression, in Windows-1250;
-// an empty text for any other code.
-std::string_view CheckErrorLine(int checkCode);
+// Returns the line that reports a failed check (UnequalParentheses, DoubledOperator), in
+// Windows-1250; an empty text for Acceptable.
+std::string_view CheckErrorLine(TCheckCode checkCode);
 
 // The line that says why a table ended before its last row, in Windows-1250: refused as too
 // large ("Za dużo zmiennych dla tabeli: ..."), out of memory, or cancelled after so many of
@@ -50,26 +48,40 @@ struct TTableJob {
     std::string Variables;
 };
 
+// What the start of a run found: the check code, and the job as the run read it, whatever
+// the code. The table is to be made only when the code is Acceptable.
+struct TRunStart {
+    TCheckCode Check = TCheckCode::Acceptable;
+    TTableJob Job;
+};
+
 // The start of a run: unless the variable list is typed by hand, writes the variables found
-// in the expression into the variable list; clears the result list; checks the expression.
-// Fills `job` and returns StartTable (0) when the table is still to be made; otherwise the
-// check code 1 or 2, having added the line that says so.
-int StartRun(TRunControls& controls, TTableJob& job);
+// in the expression into the variable list; clears the result list; checks the expression,
+// adding the line that says so (CheckErrorLine) when the check fails. Returns the code with
+// the expression as read and the variable list as read after that write, each read once.
+TRunStart StartRun(TRunControls& controls);
 
 // What making the job's table costs at most, in bytes of row text evaluated and written:
 // rows times the longest a row can be without a plan. A table that the options refuse by
 // its row count alone costs nothing.
 long double TableCost(const TTableJob& job, const TTableOptions& options);
 
+// Makes the table of a job that passed the check, on the calling thread: one row per
+// combination from all '0' to all '1' (first variable fastest; one row when there are no
+// variables), made on the cores ProduceTable chooses and added in order with AddLines, then
+// FinishTable. Returns the table's summary.
+TTableSummary MakeTable(TRunControls& controls, const TTableJob& job,
+                        const TTableOptions& options = {});
+
 struct TRunResult {
     // StartRun's code.
-    int StartCode = StartTable;
+    TCheckCode Check = TCheckCode::Acceptable;
+    // The table's summary; an empty complete one when the check failed.
     TTableSummary Table;
 };
 
-// Performs one whole run on the calling thread: StartRun, then one row per combination from
-// all '0' to all '1' (first variable fastest; one row when there are no variables), made on
-// the cores ProduceTable chooses and added in order with AddLines, then FinishTable.
+// Performs one whole run on the calling thread: StartRun, then MakeTable when the check
+// passes.
 TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options = {});
 
 // Adds, after a table's rows, the line that says why it stopped short (TableEndLine), if it
@@ -87,8 +99,6 @@ public:
     TBackgroundTable& operator=(const TBackgroundTable&) = delete;
     ~TBackgroundTable();
     void Stop();
-    // The table's variable list.
-    const std::string& Variables() const { return Job.Variables; }
 
 private:
     TTableJob Job;
@@ -96,12 +106,12 @@ private:
     std::thread Thread;
 };
 
-// One run as a window makes it, never holding its thread long: StartRun; then a table whose
-// TableCost is at most `quickCost` is made at once and ended as RunAnalysis does, and nullptr
+// The table of a job that passed the check as a window makes it, never holding its thread
+// long: one whose TableCost is at most `quickCost` is made at once by MakeTable, and nullptr
 // is returned; a costlier one is started on a TBackgroundTable, returned, whose blocks and
 // summary go to `deliver` and `finish` on its thread. The caller carries them over to its own
 // thread, hands each block to AddLines and the summary to FinishTable.
-std::unique_ptr<TBackgroundTable> StartAnalysis(TRunControls& controls,
-                                                const TTableOptions& options, long double quickCost,
-                                                std::function<void(TRowBlock&&)> deliver,
-                                                std::function<void(const TTableSummary&)> finish);
+std::unique_ptr<TBackgroundTable> StartTable(TRunControls& controls, TTableJob job,
+                                             const TTableOptions& options, long double quickCost,
+                                             std::function<void(TRowBlock&&)> deliver,
+                                             std::function<void(const TTableSummary&)> finish);

@@ -1,11 +1,13 @@
 #include "Output.h"
 
 #include "FileError.h"
+#include "Wording.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -472,4 +474,14 @@ void TOutput::Discard() {
 #endif
     Descriptor = -1;
     Kind = TKind::Standard;
+}
+
+void ReportWriteFailure(const TOutput& output, const std::optional<std::string>& path) {
+    if (path) {
+        std::cerr << "analizator-cli: nie można zapisać pliku „" << EscapeForMessage(*path)
+                  << "”: " << output.FailureReason() << '\n';
+    } else {
+        std::cerr << "analizator-cli: błąd zapisu na standardowe wyjście: "
+                  << output.FailureReason() << '\n';
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -105,3 +106,7 @@ private:
     bool Failed = false;
     std::string Reason;
 };
+
+// Says on standard error why `output` failed: writing the file `path` as given, or, without
+// one, standard output.
+void ReportWriteFailure(const TOutput& output, const std::optional<std::string>& path);

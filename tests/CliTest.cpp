@@ -54,7 +54,8 @@ namespace {
 using std::chrono::seconds;
 
 // The run's error line as the console gets it.
-const std::string ParenthesesLine = Utf8FromWindows1250(CheckErrorLine(1)) + "\n";
+const std::string ParenthesesLine =
+    Utf8FromWindows1250(CheckErrorLine(TCheckCode::UnequalParentheses)) + "\n";
 
 struct TProcessResult {
     std::string Out;

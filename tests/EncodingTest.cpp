@@ -20,10 +20,11 @@ TEST(Encoding, PolishLettersRoundTrip) {
 }
 
 TEST(Encoding, ErrorLinesAreTheWindows1250FormOfTheirPolishText) {
-    EXPECT_EQ(Utf8FromWindows1250(CheckErrorLine(1)),
+    EXPECT_EQ(Utf8FromWindows1250(CheckErrorLine(TCheckCode::UnequalParentheses)),
               "Nieprawidłowa liczba nawiasów otwierających i zamykająych");
-    EXPECT_EQ(Utf8FromWindows1250(CheckErrorLine(2)), "Dwa operatory obok siebie!");
-    EXPECT_EQ(CheckErrorLine(0), "");
+    EXPECT_EQ(Utf8FromWindows1250(CheckErrorLine(TCheckCode::DoubledOperator)),
+              "Dwa operatory obok siebie!");
+    EXPECT_EQ(CheckErrorLine(TCheckCode::Acceptable), "");
 }
 
 TEST(Encoding, RefusesCharactersWithoutAWindows1250Form) {

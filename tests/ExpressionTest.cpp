@@ -41,7 +41,7 @@ TEST(CheckExpression, ReportsUnequalParenthesesAndDoubledOperators) {
     };
     for (const auto& [expression, code] : cases) {
         SCOPED_TRACE(expression);
-        EXPECT_EQ(CheckExpression(expression), code);
+        EXPECT_EQ(static_cast<int>(CheckExpression(expression)), code);
     }
 }
 

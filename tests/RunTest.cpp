@@ -37,8 +37,8 @@ public:
 using TLines = std::vector<std::string>;
 
 // Their texts are pinned in EncodingTest.
-const std::string ParenthesesError(CheckErrorLine(1));
-const std::string DoubledOperatorError(CheckErrorLine(2));
+const std::string ParenthesesError(CheckErrorLine(TCheckCode::UnequalParentheses));
+const std::string DoubledOperatorError(CheckErrorLine(TCheckCode::DoubledOperator));
 
 } // namespace
 
@@ -46,7 +46,7 @@ TEST(RunAnalysis, FollowsTheRoadOfOneRequest) {
     TFakeControls controls;
     controls.Expression = "ab+c";
     controls.Variables = "stale";
-    EXPECT_EQ(RunAnalysis(controls).StartCode, 0);
+    EXPECT_EQ(RunAnalysis(controls).Check, TCheckCode::Acceptable);
     EXPECT_EQ(controls.Variables, "abc");
     EXPECT_EQ(controls.Events, (TLines{"write abc", "clear"}));
     EXPECT_EQ(controls.Lines, (TLines{"000 || 0", "100 || 0", "010 || 0", "110 || 1", "001 || 1",
@@ -63,7 +63,7 @@ TEST(RunAnalysis, ErrorLineReplacesTheTableAfterTheVariablesAreWritten) {
         SCOPED_TRACE(expression);
         TFakeControls controls;
         controls.Expression = expression;
-        EXPECT_NE(RunAnalysis(controls).StartCode, 0);
+        EXPECT_NE(RunAnalysis(controls).Check, TCheckCode::Acceptable);
         EXPECT_EQ(controls.Variables, "ab");
         EXPECT_EQ(controls.Lines, TLines{line});
     }
@@ -122,7 +122,7 @@ TEST(RunAnalysis, ATableRefusedOrStoppedEndsWithALineThatSaysSo) {
     TTableOptions options;
     options.RowLimit = 1024;
     TRunResult result = RunAnalysis(controls, options);
-    EXPECT_EQ(result.StartCode, 0);
+    EXPECT_EQ(result.Check, TCheckCode::Acceptable);
     EXPECT_EQ(result.Table.End, TTableEnd::TooLarge);
     // "Za dużo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."
     EXPECT_EQ(controls.Lines,
@@ -140,7 +140,7 @@ TEST(RunAnalysis, ATableRefusedOrStoppedEndsWithALineThatSaysSo) {
     EXPECT_EQ(TableEndLine({TTableEnd::Complete, 8}, 3), "");
 }
 
-TEST(StartAnalysis, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
+TEST(StartTable, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
     struct TCase {
         std::string Expression;
         long double QuickCost;
@@ -165,8 +165,14 @@ TEST(StartAnalysis, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
         std::vector<TRowBlock> carried;
         std::optional<TTableSummary> finished;
         const std::thread::id caller = std::this_thread::get_id();
-        std::unique_ptr<TBackgroundTable> table = StartAnalysis(
-            controls, {}, c.QuickCost,
+        TRunStart start = StartRun(controls);
+        if (start.Check != TCheckCode::Acceptable) {
+            EXPECT_EQ(controls.Lines, expected.Lines);
+            continue;
+        }
+        const std::string variables = start.Job.Variables;
+        std::unique_ptr<TBackgroundTable> table = StartTable(
+            controls, std::move(start.Job), {}, c.QuickCost,
             [&](TRowBlock&& rows) {
                 EXPECT_NE(std::this_thread::get_id(), caller);
                 std::lock_guard lock(mutex);
@@ -178,7 +184,7 @@ TEST(StartAnalysis, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
             });
         EXPECT_EQ(table != nullptr, c.Background);
         if (table) {
-            EXPECT_EQ(table->Variables(), "abcdefghijk");
+            EXPECT_EQ(variables, "abcdefghijk");
             auto done = [&] {
                 std::lock_guard lock(mutex);
                 return finished.has_value();
@@ -192,7 +198,7 @@ TEST(StartAnalysis, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
             for (TRowBlock& rows : carried) {
                 controls.AddLines(std::move(rows));
             }
-            FinishTable(controls, *finished, table->Variables().size());
+            FinishTable(controls, *finished, variables.size());
         }
         EXPECT_EQ(controls.Lines, expected.Lines);
     }

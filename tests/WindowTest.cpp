@@ -446,7 +446,7 @@ TEST_F(WindowTest, CheckBoxDecidesWhoWritesTheVariableList) {
     TypeInto(Window->Edit1, "(c+d");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(Window->Edit2->text(), "cd") << "written before the error line";
-    EXPECT_EQ(Lines(), TLines{std::string(CheckErrorLine(1))});
+    EXPECT_EQ(Lines(), TLines{std::string(CheckErrorLine(TCheckCode::UnequalParentheses))});
 
     QTest::mouseClick(Window->CheckBox1, Qt::LeftButton);
     ASSERT_TRUE(Window->CheckBox1->Checked());

@@ -190,9 +190,17 @@ void TForm1::OnAnalyze() {
 void TForm1::Analyze() {
     StopRun();
     ShowHeldLines();
+    TRunStart start = StartRun(*this);
+    if (start.Check != TCheckCode::Acceptable) {
+        return;
+    }
+    // Kept for the steps, the forms and the save of this run's rows.
+    RunExpression = start.Job.Expression;
+    RunVariables = start.Job.Variables;
+    VariableCount = RunVariables.size();
     const std::uint64_t run = RunNumber + 1;
-    Producer = StartAnalysis(
-        *this, WindowTableOptions(), QuickTableCost,
+    Producer = StartTable(
+        *this, std::move(start.Job), WindowTableOptions(), QuickTableCost,
         [this, run](TRowBlock&& rows) {
             QMetaObject::invokeMethod(
                 this,
@@ -210,7 +218,6 @@ void TForm1::Analyze() {
     }
     RunNumber = run;
     RunActive = true;
-    VariableCount = Producer->Variables().size();
     RowsTotal = TableRowCount(VariableCount);
     ShowProgressSoon(run);
 }
@@ -552,8 +559,7 @@ std::uint64_t TForm1::TableRowsShown() const {
 }
 
 std::string TForm1::ReadExpression() {
-    RunExpression = Edit1->Windows1250Text();
-    return RunExpression;
+    return Edit1->Windows1250Text();
 }
 
 bool TForm1::ReadVariablesTypedByHand() {
@@ -561,8 +567,7 @@ bool TForm1::ReadVariablesTypedByHand() {
 }
 
 std::string TForm1::ReadVariables() {
-    RunVariables = Edit2->Windows1250Text();
-    return RunVariables;
+    return Edit2->Windows1250Text();
 }
 
 void TForm1::WriteVariables(const std::string& variables) {

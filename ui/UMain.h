@@ -144,8 +144,8 @@ private:
     bool RunShown = false;
     std::uint64_t RowsTotal = 0;
     std::size_t VariableCount = 0;
-    // The expression and variable list that the last run read, and the lines of the list
-    // that are rows of its table: other lines may come among them, such as a refused paste.
+    // The job of the last run that made a table, and the lines of the list that are rows of
+    // its table: other lines may come among them, such as a refused paste.
     std::string RunExpression;
     std::string RunVariables;
     std::vector<TLineRange> TableRows;

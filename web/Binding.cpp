@@ -158,10 +158,10 @@ val Strings(const std::vector<std::string>& texts) {
 // holds after it.
 val StartWebRun(const std::string& expression, bool typedByHand, const std::string& variables) {
     TWebControls controls(expression, typedByHand, variables);
-    TTableJob job;
-    const int code = StartRun(controls, job);
+    const TRunStart start = StartRun(controls);
+    const TTableJob& job = start.Job;
     val result = val::object();
-    result.set("code", code);
+    result.set("code", static_cast<int>(start.Check));
     result.set("variablesWritten", controls.Written);
     result.set("variables", controls.Variables);
     result.set("lines", Strings(controls.Lines));

@@ -1,0 +1,187 @@
+#include "Modes.h"
+
+#include "Encoding.h"
+#include "Expression.h"
+#include "Format.h"
+#include "Minimal.h"
+#include "NormalForms.h"
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The forms of every expression of the report, those asked for: each expression's lines
+// with their labels and a blank line between expressions, or one JSON object.
+std::string FormsText(const TFormsReport& report, const std::string& variables, bool json,
+                      const TFormsWanted& wanted) {
+    const TUtf8Encoder encoder;
+    auto utf8 = [&](std::string_view text) {
+        std::string out;
+        encoder.Append(out, text);
+        return out;
+    };
+    auto numbers = [](const std::vector<std::uint32_t>& list) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            out += std::to_string(list[i]);
+        }
+        return out + "]";
+    };
+    std::string out;
+    if (!json) {
+        for (const TExpressionForms& forms : report.Expressions) {
+            if (!out.empty()) {
+                out += '\n';
+            }
+            for (const std::string& line : DescribeForms(forms, false, wanted)) {
+                out += utf8(line) + '\n';
+            }
+        }
+        return out;
+    }
+    out = "{\"variables\":[";
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += JsonString(utf8(variables.substr(i, 1)));
+    }
+    if (report.End != TFormsEnd::Complete) {
+        return out + "],\"forms\":null,\"reason\":" + JsonString(utf8(report.Line)) + "}\n";
+    }
+    out += "],\"expressions\":[";
+    const std::size_t n = variables.size();
+    auto literals = [n](const std::vector<TCube>& terms) {
+        std::size_t count = 0;
+        for (const TCube& term : terms) {
+            count += CubeLiterals(term, n);
+        }
+        return std::to_string(count);
+    };
+    for (std::size_t i = 0; i < report.Expressions.size(); ++i) {
+        const TExpressionForms& forms = report.Expressions[i];
+        out += i > 0 ? ",\n" : "\n";
+        out += "{\"expression\":" +
+               (forms.FromMinterms ? std::string("null") : JsonString(utf8(forms.Expression)));
+        if (!forms.Missing.empty()) {
+            out += ",\"forms\":null,\"reason\":" + JsonString(utf8(forms.Missing)) + "}";
+            continue;
+        }
+        if (wanted.Minterms) {
+            out += ",\"minterms\":" + numbers(forms.Minterms);
+        }
+        if (wanted.Maxterms) {
+            out += ",\"maxterms\":" + numbers(forms.Maxterms);
+        }
+        out += ",\"dont_cares\":" + numbers(forms.DontCares);
+        if (wanted.Sum) {
+            out += ",\"sum\":" + JsonString(forms.Sum);
+        }
+        if (wanted.Product) {
+            out += ",\"product\":" + JsonString(forms.Product);
+        }
+        if (wanted.Minimal) {
+            out += ",\"minimal\":" + JsonString(forms.Minimal) +
+                   ",\"proven\":" + (forms.Proven ? "true" : "false") +
+                   ",\"minimal_products\":" + std::to_string(forms.MinimalProducts.size()) +
+                   ",\"minimal_literals\":" + literals(forms.MinimalProducts);
+        }
+        if (wanted.MinimalProduct) {
+            out += ",\"minimal_product\":" + JsonString(forms.MinimalProduct) +
+                   ",\"proven_product\":" + (forms.ProvenProduct ? "true" : "false") +
+                   ",\"minimal_product_sums\":" + std::to_string(forms.MinimalProductSums.size()) +
+                   ",\"minimal_product_literals\":" + literals(forms.MinimalProductSums);
+        }
+        out += "}";
+    }
+    return out + "\n]}\n";
+}
+
+} // namespace
+
+TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output) {
+    const std::string list =
+        input.Variables ? *input.Variables : ExtractVariables(input.Expression);
+    TFormsOptions formsOptions;
+    formsOptions.Wanted = options.Wanted;
+    const bool json = options.Format == TTableFormat::Json;
+    // A list of rows is read only for a table that forms are made for.
+    const bool readable = list.size() <= FormsVariableLimit;
+    auto rowsError = [](const std::string& error) {
+        std::cerr << "analizator-cli: " << Utf8FromWindows1250(error) << '\n';
+        return TExitStatus::BadCall;
+    };
+    if (readable && (options.DontCares || options.DontCaresWhere)) {
+        formsOptions.DontCare.assign(std::size_t{1} << list.size(), false);
+    }
+    if (readable && options.DontCares) {
+        std::vector<std::uint32_t> rows;
+        std::string error;
+        if (!ParseRowList(*options.DontCares, list.size(), rows, error)) {
+            return rowsError(error);
+        }
+        for (std::uint32_t row : rows) {
+            formsOptions.DontCare[row] = true;
+        }
+    }
+    if (readable && options.DontCaresWhere) {
+        std::optional<std::string> where = FromUtf8(*options.DontCaresWhere);
+        if (!where) {
+            return TExitStatus::BadCall;
+        }
+        std::vector<bool> column;
+        std::string error;
+        if (!DontCaresWhere(*where, list, column, error)) {
+            return rowsError(error);
+        }
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            formsOptions.DontCare[row] = formsOptions.DontCare[row] || column[row];
+        }
+    }
+    TFormsReport report;
+    if (options.Minterms) {
+        std::vector<std::uint32_t> rows;
+        std::string error;
+        if (readable && !ParseRowList(*options.Minterms, list.size(), rows, error)) {
+            return rowsError(error);
+        }
+        report = MakeFormsOfMinterms(list, rows, formsOptions);
+    } else {
+        report = MakeForms(input.Expression, list, formsOptions);
+    }
+    switch (report.End) {
+    case TFormsEnd::Complete:
+        break;
+    case TFormsEnd::Faulty:
+        std::cerr << Utf8FromWindows1250(report.Line) << '\n';
+        return TExitStatus::FaultyExpression;
+    case TFormsEnd::OutOfMemory:
+        std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
+        return TExitStatus::OutOfMemory;
+    case TFormsEnd::TooLarge:
+        // As JSON the refusal is an object too, for a reader that waits for one.
+        if (json && !output.Write(FormsText(report, list, true, options.Wanted))) {
+            ReportWriteFailure(output, options.OutputPath);
+            return TExitStatus::WriteError;
+        }
+        [[fallthrough]];
+    case TFormsEnd::Cancelled:
+        std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
+        return TExitStatus::BadCall;
+    }
+    const std::string text = FormsText(report, list, json, options.Wanted);
+    if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
+        !output.Commit()) {
+        ReportWriteFailure(output, options.OutputPath);
+        return TExitStatus::WriteError;
+    }
+    return TExitStatus::Success;
+}

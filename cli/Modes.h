@@ -1,0 +1,28 @@
+// The command line's three modes: the truth table, the road of one row (--steps), the forms
+// (--forms, --minterms). Each writes to `output`, made the file of the options' --output
+// where given, which takes its place only once whole; any other line goes to standard error.
+#pragma once
+
+#include "ExitStatus.h"
+#include "Input.h"
+#include "Options.h"
+#include "Output.h"
+
+// Runs the table of the input as the window's run makes it, in the options' format, written
+// as it is made. A faulty expression gives its error line and FaultyExpression, a table cut
+// short by memory its line and OutOfMemory, and neither makes a file; a failed write stops
+// the table, WriteError.
+TExitStatus WriteTable(TRunInput input, const TOptions& options, TOutput& output);
+
+// Writes the road of the row of the options' --steps combination: the substituted text, a
+// line per step and the row; or, in JSON, one object with the same. A faulty expression
+// gives its error line and FaultyExpression; a combination that is not one digit 0 or 1 per
+// variable, a line naming them and BadCall.
+TExitStatus WriteSteps(const TRunInput& input, const TOptions& options, TOutput& output);
+
+// Writes the forms of every ';'-separated part of the expression, or of the options'
+// --minterms column, those the options want, with the rows that do not care: as lines, or
+// one JSON object. A faulty expression gives FaultyExpression; a faulty row list, too large
+// a table (in JSON also an object that says so) or forms cut short give BadCall; too little
+// memory OutOfMemory.
+TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output);

@@ -1,0 +1,215 @@
+#include "Options.h"
+
+#include "Wording.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
+    "                       [--steps CYFRY | --forms[=LISTA]] WYRAŻENIE\n"
+    "       analizator-cli --vars LISTA --minterms WIERSZE [--format FORMAT] [--forms=LISTA]\n"
+    "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
+    "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
+    "\n"
+    "  WYRAŻENIE        wyrażenie do analizy; \"-\" czyta je ze standardowego wejścia\n"
+    "                   (jeden wiersz)\n"
+    "  --vars LISTA     zmienne wpisane ręcznie, po jednym znaku na zmienną; bez tej opcji\n"
+    "                   zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
+    "  --format FORMAT  text (wiersze jak w oknie, domyślnie), csv, tsv, markdown, latex\n"
+    "                   lub json: tabela z wierszem nagłówka, kolumna na każdą zmienną\n"
+    "                   i na każde wyrażenie rozdzielone \";\"\n"
+    "  --output PLIK, -o PLIK\n"
+    "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
+    "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
+    "                   zmian\n"
+    "  --steps CYFRY    zamiast tablicy wypisuje drogę jednego wiersza (CYFRY: jego\n"
+    "                   kombinacja, po cyfrze 0 lub 1 na zmienną): tekst po podstawieniu,\n"
+    "                   każde przepisanie w kolejności, w jakiej stosują je reguły, i na\n"
+    "                   końcu wiersz tablicy; z --format json jako jeden obiekt\n"
+    "  --forms          zamiast tablicy wypisuje dla każdego wyrażenia rozdzielonego \";\"\n"
+    "                   jego mintermy i makstermy (numery wierszy od 0), kanoniczną postać\n"
+    "                   alternatywną i koniunkcyjną oraz postać minimalną, każdą w swoim\n"
+    "                   wierszu, a także minimalną postać koniunkcyjną; z --format json jako\n"
+    "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
+    "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
+    "                   minimal-product\n"
+    "  --minterms WIERSZE\n"
+    "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
+    "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; wymaga\n"
+    "                   --vars\n"
+    "  --dont-cares WIERSZE\n"
+    "                   wiersze obojętne: postaci minimalne biorą je jako 0 lub 1, jak im\n"
+    "                   wygodniej, kanoniczne je pomijają\n"
+    "  --dont-cares-where WYRAŻENIE\n"
+    "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
+    "  --help           wyświetla ten opis\n"
+    "\n"
+    "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
+    "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
+    "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
+    "Windows-1250 lub znak końca wiersza w wyrażeniu, postaci dla zbyt dużej tablicy,\n"
+    "3 błąd zapisu, 4 brak pamięci.\n"
+    "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
+
+// Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
+// it does not know.
+bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& unknown) {
+    wanted = {false, false, false, false, false, false};
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string_view name = list.substr(start, end - start);
+        if (name == "minterms") {
+            wanted.Minterms = true;
+        } else if (name == "maxterms") {
+            wanted.Maxterms = true;
+        } else if (name == "sum") {
+            wanted.Sum = true;
+        } else if (name == "product") {
+            wanted.Product = true;
+        } else if (name == "minimal") {
+            wanted.Minimal = true;
+        } else if (name == "minimal-product") {
+            wanted.MinimalProduct = true;
+        } else {
+            unknown = std::string(name);
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view UsageText() {
+    return Usage;
+}
+
+TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+    TParsedOptions parsed;
+    TOptions& options = parsed.Options;
+    auto fault = [&parsed](std::string message) {
+        parsed.End = TParseEnd::Error;
+        parsed.Error = std::move(message);
+        return std::move(parsed);
+    };
+    bool optionsEnded = false;
+    // An option's value: the next argument, or what follows "=".
+    auto value = [&](std::size_t& i, std::string_view name) -> std::optional<std::string> {
+        std::string_view argument = arguments[i];
+        if (argument.size() > name.size() && argument[name.size()] == '=') {
+            return std::string(argument.substr(name.size() + 1));
+        }
+        if (i + 1 >= arguments.size()) {
+            return std::nullopt;
+        }
+        return arguments[++i];
+    };
+    auto named = [&](std::string_view argument, std::string_view name) {
+        return !optionsEnded &&
+               (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                                     argument[name.size()] == '='));
+    };
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (!optionsEnded && argument == "--help") {
+            parsed.End = TParseEnd::Help;
+            return parsed;
+        }
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (named(argument, "--vars")) {
+            options.Variables = value(i, "--vars");
+            if (!options.Variables) {
+                return fault("opcja --vars wymaga listy zmiennych");
+            }
+        } else if (named(argument, "--format")) {
+            std::optional<std::string> name = value(i, "--format");
+            if (!name) {
+                return fault("opcja --format wymaga nazwy formatu");
+            }
+            if (!ParseTableFormat(*name, options.Format)) {
+                return fault("nieznany format „" + EscapeForMessage(*name) +
+                             "”; dostępne: text, csv, tsv, markdown, latex, json");
+            }
+        } else if (named(argument, "--steps")) {
+            options.Steps = value(i, "--steps");
+            if (!options.Steps) {
+                return fault("opcja --steps wymaga cyfr kombinacji");
+            }
+        } else if (!optionsEnded && argument == "--forms") {
+            options.Forms = true;
+        } else if (!optionsEnded && argument.starts_with("--forms=")) {
+            options.Forms = true;
+            std::string unknown;
+            if (!ParseWantedForms(argument.substr(8), options.Wanted, unknown)) {
+                return fault("nieznana postać „" + unknown +
+                             "” w --forms; dostępne: minterms, maxterms, sum, product, "
+                             "minimal, minimal-product");
+            }
+        } else if (named(argument, "--minterms")) {
+            options.Minterms = value(i, "--minterms");
+            if (!options.Minterms) {
+                return fault("opcja --minterms wymaga numerów wierszy");
+            }
+        } else if (named(argument, "--dont-cares-where")) {
+            options.DontCaresWhere = value(i, "--dont-cares-where");
+            if (!options.DontCaresWhere) {
+                return fault("opcja --dont-cares-where wymaga wyrażenia");
+            }
+        } else if (named(argument, "--dont-cares")) {
+            options.DontCares = value(i, "--dont-cares");
+            if (!options.DontCares) {
+                return fault("opcja --dont-cares wymaga numerów wierszy");
+            }
+        } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
+            options.OutputPath = value(i, argument == "-o" ? "-o" : "--output");
+            if (!options.OutputPath || options.OutputPath->empty()) {
+                return fault("opcja " + std::string(argument.substr(0, argument.find('='))) +
+                             " wymaga nazwy pliku");
+            }
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            return fault("nieznana opcja " + EscapeForMessage(argument));
+        } else if (options.Expression) {
+            return fault("podano więcej niż jedno wyrażenie");
+        } else {
+            options.Expression = std::string(argument);
+        }
+    }
+    if (options.Minterms) {
+        if (options.Expression) {
+            return fault("--minterms podaje kolumnę zamiast wyrażenia; podano oba");
+        }
+        if (!options.Variables) {
+            return fault("opcja --minterms wymaga listy zmiennych (--vars)");
+        }
+        options.Forms = true;
+        options.Expression = std::string();
+    }
+    if ((options.DontCares || options.DontCaresWhere) && !options.Forms) {
+        return fault("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
+                     "postaci (--forms, --minterms)");
+    }
+    if (!options.Expression) {
+        return fault("brak wyrażenia");
+    }
+    return parsed;
+}
+
+std::string ModeConflict(const TOptions& options) {
+    const bool textOrJson =
+        options.Format == TTableFormat::Text || options.Format == TTableFormat::Json;
+    if (options.Steps && !textOrJson) {
+        return "drogę wiersza (--steps) wypisuje się tekstem albo jako json";
+    }
+    if (options.Forms && options.Steps) {
+        return "--forms i --steps wykluczają się";
+    }
+    if (options.Forms && !textOrJson) {
+        return "postaci (--forms) wypisuje się tekstem albo jako json";
+    }
+    return {};
+}

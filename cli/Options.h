@@ -1,0 +1,62 @@
+// The command line's options: what each argument asks for, read before any of it is
+// converted or any input is read, and the help text that names them.
+#pragma once
+
+#include "Format.h"
+#include "NormalForms.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The options as given, in UTF-8.
+struct TOptions {
+    // The expression; "-" to read it from standard input; empty for --minterms.
+    std::optional<std::string> Expression;
+    // --vars: the variable list typed by hand.
+    std::optional<std::string> Variables;
+    TTableFormat Format = TTableFormat::Text;
+    // --output or -o: never empty.
+    std::optional<std::string> OutputPath;
+    // --steps: the combination whose road is written, as given.
+    std::optional<std::string> Steps;
+    // --forms, --forms=LIST or --minterms, with the forms LIST names.
+    bool Forms = false;
+    TFormsWanted Wanted;
+    // --minterms, --dont-cares: row lists as given.
+    std::optional<std::string> Minterms;
+    std::optional<std::string> DontCares;
+    // --dont-cares-where: the expression as given.
+    std::optional<std::string> DontCaresWhere;
+};
+
+enum class TParseEnd {
+    // The options are to be run.
+    Run,
+    // --help came before any fault: the help text is to be written, and nothing else done.
+    Help,
+    // A fault in the call, described in Error.
+    Error,
+};
+
+struct TParsedOptions {
+    TParseEnd End = TParseEnd::Run;
+    TOptions Options;
+    // What is wrong with the call, in Polish, without the program's name.
+    std::string Error;
+};
+
+// Reads the arguments (the program's name first) in order; "--" ends the options, and what
+// follows is the expression. The first fault found ends the reading: an option without its
+// value, an unknown option, format or form, a second expression; after the last argument,
+// --minterms with an expression or without --vars, rows that do not care without forms, and
+// no expression at all.
+TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// Why options that passed ParseOptions still go together in no mode (--steps or --forms in
+// a format they are not written in, or both together), in Polish; empty when they do.
+std::string ModeConflict(const TOptions& options);
+
+// The help text: the call, every option, the operators and the exit statuses.
+std::string_view UsageText();
