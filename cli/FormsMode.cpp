@@ -105,6 +105,48 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
     return out + "\n]}\n";
 }
 
+// Says why a row list or the rows' expression is faulty; BadCall.
+TExitStatus RowsError(const std::string& error) {
+    std::cerr << "analizator-cli: " << Utf8FromWindows1250(error) << '\n';
+    return TExitStatus::BadCall;
+}
+
+// Marks the rows of --dont-cares and those where --dont-cares-where gives 1, when either is
+// given, in a column of a row each over `variables`, which must be few enough for forms. On
+// a fault says why and returns the status to end with.
+std::optional<TExitStatus> ReadDontCares(const TOptions& options, const std::string& variables,
+                                         std::vector<bool>& dontCare) {
+    if (!options.DontCares && !options.DontCaresWhere) {
+        return std::nullopt;
+    }
+    dontCare.assign(std::size_t{1} << variables.size(), false);
+    if (options.DontCares) {
+        std::vector<std::uint32_t> rows;
+        std::string error;
+        if (!ParseRowList(*options.DontCares, variables.size(), rows, error)) {
+            return RowsError(error);
+        }
+        for (std::uint32_t row : rows) {
+            dontCare[row] = true;
+        }
+    }
+    if (options.DontCaresWhere) {
+        std::optional<std::string> where = FromUtf8(*options.DontCaresWhere);
+        if (!where) {
+            return TExitStatus::BadCall;
+        }
+        std::vector<bool> column;
+        std::string error;
+        if (!DontCaresWhere(*where, variables, column, error)) {
+            return RowsError(error);
+        }
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            dontCare[row] = dontCare[row] || column[row];
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output) {
@@ -115,35 +157,10 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
     const bool json = options.Format == TTableFormat::Json;
     // A list of rows is read only for a table that forms are made for.
     const bool readable = list.size() <= FormsVariableLimit;
-    auto rowsError = [](const std::string& error) {
-        std::cerr << "analizator-cli: " << Utf8FromWindows1250(error) << '\n';
-        return TExitStatus::BadCall;
-    };
-    if (readable && (options.DontCares || options.DontCaresWhere)) {
-        formsOptions.DontCare.assign(std::size_t{1} << list.size(), false);
-    }
-    if (readable && options.DontCares) {
-        std::vector<std::uint32_t> rows;
-        std::string error;
-        if (!ParseRowList(*options.DontCares, list.size(), rows, error)) {
-            return rowsError(error);
-        }
-        for (std::uint32_t row : rows) {
-            formsOptions.DontCare[row] = true;
-        }
-    }
-    if (readable && options.DontCaresWhere) {
-        std::optional<std::string> where = FromUtf8(*options.DontCaresWhere);
-        if (!where) {
-            return TExitStatus::BadCall;
-        }
-        std::vector<bool> column;
-        std::string error;
-        if (!DontCaresWhere(*where, list, column, error)) {
-            return rowsError(error);
-        }
-        for (std::size_t row = 0; row < column.size(); ++row) {
-            formsOptions.DontCare[row] = formsOptions.DontCare[row] || column[row];
+    if (readable) {
+        if (std::optional<TExitStatus> fault =
+                ReadDontCares(options, list, formsOptions.DontCare)) {
+            return *fault;
         }
     }
     TFormsReport report;
@@ -151,7 +168,7 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
         std::vector<std::uint32_t> rows;
         std::string error;
         if (readable && !ParseRowList(*options.Minterms, list.size(), rows, error)) {
-            return rowsError(error);
+            return RowsError(error);
         }
         report = MakeFormsOfMinterms(list, rows, formsOptions);
     } else {

@@ -3,6 +3,8 @@
 #include "Wording.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,13 @@ constexpr std::string_view Usage =
     "3 błąd zapisu, 4 brak pamięci.\n"
     "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
 
+// The forms by the names --forms=LIST takes.
+constexpr std::pair<std::string_view, bool TFormsWanted::*> FormNames[] = {
+    {"minterms", &TFormsWanted::Minterms}, {"maxterms", &TFormsWanted::Maxterms},
+    {"sum", &TFormsWanted::Sum},           {"product", &TFormsWanted::Product},
+    {"minimal", &TFormsWanted::Minimal},   {"minimal-product", &TFormsWanted::MinimalProduct},
+};
+
 // Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
 // it does not know.
 bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& unknown) {
@@ -61,26 +70,32 @@ bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& 
     while (start <= list.size()) {
         const std::size_t end = std::min(list.find(',', start), list.size());
         const std::string_view name = list.substr(start, end - start);
-        if (name == "minterms") {
-            wanted.Minterms = true;
-        } else if (name == "maxterms") {
-            wanted.Maxterms = true;
-        } else if (name == "sum") {
-            wanted.Sum = true;
-        } else if (name == "product") {
-            wanted.Product = true;
-        } else if (name == "minimal") {
-            wanted.Minimal = true;
-        } else if (name == "minimal-product") {
-            wanted.MinimalProduct = true;
-        } else {
+        auto form = std::find_if(std::begin(FormNames), std::end(FormNames),
+                                 [name](const auto& entry) { return entry.first == name; });
+        if (form == std::end(FormNames)) {
             unknown = std::string(name);
             return false;
         }
+        wanted.*(form->second) = true;
         start = end + 1;
     }
     return true;
 }
+
+// The options whose value is a text kept as given, and what a call that leaves it out is
+// told.
+struct TTextOption {
+    std::string_view Name;
+    std::optional<std::string> TOptions::*Value;
+    std::string_view Missing;
+};
+constexpr TTextOption TextOptions[] = {
+    {"--vars", &TOptions::Variables, "opcja --vars wymaga listy zmiennych"},
+    {"--steps", &TOptions::Steps, "opcja --steps wymaga cyfr kombinacji"},
+    {"--minterms", &TOptions::Minterms, "opcja --minterms wymaga numerów wierszy"},
+    {"--dont-cares-where", &TOptions::DontCaresWhere, "opcja --dont-cares-where wymaga wyrażenia"},
+    {"--dont-cares", &TOptions::DontCares, "opcja --dont-cares wymaga numerów wierszy"},
+};
 
 } // namespace
 
@@ -119,13 +134,18 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             parsed.End = TParseEnd::Help;
             return parsed;
         }
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (named(argument, "--vars")) {
-            options.Variables = value(i, "--vars");
-            if (!options.Variables) {
-                return fault("opcja --vars wymaga listy zmiennych");
+        // A name counts whole, alone or before '=': --dont-cares never takes --dont-cares-where.
+        auto text =
+            std::find_if(std::begin(TextOptions), std::end(TextOptions),
+                         [&](const TTextOption& option) { return named(argument, option.Name); });
+        if (text != std::end(TextOptions)) {
+            std::optional<std::string>& field = options.*(text->Value);
+            field = value(i, text->Name);
+            if (!field) {
+                return fault(std::string(text->Missing));
             }
+        } else if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
         } else if (named(argument, "--format")) {
             std::optional<std::string> name = value(i, "--format");
             if (!name) {
@@ -134,11 +154,6 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             if (!ParseTableFormat(*name, options.Format)) {
                 return fault("nieznany format „" + EscapeForMessage(*name) +
                              "”; dostępne: text, csv, tsv, markdown, latex, json");
-            }
-        } else if (named(argument, "--steps")) {
-            options.Steps = value(i, "--steps");
-            if (!options.Steps) {
-                return fault("opcja --steps wymaga cyfr kombinacji");
             }
         } else if (!optionsEnded && argument == "--forms") {
             options.Forms = true;
@@ -149,21 +164,6 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 return fault("nieznana postać „" + unknown +
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
                              "minimal, minimal-product");
-            }
-        } else if (named(argument, "--minterms")) {
-            options.Minterms = value(i, "--minterms");
-            if (!options.Minterms) {
-                return fault("opcja --minterms wymaga numerów wierszy");
-            }
-        } else if (named(argument, "--dont-cares-where")) {
-            options.DontCaresWhere = value(i, "--dont-cares-where");
-            if (!options.DontCaresWhere) {
-                return fault("opcja --dont-cares-where wymaga wyrażenia");
-            }
-        } else if (named(argument, "--dont-cares")) {
-            options.DontCares = value(i, "--dont-cares");
-            if (!options.DontCares) {
-                return fault("opcja --dont-cares wymaga numerów wierszy");
             }
         } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
             options.OutputPath = value(i, argument == "-o" ? "-o" : "--output");
