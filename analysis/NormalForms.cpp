@@ -4,7 +4,7 @@
 #include "Format.h"
 #include "Run.h"
 #include "Table.h"
-#include "Wording.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,19 +23,9 @@ void AppendLiteral(std::string& out, char variable, bool plain) {
     out += variable;
 }
 
-// Where the variables cannot be named, or no value is to be read, say so in a few words.
-std::string Quoted(std::string_view text) {
-    // „…” around the text; a long one is shown by its beginning.
-    constexpr std::size_t Shown = 40;
-    std::string out = "\x84";
-    out += text.substr(0, Shown);
-    out += text.size() > Shown ? "\x85\x94 (pocz\xB9tek)" : "\x94";
-    return out;
-}
-
 std::string NumberList(const std::vector<std::uint32_t>& numbers) {
     if (numbers.empty()) {
-        return "brak";
+        return NoRows;
     }
     std::string out;
     for (std::uint32_t number : numbers) {
@@ -174,14 +164,6 @@ std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& 
     return out;
 }
 
-std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
-    // "iloczyn", "iloczyny", "iloczynów"; "suma", "sumy", "sum"; "literał", "literały",
-    // "literałów"
-    return (sums ? CountText(terms, "suma", "sumy", "sum")
-                 : CountText(terms, "iloczyn", "iloczyny", "iloczyn\xF3w")) +
-           ", " + CountText(literals, "litera\xB3", "litera\xB3y", "litera\xB3\xF3w");
-}
-
 namespace {
 
 // Splits the column into minterms, maxterms and don't-cares, and makes the forms asked for.
@@ -257,25 +239,6 @@ std::uint64_t WantedBytes(const TFormsOptions& options, std::size_t n,
                           options.Wanted.Product ? maxterms : std::vector<std::uint32_t>{});
 }
 
-std::string TooManyVariablesLine(std::size_t n) {
-    // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."
-    return "Postaci tworzy si\xEA dla najwy\xBF"
-           "ej " +
-           CountText(FormsVariableLimit, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
-           std::to_string(n) + " (" + CountText(PowerOfTwoText(n), "wiersz", "wiersze", "wierszy") +
-           ").";
-}
-
-std::string TextTooLongLine(std::uint64_t textBytes) {
-    // "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej 256 MB."
-    return "Postaci kanoniczne zaj\xEA\xB3yby " +
-           std::to_string((textBytes + (1 << 20) - 1) >> 20) +
-           " MB; mie\x9C"
-           "ci si\xEA najwy\xBF"
-           "ej " +
-           std::to_string(FormsTextLimit >> 20) + " MB.";
-}
-
 } // namespace
 
 TFormsReport MakeForms(std::string_view expression, std::string_view variables,
@@ -293,29 +256,12 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
     const std::size_t n = variables.size();
     const std::vector<std::string_view> parts = SplitExpressions(expression);
     if (n > FormsVariableLimit) {
-        return end(TFormsEnd::TooLarge, TooManyVariablesLine(n));
+        return end(TFormsEnd::TooLarge, TooManyFormsVariablesLine(n, FormsVariableLimit));
     }
     const std::uint64_t rows = std::uint64_t{1} << n;
     if (static_cast<std::uint64_t>(parts.size()) * std::max<std::uint64_t>(rows, 256) >
         FormsCellLimit) {
-        // "Za dużo wartości: N wyrażeń po M wierszy; postaci tworzy się dla najwyżej L wartości
-        // wszystkich kolumn razem.", with "2 wyrażenia", "po 1 wierszu", "po 4 wiersze".
-        return end(TFormsEnd::TooLarge, "Za du\xBFo warto\x9C"
-                                        "ci: " +
-                                            CountText(parts.size(),
-                                                      "wyra\xBF"
-                                                      "enie",
-                                                      "wyra\xBF"
-                                                      "enia",
-                                                      "wyra\xBF"
-                                                      "e\xF1") +
-                                            " po " +
-                                            CountText(rows, "wierszu", "wiersze", "wierszy") +
-                                            "; postaci tworzy si\xEA dla najwy\xBF"
-                                            "ej " +
-                                            std::to_string(FormsCellLimit) +
-                                            " warto\x9C"
-                                            "ci wszystkich kolumn razem.");
+        return end(TFormsEnd::TooLarge, TooManyFormsValuesLine(parts.size(), rows, FormsCellLimit));
     }
     const bool named = FormsCanNameVariables(variables);
     try {
@@ -346,14 +292,8 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                             report.Expressions[j].Column[row] = true;
                         } else if (cells[j] != "0") {
                             binary[j] = false;
-                            // "Brak postaci: wynik wiersza 01 to „0*b”, nie 0 ani 1."
-                            const std::string_view digits =
-                                line.substr(0, std::min(n, line.size()));
                             report.Expressions[j].Missing =
-                                "Brak postaci: wynik " +
-                                (n == 0 ? std::string("jedynego wiersza")
-                                        : "wiersza " + std::string(digits)) +
-                                " to " + Quoted(cells[j]) + ", nie 0 ani 1.";
+                                NotBinaryLine(line.substr(0, std::min(n, line.size())), cells[j]);
                             report.Expressions[j].Column.clear();
                         }
                     }
@@ -363,8 +303,7 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
         case TTableEnd::Complete:
             break;
         case TTableEnd::Cancelled:
-            // "Tworzenie postaci przerwane."
-            return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
+            return end(TFormsEnd::Cancelled, FormsCancelledLine());
         case TTableEnd::OutOfMemory:
         case TTableEnd::TooLarge:
             throw std::bad_alloc();
@@ -376,28 +315,22 @@ TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                 continue;
             }
             if (!named) {
-                // "Brak postaci: zmienne „…” nie są różnymi literami, którymi wzór mógłby je
-                // nazwać."
-                forms.Missing = "Brak postaci: zmienne " + Quoted(variables) +
-                                " nie s\xB9 r\xF3\xBFnymi literami, kt\xF3rymi wz\xF3r m\xF3g\xB3"
-                                "by je nazwa\xE6.";
+                forms.Missing = UnnamedVariablesLine(variables);
                 forms.Column.clear();
                 continue;
             }
             textBytes += WantedBytes(options, n, forms.Column);
         }
         if (textBytes > FormsTextLimit) {
-            return end(TFormsEnd::TooLarge, TextTooLongLine(textBytes));
+            return end(TFormsEnd::TooLarge, FormsTextTooLongLine(textBytes, FormsTextLimit));
         }
         for (TExpressionForms& forms : report.Expressions) {
             if (forms.Missing.empty() && !FinishForms(forms, variables, options)) {
-                return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
+                return end(TFormsEnd::Cancelled, FormsCancelledLine());
             }
         }
     } catch (const std::bad_alloc&) {
-        // "Zabrakło pamięci na postaci."
-        return end(TFormsEnd::OutOfMemory, "Zabrak\xB3o pami\xEA"
-                                           "ci na postaci.");
+        return end(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
     }
     return report;
 }
@@ -409,7 +342,7 @@ TFormsReport MakeFormsOfMinterms(std::string_view variables,
     const std::size_t n = variables.size();
     if (n > FormsVariableLimit) {
         report.End = TFormsEnd::TooLarge;
-        report.Line = TooManyVariablesLine(n);
+        report.Line = TooManyFormsVariablesLine(n, FormsVariableLimit);
         return report;
     }
     try {
@@ -422,26 +355,23 @@ TFormsReport MakeFormsOfMinterms(std::string_view variables,
             }
         }
         if (!FormsCanNameVariables(variables)) {
-            forms.Missing = "Brak postaci: zmienne " + Quoted(variables) +
-                            " nie s\xB9 r\xF3\xBFnymi literami, kt\xF3rymi wz\xF3r m\xF3g\xB3"
-                            "by je nazwa\xE6.";
+            forms.Missing = UnnamedVariablesLine(variables);
             forms.Column.clear();
         } else if (const std::uint64_t bytes = WantedBytes(options, n, forms.Column);
                    bytes > FormsTextLimit) {
             report.End = TFormsEnd::TooLarge;
-            report.Line = TextTooLongLine(bytes);
+            report.Line = FormsTextTooLongLine(bytes, FormsTextLimit);
             return report;
         } else if (!FinishForms(forms, variables, options)) {
             report.End = TFormsEnd::Cancelled;
-            report.Line = "Tworzenie postaci przerwane.";
+            report.Line = FormsCancelledLine();
             return report;
         }
         report.Expressions.push_back(std::move(forms));
     } catch (const std::bad_alloc&) {
         report = {};
         report.End = TFormsEnd::OutOfMemory;
-        report.Line = "Zabrak\xB3o pami\xEA"
-                      "ci na postaci.";
+        report.Line = FormsOutOfMemoryLine();
     }
     return report;
 }
@@ -460,11 +390,7 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
     // A number from `at`, or false with the error; past the last row it stops counting.
     const auto number = [&](std::uint64_t& value) {
         if (at >= text.size() || !digit(text[at])) {
-            // "Lista wierszy: na pozycji N jest „x”, a nie numer wiersza."
-            error =
-                "Lista wierszy: na pozycji " + std::to_string(at + 1) +
-                (at < text.size() ? " jest " + Quoted(text.substr(at, 1)) + ", a nie" : " brak") +
-                " numer" + (at < text.size() ? "" : "u") + " wiersza.";
+            error = RowListNotNumberLine(text, at);
             return false;
         }
         value = 0;
@@ -474,11 +400,7 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
             ++at;
         }
         if (value >= count) {
-            // "Lista wierszy: wiersza N nie ma; wiersze są numerowane od 0 do M."
-            error = "Lista wierszy: wiersza " +
-                    (value >= (std::uint64_t{1} << 41) ? std::string("tak dalekiego")
-                                                       : std::to_string(value)) +
-                    " nie ma; wiersze s\xB9 numerowane od 0 do " + std::to_string(count - 1) + ".";
+            error = RowListPastEndLine(value, value >= (std::uint64_t{1} << 41), count);
             return false;
         }
         return true;
@@ -503,9 +425,7 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
                 return false;
             }
             if (last < first) {
-                // "Lista wierszy: zakres 15-12 biegnie wstecz."
-                error = "Lista wierszy: zakres " + std::to_string(first) + "-" +
-                        std::to_string(last) + " biegnie wstecz.";
+                error = RowListBackwardsLine(first, last);
                 return false;
             }
         }
@@ -528,20 +448,16 @@ bool DontCaresWhere(std::string_view expression, std::string_view variables,
     TFormsOptions options;
     options.Wanted = {false, false, false, false, false, false};
     TFormsReport report = MakeForms(expression, variables, options);
-    // "Wiersze obojętne: "
-    const std::string label = "Wiersze oboj\xEAtne: ";
     if (report.End != TFormsEnd::Complete) {
-        error = label + report.Line;
+        error = DontCaresLine(report.Line);
         return false;
     }
     if (report.Expressions.size() != 1) {
-        // "wyrażenie ma być jedno, bez „;”."
-        error = label + "wyra\xBF"
-                        "enie ma by\xE6 jedno, bez \x84;\x94.";
+        error = DontCaresOneExpressionLine();
         return false;
     }
     if (!report.Expressions[0].Missing.empty()) {
-        error = label + report.Expressions[0].Missing;
+        error = DontCaresLine(report.Expressions[0].Missing);
         return false;
     }
     column = std::move(report.Expressions[0].Column);
@@ -551,58 +467,47 @@ bool DontCaresWhere(std::string_view expression, std::string_view variables,
 std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes,
                                        const TFormsWanted& wanted) {
     std::vector<std::string> lines;
-    // "Wyrażenie: "
     if (!forms.FromMinterms) {
-        lines.push_back("Wyra\xBF"
-                        "enie: " +
-                        forms.Expression);
+        lines.push_back(ExpressionLabel + forms.Expression);
     }
     if (!forms.Missing.empty()) {
         lines.push_back(forms.Missing);
         return lines;
     }
     if (wanted.Minterms) {
-        lines.push_back("Mintermy: " + NumberList(forms.Minterms));
+        lines.push_back(MintermsLabel + NumberList(forms.Minterms));
     }
     if (wanted.Maxterms) {
-        lines.push_back("Makstermy: " + NumberList(forms.Maxterms));
+        lines.push_back(MaxtermsLabel + NumberList(forms.Maxterms));
     }
     if (!forms.DontCares.empty()) {
-        // "Obojętne: "
-        lines.push_back("Oboj\xEAtne: " + NumberList(forms.DontCares));
+        lines.push_back(DontCaresLabel + NumberList(forms.DontCares));
     }
-    // "Kanoniczna postać alternatywna: ", "Kanoniczna postać koniunkcyjna: "
     if (wanted.Sum) {
-        lines.push_back("Kanoniczna posta\xE6 alternatywna: " + forms.Sum);
+        lines.push_back(CanonicalSumLabel + forms.Sum);
     }
     if (wanted.Product) {
-        lines.push_back("Kanoniczna posta\xE6 koniunkcyjna: " + forms.Product);
+        lines.push_back(CanonicalProductLabel + forms.Product);
     }
     const std::size_t n =
         forms.Column.empty() ? 0 : static_cast<std::size_t>(std::countr_zero(forms.Column.size()));
-    // "Minimalna postać alternatywna: ", or "Uproszczona postać alternatywna (minimalności nie
-    // udowodniono): "; the same with "koniunkcyjna"; with the size in the parentheses.
-    const auto minimal = [&](bool proven, const char* kind, const std::vector<TCube>& terms,
-                             const std::string& form, bool sums) {
-        std::string line = std::string(proven ? "Minimalna" : "Uproszczona") + " posta\xE6 " + kind;
-        std::string notes = proven ? ""
-                                   : "minimalno\x9C"
-                                     "ci nie udowodniono";
+    const auto minimal = [&](bool proven, bool product, const std::vector<TCube>& terms,
+                             const std::string& form) {
+        std::string size;
         if (sizes) {
             std::size_t literals = 0;
             for (const TCube& term : terms) {
                 literals += CubeLiterals(term, n);
             }
-            notes += (notes.empty() ? "" : "; ") + FormSize(terms.size(), literals, sums);
+            size = FormSize(terms.size(), literals, product);
         }
-        lines.push_back(line + (notes.empty() ? "" : " (" + notes + ")") + ": " + form);
+        lines.push_back(MinimalFormLabel(proven, product, size) + form);
     };
     if (wanted.Minimal) {
-        minimal(forms.Proven, "alternatywna", forms.MinimalProducts, forms.Minimal, false);
+        minimal(forms.Proven, false, forms.MinimalProducts, forms.Minimal);
     }
     if (wanted.MinimalProduct) {
-        minimal(forms.ProvenProduct, "koniunkcyjna", forms.MinimalProductSums, forms.MinimalProduct,
-                true);
+        minimal(forms.ProvenProduct, true, forms.MinimalProductSums, forms.MinimalProduct);
     }
     return lines;
 }

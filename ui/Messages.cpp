@@ -92,10 +92,6 @@ std::string SaveWhileSavingLine(const QString& fileName) {
                 QStringFromUtf8(u8"."));
 }
 
-std::string FormsCancelledLine() {
-    return Line(QStringFromUtf8(u8"Tworzenie postaci przerwane."));
-}
-
 std::string SaveFailedLine(const QString& fileName, const QString& cause) {
     return Line(QStringFromUtf8(u8"Nie można zapisać pliku ") + Quoted(fileName) +
                 QStringFromUtf8(u8": ") + cause + QStringFromUtf8(u8"."));

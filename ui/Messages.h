@@ -1,5 +1,5 @@
 // The lines that the window adds to its list of its own accord, each defined here once, in
-// Windows-1250 as the list holds them. The run's own lines are in Run.h.
+// Windows-1250 as the list holds them. The lines the core makes are in Texts.h.
 #pragma once
 
 #include <QString>
@@ -35,6 +35,3 @@ std::string SaveWhileSavingLine(const QString& fileName);
 
 // "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
 std::string SaveFailedLine(const QString& fileName, const QString& cause);
-
-// "Tworzenie postaci przerwane.": the forms window's making stopped by Esc.
-std::string FormsCancelledLine();

@@ -1,0 +1,189 @@
+#include "Texts.h"
+
+#include "Wording.h"
+
+#include <array>
+
+namespace {
+
+constexpr const char* OpenQuote = AsWindows1250<"„">;
+constexpr const char* CloseQuote = AsWindows1250<"”">;
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(OpenQuote);
+    quoted.append(text).append(CloseQuote);
+    return quoted;
+}
+
+// "z M wierszy": the genitive after "z", "wiersza" after 1 alone.
+std::string RowsOfAll(std::size_t variableCount) {
+    return CountText(PowerOfTwoText(variableCount), "wiersza", "wierszy", "wierszy");
+}
+
+std::string RowsNamed(std::size_t variableCount) {
+    return CountText(PowerOfTwoText(variableCount), "wiersz", "wiersze", "wierszy");
+}
+
+// Stages are named by the operator they resolve.
+std::string_view StageName(int stage) {
+    static constexpr std::array<std::string_view, 8> Names{"~0", "~1", "zestawienie", "*",
+                                                           "+",  "^",  ">",           "="};
+    if (stage < 1 || stage > static_cast<int>(Names.size())) {
+        return "?";
+    }
+    return Names[static_cast<std::size_t>(stage - 1)];
+}
+
+constexpr const char* ListOfRows = AsWindows1250<"Lista wierszy: ">;
+
+} // namespace
+
+std::string_view CheckErrorLine(int checkCode) {
+    switch (checkCode) {
+    case 1:
+        // The misspelling is deliberate: see the header.
+        return AsWindows1250<"Nieprawidłowa liczba nawiasów otwierających i zamykająych">;
+    case 2:
+        return "Dwa operatory obok siebie!";
+    default:
+        return {};
+    }
+}
+
+std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount) {
+    switch (summary.End) {
+    case TTableEnd::TooLarge:
+        return AsWindows1250<"Za dużo zmiennych dla tabeli: "> +
+               CountText(variableCount, "zmienna", "zmienne", "zmiennych") + " to " +
+               RowsNamed(variableCount) + ".";
+    case TTableEnd::OutOfMemory:
+        return AsWindows1250<"Zabrakło pamięci: tabela przerwana po "> +
+               std::to_string(summary.Rows) + " z " + RowsOfAll(variableCount) + ".";
+    case TTableEnd::Cancelled:
+        return "Analiza przerwana po " + std::to_string(summary.Rows) + " z " +
+               RowsOfAll(variableCount) + ".";
+    case TTableEnd::Complete:
+        break;
+    }
+    return {};
+}
+
+std::string StepLine(const TStep& step) {
+    const std::string at = std::to_string(step.Position);
+    std::string line;
+    switch (step.Kind) {
+    case TStepKind::Rule:
+        line = "etap " + std::to_string(step.Stage) + " (" + std::string(StageName(step.Stage)) +
+               "): " + Quoted(step.Pattern) + AsWindows1250<" zastąpione przez "> +
+               Quoted(step.Replacement) + " od pozycji " + at;
+        break;
+    case TStepKind::Group:
+        line = "grupa od pozycji " + at + AsWindows1250<" zastąpiona wynikiem">;
+        break;
+    case TStepKind::Marker:
+        line = "znacznik " + Quoted("?") + " od pozycji " + at;
+        break;
+    }
+    return line + ": " + step.Text;
+}
+
+std::string RoadCutLine(std::size_t shown, std::string_view result) {
+    return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
+           std::to_string(shown) + "); wynik: " + std::string(result);
+}
+
+std::string QuotedBeginning(std::string_view text) {
+    constexpr std::size_t Shown = 40;
+    if (text.size() <= Shown) {
+        return Quoted(text);
+    }
+    return OpenQuote + std::string(text.substr(0, Shown)) + AsWindows1250<"…” (początek)">;
+}
+
+std::string FormsCancelledLine() {
+    return "Tworzenie postaci przerwane.";
+}
+
+std::string FormsOutOfMemoryLine() {
+    return AsWindows1250<"Zabrakło pamięci na postaci.">;
+}
+
+std::string TooManyFormsVariablesLine(std::size_t variableCount, std::size_t most) {
+    return AsWindows1250<"Postaci tworzy się dla najwyżej "> +
+           CountText(most, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
+           std::to_string(variableCount) + " (" + RowsNamed(variableCount) + ").";
+}
+
+std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows,
+                                   std::uint64_t most) {
+    return AsWindows1250<"Za dużo wartości: "> +
+           CountText(expressions, AsWindows1250<"wyrażenie">, AsWindows1250<"wyrażenia">,
+                     AsWindows1250<"wyrażeń">) +
+           " po " + CountText(rows, "wierszu", "wiersze", "wierszy") +
+           AsWindows1250<"; postaci tworzy się dla najwyżej "> + std::to_string(most) +
+           AsWindows1250<" wartości wszystkich kolumn razem.">;
+}
+
+std::string FormsTextTooLongLine(std::uint64_t textBytes, std::uint64_t mostBytes) {
+    return AsWindows1250<"Postaci kanoniczne zajęłyby "> +
+           std::to_string((textBytes + (1 << 20) - 1) >> 20) +
+           AsWindows1250<" MB; mieści się najwyżej "> + std::to_string(mostBytes >> 20) + " MB.";
+}
+
+std::string NotBinaryLine(std::string_view digits, std::string_view value) {
+    return "Brak postaci: wynik " +
+           (digits.empty() ? std::string("jedynego wiersza") : "wiersza " + std::string(digits)) +
+           " to " + QuotedBeginning(value) + ", nie 0 ani 1.";
+}
+
+std::string UnnamedVariablesLine(std::string_view variables) {
+    return "Brak postaci: zmienne " + QuotedBeginning(variables) +
+           AsWindows1250<" nie są różnymi literami, którymi wzór mógłby je nazwać.">;
+}
+
+std::string RowListNotNumberLine(std::string_view text, std::size_t at) {
+    std::string line = ListOfRows + ("na pozycji " + std::to_string(at + 1));
+    if (at < text.size()) {
+        return line + " jest " + QuotedBeginning(text.substr(at, 1)) + ", a nie numer wiersza.";
+    }
+    return line + " brak numeru wiersza.";
+}
+
+std::string RowListPastEndLine(std::uint64_t row, bool tooFar, std::uint64_t rowCount) {
+    return ListOfRows +
+           ("wiersza " + (tooFar ? std::string("tak dalekiego") : std::to_string(row))) +
+           AsWindows1250<" nie ma; wiersze są numerowane od 0 do "> + std::to_string(rowCount - 1) +
+           ".";
+}
+
+std::string RowListBackwardsLine(std::uint64_t first, std::uint64_t last) {
+    return ListOfRows +
+           ("zakres " + std::to_string(first) + "-" + std::to_string(last) + " biegnie wstecz.");
+}
+
+std::string DontCaresLine(std::string_view why) {
+    return AsWindows1250<"Wiersze obojętne: "> + std::string(why);
+}
+
+std::string DontCaresOneExpressionLine() {
+    return DontCaresLine(AsWindows1250<"wyrażenie ma być jedno, bez „;”.">);
+}
+
+std::string MinimalFormLabel(bool proven, bool product, std::string_view size) {
+    std::string label = proven ? "Minimalna" : "Uproszczona";
+    label += AsWindows1250<" postać ">;
+    label += product ? "koniunkcyjna" : "alternatywna";
+    std::string notes = proven ? "" : AsWindows1250<"minimalności nie udowodniono">;
+    if (!size.empty()) {
+        notes += (notes.empty() ? "" : "; ") + std::string(size);
+    }
+    return label + (notes.empty() ? "" : " (" + notes + ")") + ": ";
+}
+
+std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
+    return (sums ? CountText(terms, "suma", "sumy", "sum")
+                 : CountText(terms, "iloczyn", "iloczyny", AsWindows1250<"iloczynów">)) +
+           ", " +
+           CountText(literals, AsWindows1250<"literał">, AsWindows1250<"literały">,
+                     AsWindows1250<"literałów">);
+}
