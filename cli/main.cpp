@@ -8,10 +8,10 @@
 #include "Road.h"
 #include "Run.h"
 #include "SystemMemory.h"
+#include "Texts.h"
 #include "Wording.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -325,15 +325,6 @@ bool RefuseLineBreak(std::string_view text, std::string_view what) {
 // table shows it; or, as JSON, one object with the same. False once a write has failed.
 bool WriteRoad(const std::string& expression, const std::string& variables,
                const std::string& digits, bool json, TOutput& output) {
-    static constexpr std::array<std::string_view, 9> StageNames{"",
-                                                                "negacja ~0",
-                                                                "negacja ~1",
-                                                                "koniunkcja przez zestawienie",
-                                                                "koniunkcja *",
-                                                                "alternatywa +",
-                                                                "alternatywa wykluczająca ^",
-                                                                "implikacja >",
-                                                                "równoważność ="};
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -370,23 +361,7 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
             }
             out += ",\"text\":" + JsonString(utf8(step.Text)) + "}";
         } else {
-            switch (step.Kind) {
-            case TStepKind::Rule:
-                out += "etap " + std::to_string(step.Stage) + " (" +
-                       std::string(StageNames[static_cast<std::size_t>(step.Stage)]) + "), „" +
-                       std::string(step.Pattern) + "” → „" + std::string(step.Replacement) +
-                       "”, pozycja " + position + ": ";
-                break;
-            case TStepKind::Group:
-                out += "grupa w miejsce nawiasów, pozycja " + position + ": ";
-                break;
-            case TStepKind::Marker:
-                out += "znacznik ? w miejsce " +
-                       CountText(step.Length, "znaku", "znaków", "znaków") + ", pozycja " +
-                       position + ": ";
-                break;
-            }
-            out += utf8(step.Text) + "\n";
+            out += utf8(StepLine(step)) + "\n";
         }
         first = false;
         // A long road goes out as it is made.
