@@ -239,141 +239,160 @@ std::uint64_t WantedBytes(const TFormsOptions& options, std::size_t n,
                           options.Wanted.Product ? maxterms : std::vector<std::uint32_t>{});
 }
 
+// A report that has no forms, for the reason `line` gives.
+TFormsReport EndedForms(TFormsEnd end, std::string line) {
+    TFormsReport report;
+    report.End = end;
+    report.Line = std::move(line);
+    return report;
+}
+
+// The line that refuses the forms of `parts` columns over `n` variables as too large to
+// hold; empty when they fit.
+std::string SizeRefusal(std::size_t parts, std::size_t n) {
+    if (n > FormsVariableLimit) {
+        return TooManyFormsVariablesLine(n, FormsVariableLimit);
+    }
+    const std::uint64_t rows = std::uint64_t{1} << n;
+    if (static_cast<std::uint64_t>(parts) * std::max<std::uint64_t>(rows, 256) > FormsCellLimit) {
+        return TooManyFormsValuesLine(parts, rows, FormsCellLimit);
+    }
+    return {};
+}
+
+// Takes each row of the block, numbered from `row` on, into the columns still made of 0 and
+// 1 alone; the first other value empties its column, and Missing says which row gave what.
+void ReadRows(TRowBlock& block, std::size_t n, std::uint32_t& row,
+              std::vector<TExpressionForms>& columns) {
+    std::string scratch;
+    for (std::size_t i = 0; i < block.Count(); ++i, ++row) {
+        const std::string_view line = block.Line(i, scratch);
+        const std::string_view result = line.substr(std::min(line.size(), n + RowSeparator.size()));
+        const std::vector<std::string_view> cells = ResultCells(result, columns.size());
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            TExpressionForms& forms = columns[j];
+            if (!forms.Missing.empty()) {
+                continue;
+            }
+            if (cells[j] == "1") {
+                forms.Column[row] = true;
+            } else if (cells[j] != "0") {
+                forms.Missing = NotBinaryLine(line.substr(0, std::min(n, line.size())), cells[j]);
+                forms.Column.clear();
+            }
+        }
+    }
+}
+
+// Makes the table of `expression`, split into `parts`, as a run makes it, and reads each
+// part's column from it into `columns`.
+TTableEnd ReadColumns(std::string_view expression, std::string_view variables,
+                      const std::vector<std::string_view>& parts, const TFormsOptions& options,
+                      std::vector<TExpressionForms>& columns) {
+    columns.resize(parts.size());
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+        columns[j].Expression = std::string(parts[j]);
+        columns[j].Column.assign(std::size_t{1} << variables.size(), false);
+    }
+    std::uint32_t row = 0;
+    TTableOptions table;
+    table.Threads = options.Threads;
+    table.Cancel = options.Cancel;
+    return ProduceTable(expression, variables, table,
+                        [&](TRowBlock&& block) { ReadRows(block, variables.size(), row, columns); })
+        .End;
+}
+
+// Gives every column that still has its values the line that says its variables cannot be
+// named.
+void MarkUnnamed(std::vector<TExpressionForms>& columns, std::string_view variables) {
+    for (TExpressionForms& forms : columns) {
+        if (forms.Missing.empty()) {
+            forms.Missing = UnnamedVariablesLine(variables);
+            forms.Column.clear();
+        }
+    }
+}
+
+// Bytes of the canonical forms asked for of every column that has its values.
+std::uint64_t WantedBytesOfAll(const std::vector<TExpressionForms>& columns, std::size_t n,
+                               const TFormsOptions& options) {
+    std::uint64_t bytes = 0;
+    for (const TExpressionForms& forms : columns) {
+        if (forms.Missing.empty()) {
+            bytes += WantedBytes(options, n, forms.Column);
+        }
+    }
+    return bytes;
+}
+
+// The forms of every column of the report that has its values, where formulas can name the
+// variables and the canonical forms fit; may throw std::bad_alloc.
+TFormsReport FinishColumns(TFormsReport report, std::string_view variables,
+                           const TFormsOptions& options) {
+    if (!FormsCanNameVariables(variables)) {
+        MarkUnnamed(report.Expressions, variables);
+    }
+    if (const std::uint64_t bytes = WantedBytesOfAll(report.Expressions, variables.size(), options);
+        bytes > FormsTextLimit) {
+        return EndedForms(TFormsEnd::TooLarge, FormsTextTooLongLine(bytes, FormsTextLimit));
+    }
+    for (TExpressionForms& forms : report.Expressions) {
+        if (forms.Missing.empty() && !FinishForms(forms, variables, options)) {
+            return EndedForms(TFormsEnd::Cancelled, FormsCancelledLine());
+        }
+    }
+    return report;
+}
+
 } // namespace
 
 TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                        const TFormsOptions& options) {
-    TFormsReport report;
-    auto end = [&report](TFormsEnd how, std::string line) {
-        report.End = how;
-        report.Line = std::move(line);
-        report.Expressions.clear();
-        return std::move(report);
-    };
     if (int checkCode = CheckExpression(expression); checkCode != 0) {
-        return end(TFormsEnd::Faulty, std::string(CheckErrorLine(checkCode)));
+        return EndedForms(TFormsEnd::Faulty, std::string(CheckErrorLine(checkCode)));
     }
-    const std::size_t n = variables.size();
     const std::vector<std::string_view> parts = SplitExpressions(expression);
-    if (n > FormsVariableLimit) {
-        return end(TFormsEnd::TooLarge, TooManyFormsVariablesLine(n, FormsVariableLimit));
+    if (std::string refusal = SizeRefusal(parts.size(), variables.size()); !refusal.empty()) {
+        return EndedForms(TFormsEnd::TooLarge, std::move(refusal));
     }
-    const std::uint64_t rows = std::uint64_t{1} << n;
-    if (static_cast<std::uint64_t>(parts.size()) * std::max<std::uint64_t>(rows, 256) >
-        FormsCellLimit) {
-        return end(TFormsEnd::TooLarge, TooManyFormsValuesLine(parts.size(), rows, FormsCellLimit));
-    }
-    const bool named = FormsCanNameVariables(variables);
+    TFormsReport report;
     try {
-        report.Expressions.resize(parts.size());
-        // The first value of each column that is neither "0" nor "1", and its row.
-        std::vector<bool> binary(parts.size(), true);
-        for (std::size_t j = 0; j < parts.size(); ++j) {
-            report.Expressions[j].Expression = std::string(parts[j]);
-            report.Expressions[j].Column.assign(static_cast<std::size_t>(rows), false);
-        }
-        std::uint32_t row = 0;
-        TTableOptions table;
-        table.Threads = options.Threads;
-        table.Cancel = options.Cancel;
-        const TTableSummary summary =
-            ProduceTable(expression, variables, table, [&](TRowBlock&& block) {
-                std::string scratch;
-                for (std::size_t i = 0; i < block.Count(); ++i, ++row) {
-                    const std::string_view line = block.Line(i, scratch);
-                    const std::string_view result =
-                        line.substr(std::min(line.size(), n + RowSeparator.size()));
-                    const std::vector<std::string_view> cells = ResultCells(result, parts.size());
-                    for (std::size_t j = 0; j < parts.size(); ++j) {
-                        if (!binary[j]) {
-                            continue;
-                        }
-                        if (cells[j] == "1") {
-                            report.Expressions[j].Column[row] = true;
-                        } else if (cells[j] != "0") {
-                            binary[j] = false;
-                            report.Expressions[j].Missing =
-                                NotBinaryLine(line.substr(0, std::min(n, line.size())), cells[j]);
-                            report.Expressions[j].Column.clear();
-                        }
-                    }
-                }
-            });
-        switch (summary.End) {
+        switch (ReadColumns(expression, variables, parts, options, report.Expressions)) {
         case TTableEnd::Complete:
             break;
         case TTableEnd::Cancelled:
-            return end(TFormsEnd::Cancelled, FormsCancelledLine());
+            return EndedForms(TFormsEnd::Cancelled, FormsCancelledLine());
         case TTableEnd::OutOfMemory:
         case TTableEnd::TooLarge:
-            throw std::bad_alloc();
+            return EndedForms(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
         }
-        std::uint64_t textBytes = 0;
-        for (std::size_t j = 0; j < parts.size(); ++j) {
-            TExpressionForms& forms = report.Expressions[j];
-            if (!binary[j]) {
-                continue;
-            }
-            if (!named) {
-                forms.Missing = UnnamedVariablesLine(variables);
-                forms.Column.clear();
-                continue;
-            }
-            textBytes += WantedBytes(options, n, forms.Column);
-        }
-        if (textBytes > FormsTextLimit) {
-            return end(TFormsEnd::TooLarge, FormsTextTooLongLine(textBytes, FormsTextLimit));
-        }
-        for (TExpressionForms& forms : report.Expressions) {
-            if (forms.Missing.empty() && !FinishForms(forms, variables, options)) {
-                return end(TFormsEnd::Cancelled, FormsCancelledLine());
-            }
-        }
+        return FinishColumns(std::move(report), variables, options);
     } catch (const std::bad_alloc&) {
-        return end(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
+        return EndedForms(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
     }
-    return report;
 }
 
 TFormsReport MakeFormsOfMinterms(std::string_view variables,
                                  const std::vector<std::uint32_t>& minterms,
                                  const TFormsOptions& options) {
-    TFormsReport report;
-    const std::size_t n = variables.size();
-    if (n > FormsVariableLimit) {
-        report.End = TFormsEnd::TooLarge;
-        report.Line = TooManyFormsVariablesLine(n, FormsVariableLimit);
-        return report;
+    if (std::string refusal = SizeRefusal(1, variables.size()); !refusal.empty()) {
+        return EndedForms(TFormsEnd::TooLarge, std::move(refusal));
     }
     try {
-        TExpressionForms forms;
+        TFormsReport report;
+        TExpressionForms& forms = report.Expressions.emplace_back();
         forms.FromMinterms = true;
-        forms.Column.assign(std::size_t{1} << n, false);
+        forms.Column.assign(std::size_t{1} << variables.size(), false);
         for (std::uint32_t row : minterms) {
             if (row < forms.Column.size()) {
                 forms.Column[row] = true;
             }
         }
-        if (!FormsCanNameVariables(variables)) {
-            forms.Missing = UnnamedVariablesLine(variables);
-            forms.Column.clear();
-        } else if (const std::uint64_t bytes = WantedBytes(options, n, forms.Column);
-                   bytes > FormsTextLimit) {
-            report.End = TFormsEnd::TooLarge;
-            report.Line = FormsTextTooLongLine(bytes, FormsTextLimit);
-            return report;
-        } else if (!FinishForms(forms, variables, options)) {
-            report.End = TFormsEnd::Cancelled;
-            report.Line = FormsCancelledLine();
-            return report;
-        }
-        report.Expressions.push_back(std::move(forms));
+        return FinishColumns(std::move(report), variables, options);
     } catch (const std::bad_alloc&) {
-        report = {};
-        report.End = TFormsEnd::OutOfMemory;
-        report.Line = FormsOutOfMemoryLine();
+        return EndedForms(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
     }
-    return report;
 }
 
 bool ParseRowList(std::string_view text, std::size_t variableCount,
