@@ -7,6 +7,7 @@
 #include "RowRoad.h"
 #include "Run.h"
 #include "Table.h"
+#include "Texts.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -197,6 +198,11 @@ int EndNumber(TTableEnd end) {
         break;
     }
     return 0;
+}
+
+// The forms' line for a stop, which the page adds itself: the worker that made them is gone.
+std::string FormsCancelledText() {
+    return Utf8(FormsCancelledLine());
 }
 
 std::string EndLine(int end, double rows, double variableCount) {
@@ -524,6 +530,7 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("HighCharacters", &HighCharacters);
     emscripten::function("StartWebRun", &StartWebRun);
     emscripten::function("EndLine", &EndLine);
+    emscripten::function("FormsCancelledText", &FormsCancelledText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
     emscripten::function("WebForms", &WebForms);

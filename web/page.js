@@ -36,6 +36,8 @@ const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n
 // pattern of the others) and the formats of "Zapisz jako…".
 let allowedUnits = null;
 let formats = null;
+// The core's line for forms stopped by Esc.
+let formsCancelledLine = '';
 let coreReady;
 const whenCore = new Promise((resolve) => {
     coreReady = resolve;
@@ -858,6 +860,7 @@ listWorker.onmessage = (event) => {
             allowedUnits[point] = 1;
         }
         formats = data.formats;
+        formsCancelledLine = data.formsCancelled;
         // What was typed before the core was there is checked now.
         for (const field of Edits) {
             field.value = keepWindows1250(field.value);
@@ -1304,7 +1307,7 @@ function formsEscape() {
     formsMaking = false;
     const item = document.createElement('li');
     item.setAttribute('role', 'option');
-    item.textContent = 'Tworzenie postaci przerwane.';
+    item.textContent = formsCancelledLine;
     $('FormsList').appendChild(item);
     $('FormsLabel').textContent = 'Przerwano.';
 }

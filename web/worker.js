@@ -20,7 +20,12 @@ createCore().then((module) => {
         const number = core.FormatNumber(name);
         formats[name] = { number, extension: core.FormatExtension(number) };
     }
-    self.postMessage({ op: 'hello', high: core.HighCharacters(), formats });
+    self.postMessage({
+        op: 'hello',
+        high: core.HighCharacters(),
+        formats,
+        formsCancelled: core.FormsCancelledText(),
+    });
     for (const data of pending.splice(0)) {
         handle(data);
     }
