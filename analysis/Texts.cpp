@@ -36,6 +36,28 @@ std::string_view StageName(int stage) {
 
 constexpr const char* ListOfRows = AsWindows1250<"Lista wierszy: ">;
 
+// "1 znak", "2 znaki", "5 znaków", "22 znaki".
+std::string Characters(std::uint64_t count) {
+    return CountText(count, "znak", "znaki", AsWindows1250<"znaków">);
+}
+
+// "U+4E2D, U+1F600", upper-case hex digits, at least four.
+std::string CodePoints(const std::vector<char32_t>& kinds, bool more) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string names;
+    for (char32_t kind : kinds) {
+        if (!names.empty()) {
+            names += ", ";
+        }
+        std::string digits;
+        for (char32_t rest = kind; rest != 0 || digits.size() < 4; rest >>= 4) {
+            digits.insert(digits.begin(), Hex[rest & 0x0F]);
+        }
+        names += "U+" + digits;
+    }
+    return more ? names + " i inne" : names;
+}
+
 } // namespace
 
 std::string_view CheckErrorLine(int checkCode) {
@@ -186,4 +208,55 @@ std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
            ", " +
            CountText(literals, AsWindows1250<"literał">, AsWindows1250<"literały">,
                      AsWindows1250<"literałów">);
+}
+
+std::string PasteTooLongLine(std::size_t length, std::size_t most) {
+    return "Wklejony tekst ma " + Characters(length) + AsWindows1250<"; pole mieści najwyżej "> +
+           std::to_string(most) + AsWindows1250<". Pole pozostało bez zmian.">;
+}
+
+std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
+                        const std::vector<char32_t>& kinds, bool moreKinds,
+                        std::size_t afterLineBreak) {
+    std::string line;
+    if (full) {
+        line = AsWindows1250<"Pole jest pełne: mieści najwyżej "> + Characters(most) +
+               AsWindows1250<"; dalszych znaków nie dopisano.">;
+    }
+    std::string omitted;
+    if (unheld > 0) {
+        const std::string names = CodePoints(kinds, moreKinds);
+        omitted = Characters(unheld) +
+                  (unheld == 1
+                       ? AsWindows1250<", którego nie ma w Windows-1250">
+                       : AsWindows1250<", których nie ma w Windows-1250">)+(afterLineBreak > 0
+                                                                                ? " (" + names + ")"
+                                                                                : ": " + names);
+    }
+    if (afterLineBreak > 0) {
+        omitted += (omitted.empty() ? "" : ", i ") + Characters(afterLineBreak) +
+                   AsWindows1250<" po końcu wiersza">;
+    }
+    if (!omitted.empty()) {
+        line += (line.empty() ? "" : " ") + (AsWindows1250<"Pominięto "> + omitted) + ".";
+    }
+    return line;
+}
+
+std::string CopyRefusedLine(std::uint64_t lines) {
+    return AsWindows1250<"Za mało pamięci, by skopiować "> +
+           CountText(lines, "wiersz", "wiersze", "wierszy") + ".";
+}
+
+std::string SaveWhileRunningLine() {
+    return AsWindows1250<"Zapis niemożliwy: tabela jest jeszcze tworzona.">;
+}
+
+std::string SaveWhileSavingLine(std::string_view fileName) {
+    return AsWindows1250<"Zapis niemożliwy: trwa zapis pliku "> + Quoted(fileName) + ".";
+}
+
+std::string SaveFailedLine(std::string_view fileName, std::string_view cause) {
+    return AsWindows1250<"Nie można zapisać pliku "> + Quoted(fileName) + ": " +
+           std::string(cause) + ".";
 }

@@ -1,6 +1,7 @@
 // The program's Polish lines and labels, each written here once as UTF-8 and held in the
-// Windows-1250 of the list, converted while compiling (AsWindows1250). Every front end takes
-// them from here; one that writes UTF-8 converts them on the way out.
+// Windows-1250 of the list, converted while compiling (AsWindows1250): the run's, the road's,
+// the forms' and the window's own. Every front end takes them from here; one that writes
+// UTF-8 converts them on the way out.
 #pragma once
 
 #include "Encoding.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The line that reports check code 1 or 2 of CheckExpression; an empty text for any other
 // code. "zamykająych", one "c" short, is the line as users know it and scripts match it.
@@ -89,3 +91,32 @@ std::string MinimalFormLabel(bool proven, bool product, std::string_view size);
 // "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, the nouns
 // in the form their numbers take.
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
+
+// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian." ("N znaki"
+// after 2, 3, 4, 22, ...): a paste refused whole, that would have made a field of at most
+// `most` characters `length` characters long.
+std::string PasteTooLongLine(std::size_t length, std::size_t most);
+
+// One line for what typing or a paste left out of a field of at most `most` characters,
+// whatever of these it was: "Pole jest pełne: …" for typing into a `full` field; "Pominięto
+// N znaków, których nie ma w Windows-1250: U+4E2D, U+1F600." for `unheld` characters, named
+// by the first `kinds` of them ("i inne" after them with `moreKinds`: the list cannot show
+// them); "Pominięto N znaków po końcu wiersza." for the rest of a paste (the noun after the
+// number as Polish puts it: "1 znak, którego", "2 znaki, których"). Both omissions make one
+// sentence.
+std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
+                        const std::vector<char32_t>& kinds, bool moreKinds,
+                        std::size_t afterLineBreak);
+
+// "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
+// before taking the memory.
+std::string CopyRefusedLine(std::uint64_t lines);
+
+// "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.
+std::string SaveWhileRunningLine();
+
+// "Zapis niemożliwy: trwa zapis pliku „NAZWA”.": saving while another save goes on.
+std::string SaveWhileSavingLine(std::string_view fileName);
+
+// "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
+std::string SaveFailedLine(std::string_view fileName, std::string_view cause);

@@ -483,7 +483,7 @@ void TForm1::SaveAs() {
         return;
     }
     if (SaveJob.Active) {
-        Say(SaveWhileSavingLine(SaveName));
+        Say(SaveWhileSavingLine(FileNameForList(SaveName)));
         return;
     }
     if (TableRows.empty()) {
@@ -528,7 +528,7 @@ void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
     // The thread's last act was to post this.
     StopJob(SaveJob);
     if (!result.Failure.isEmpty()) {
-        Say(SaveFailedLine(SaveName, result.Failure));
+        Say(SaveFailedLine(FileNameForList(SaveName), Windows1250FromQString(result.Failure)));
     }
 }
 
