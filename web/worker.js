@@ -78,6 +78,13 @@ function handle(data) {
     case 'addLine':
         list.AddLine(data.text);
         break;
+    case 'addPasteTooLongLine':
+        list.AddLine(core.PasteTooLongText(data.length, data.most));
+        break;
+    case 'addSaveRefusedLine':
+        list.AddLine(data.name === null ? core.SaveWhileRunningText()
+            : core.SaveWhileSavingText(data.name));
+        break;
     case 'block':
         if (full) {
             break;
