@@ -1,5 +1,6 @@
 // UTF-8 to and from the Windows-1250 bytes the analysis works on, by a fixed table of the code
 // page: alike on every system and never missing, as a system's converter can be (tested on iconv).
+// The program's own literals are converted by the same table while compiling (AsWindows1250).
 #pragma once
 
 #include <array>
@@ -101,17 +102,12 @@ template <std::size_t N> struct TUtf8Literal {
     }
 };
 
-// A literal's Windows-1250 bytes, as many as Size, then zeros.
-template <std::size_t N> struct TWindows1250Literal {
-    char Bytes[N]{};
-    std::size_t Size = 0;
-};
-
-// Converts a literal while compiling: a character that Windows-1250 cannot hold, or bytes
-// that are not UTF-8, stop the build here instead of reaching a user.
-template <std::size_t N>
-consteval TWindows1250Literal<N> ConvertLiteral(const TUtf8Literal<N>& text) {
-    TWindows1250Literal<N> out;
+// Converts a literal while compiling, its bytes followed by zeros: a character that
+// Windows-1250 cannot hold, or bytes that are not UTF-8, stop the build here instead of
+// reaching a user.
+template <std::size_t N> consteval std::array<char, N> ConvertLiteral(const TUtf8Literal<N>& text) {
+    std::array<char, N> out{};
+    std::size_t size = 0;
     std::string_view rest(text.Bytes, N - 1);
     while (!rest.empty()) {
         char32_t codePoint = 0;
@@ -131,7 +127,7 @@ consteval TWindows1250Literal<N> ConvertLiteral(const TUtf8Literal<N>& text) {
             }
             byte = static_cast<char>(0x80 + i);
         }
-        out.Bytes[out.Size++] = byte;
+        out[size++] = byte;
         rest.remove_prefix(length);
     }
     return out;
@@ -142,7 +138,7 @@ template <TUtf8Literal Text> inline constexpr auto Windows1250LiteralOf = Conver
 // The Windows-1250 form of a UTF-8 literal, converted once, while compiling, and ended by a
 // zero byte: AsWindows1250<"Zabrakło pamięci."> is a literal as the list holds it.
 template <TUtf8Literal Text>
-inline constexpr const char* AsWindows1250 = Windows1250LiteralOf<Text>.Bytes;
+inline constexpr const char* AsWindows1250 = Windows1250LiteralOf<Text>.data();
 
 // Whether every byte of the text is ASCII (below 0x80), which reads the same in Windows-1250
 // and in UTF-8.
