@@ -15,6 +15,15 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// "„text”"; a text longer than 40 characters by its beginning: "„…” (początek)".
+std::string QuotedBeginning(std::string_view text) {
+    constexpr std::size_t Shown = 40;
+    if (text.size() <= Shown) {
+        return Quoted(text);
+    }
+    return OpenQuote + std::string(text.substr(0, Shown)) + AsWindows1250<"…” (początek)">;
+}
+
 // "z M wierszy": the genitive after "z", "wiersza" after 1 alone.
 std::string RowsOfAll(std::size_t variableCount) {
     return CountText(PowerOfTwoText(variableCount), "wiersza", "wierszy", "wierszy");
@@ -112,14 +121,6 @@ std::string StepLine(const TStep& step) {
 std::string RoadCutLine(std::size_t shown, std::string_view result) {
     return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
            std::to_string(shown) + "); wynik: " + std::string(result);
-}
-
-std::string QuotedBeginning(std::string_view text) {
-    constexpr std::size_t Shown = 40;
-    if (text.size() <= Shown) {
-        return Quoted(text);
-    }
-    return OpenQuote + std::string(text.substr(0, Shown)) + AsWindows1250<"…” (początek)">;
 }
 
 std::string FormsCancelledLine() {

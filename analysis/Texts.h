@@ -1,7 +1,8 @@
-// The program's Polish lines and labels, each written here once as UTF-8 and held in the
-// Windows-1250 of the list, converted while compiling (AsWindows1250): the run's, the road's,
-// the forms' and the window's own. Every front end takes them from here; one that writes
-// UTF-8 converts them on the way out.
+// The Polish lines and labels that the lists show, each written here once as UTF-8 and held
+// in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's, the
+// road's, the forms' and the window's own. The front ends take them from here, the command
+// line converting them back on the way out; its own messages, for a terminal alone, are its
+// own. Texts given to these functions (digits, values, names) are Windows-1250 too.
 #pragma once
 
 #include "Encoding.h"
@@ -31,9 +32,6 @@ std::string StepLine(const TStep& step);
 // "dalsze kroki nie są pokazane (liczba pokazanych kroków: N); wynik: R": a road shown
 // only as far as its first `shown` steps.
 std::string RoadCutLine(std::size_t shown, std::string_view result);
-
-// "„text”"; a text longer than 40 characters by its beginning: "„…” (początek)".
-std::string QuotedBeginning(std::string_view text);
 
 // "Tworzenie postaci przerwane.": the forms stopped by a cancel.
 std::string FormsCancelledLine();
