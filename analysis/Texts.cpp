@@ -99,7 +99,7 @@ std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount
     return {};
 }
 
-std::string StepLine(const TStep& step) {
+std::string StepHead(const TStep& step) {
     const std::string at = std::to_string(step.Position);
     std::string line;
     switch (step.Kind) {
@@ -115,7 +115,11 @@ std::string StepLine(const TStep& step) {
         line = "znacznik " + Quoted("?") + " od pozycji " + at;
         break;
     }
-    return line + ": " + step.Text;
+    return line + ": ";
+}
+
+std::string StepLine(const TStep& step) {
+    return StepHead(step) + step.Text;
 }
 
 std::string RoadCutLine(std::size_t shown, std::string_view result) {

@@ -29,6 +29,9 @@ std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount
 // pozycji 0: ?". The stage is named by the operator it resolves.
 std::string StepLine(const TStep& step);
 
+// StepLine up to the text, ": " included, for a writer that takes the text as it is.
+std::string StepHead(const TStep& step);
+
 // "dalsze kroki nie są pokazane (liczba pokazanych kroków: N); wynik: R": a road shown
 // only as far as its first `shown` steps.
 std::string RoadCutLine(std::size_t shown, std::string_view result);

@@ -361,7 +361,9 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
             }
             out += ",\"text\":" + JsonString(utf8(step.Text)) + "}";
         } else {
-            out += utf8(StepLine(step)) + "\n";
+            encoder.Append(out, StepHead(step));
+            encoder.Append(out, step.Text);
+            out += '\n';
         }
         first = false;
         // A long road goes out as it is made.
