@@ -10,7 +10,7 @@ namespace {
 const std::pair<int, std::string_view> Causes[] = {
     {ENOSPC, "brak miejsca na urządzeniu"},
 #if defined(EDQUOT)
-    {EDQUOT, "przekroczony przydział miejsca na dysku"},
+    {EDQUOT, "przekroczony przydział miejsca na urządzeniu"},
 #endif
     {EFBIG, "plik przekroczył największy dozwolony rozmiar"},
     {EIO, "błąd wejścia-wyjścia urządzenia"},

@@ -4,7 +4,7 @@
 #include "Format.h"
 #include "Run.h"
 #include "Table.h"
-#include "Wording.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,19 +23,9 @@ void AppendLiteral(std::string& out, char variable, bool plain) {
     out += variable;
 }
 
-// Where the variables cannot be named, or no value is to be read, say so in a few words.
-std::string Quoted(std::string_view text) {
-    // „…” around the text; a long one is shown by its beginning.
-    constexpr std::size_t Shown = 40;
-    std::string out = "\x84";
-    out += text.substr(0, Shown);
-    out += text.size() > Shown ? "\x85\x94 (pocz\xB9tek)" : "\x94";
-    return out;
-}
-
 std::string NumberList(const std::vector<std::uint32_t>& numbers) {
     if (numbers.empty()) {
-        return "brak";
+        return NoRows;
     }
     std::string out;
     for (std::uint32_t number : numbers) {
@@ -174,14 +164,6 @@ std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& 
     return out;
 }
 
-std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
-    // "iloczyn", "iloczyny", "iloczynów"; "suma", "sumy", "sum"; "literał", "literały",
-    // "literałów"
-    return (sums ? CountText(terms, "suma", "sumy", "sum")
-                 : CountText(terms, "iloczyn", "iloczyny", "iloczyn\xF3w")) +
-           ", " + CountText(literals, "litera\xB3", "litera\xB3y", "litera\xB3\xF3w");
-}
-
 namespace {
 
 // Splits the column into minterms, maxterms and don't-cares, and makes the forms asked for.
@@ -257,193 +239,160 @@ std::uint64_t WantedBytes(const TFormsOptions& options, std::size_t n,
                           options.Wanted.Product ? maxterms : std::vector<std::uint32_t>{});
 }
 
-std::string TooManyVariablesLine(std::size_t n) {
-    // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze)."
-    return "Postaci tworzy si\xEA dla najwy\xBF"
-           "ej " +
-           CountText(FormsVariableLimit, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
-           std::to_string(n) + " (" + CountText(PowerOfTwoText(n), "wiersz", "wiersze", "wierszy") +
-           ").";
+// A report that has no forms, for the reason `line` gives.
+TFormsReport EndedForms(TFormsEnd end, std::string line) {
+    TFormsReport report;
+    report.End = end;
+    report.Line = std::move(line);
+    return report;
 }
 
-std::string TextTooLongLine(std::uint64_t textBytes) {
-    // "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej 256 MB."
-    return "Postaci kanoniczne zaj\xEA\xB3yby " +
-           std::to_string((textBytes + (1 << 20) - 1) >> 20) +
-           " MB; mie\x9C"
-           "ci si\xEA najwy\xBF"
-           "ej " +
-           std::to_string(FormsTextLimit >> 20) + " MB.";
+// The line that refuses the forms of `parts` columns over `n` variables as too large to
+// hold; empty when they fit.
+std::string SizeRefusal(std::size_t parts, std::size_t n) {
+    if (n > FormsVariableLimit) {
+        return TooManyFormsVariablesLine(n, FormsVariableLimit);
+    }
+    const std::uint64_t rows = std::uint64_t{1} << n;
+    if (static_cast<std::uint64_t>(parts) * std::max<std::uint64_t>(rows, 256) > FormsCellLimit) {
+        return TooManyFormsValuesLine(parts, rows, FormsCellLimit);
+    }
+    return {};
+}
+
+// Takes each row of the block, numbered from `row` on, into the columns still made of 0 and
+// 1 alone; the first other value empties its column, and Missing says which row gave what.
+void ReadRows(TRowBlock& block, std::size_t n, std::uint32_t& row,
+              std::vector<TExpressionForms>& columns) {
+    std::string scratch;
+    for (std::size_t i = 0; i < block.Count(); ++i, ++row) {
+        const std::string_view line = block.Line(i, scratch);
+        const std::string_view result = line.substr(std::min(line.size(), n + RowSeparator.size()));
+        const std::vector<std::string_view> cells = ResultCells(result, columns.size());
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            TExpressionForms& forms = columns[j];
+            if (!forms.Missing.empty()) {
+                continue;
+            }
+            if (cells[j] == "1") {
+                forms.Column[row] = true;
+            } else if (cells[j] != "0") {
+                forms.Missing = NotBinaryLine(line.substr(0, std::min(n, line.size())), cells[j]);
+                forms.Column.clear();
+            }
+        }
+    }
+}
+
+// Makes the table of `expression`, split into `parts`, as a run makes it, and reads each
+// part's column from it into `columns`.
+TTableEnd ReadColumns(std::string_view expression, std::string_view variables,
+                      const std::vector<std::string_view>& parts, const TFormsOptions& options,
+                      std::vector<TExpressionForms>& columns) {
+    columns.resize(parts.size());
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+        columns[j].Expression = std::string(parts[j]);
+        columns[j].Column.assign(std::size_t{1} << variables.size(), false);
+    }
+    std::uint32_t row = 0;
+    TTableOptions table;
+    table.Threads = options.Threads;
+    table.Cancel = options.Cancel;
+    return ProduceTable(expression, variables, table,
+                        [&](TRowBlock&& block) { ReadRows(block, variables.size(), row, columns); })
+        .End;
+}
+
+// Gives every column that still has its values the line that says its variables cannot be
+// named.
+void MarkUnnamed(std::vector<TExpressionForms>& columns, std::string_view variables) {
+    for (TExpressionForms& forms : columns) {
+        if (forms.Missing.empty()) {
+            forms.Missing = UnnamedVariablesLine(variables);
+            forms.Column.clear();
+        }
+    }
+}
+
+// Bytes of the canonical forms asked for of every column that has its values.
+std::uint64_t WantedBytesOfAll(const std::vector<TExpressionForms>& columns, std::size_t n,
+                               const TFormsOptions& options) {
+    std::uint64_t bytes = 0;
+    for (const TExpressionForms& forms : columns) {
+        if (forms.Missing.empty()) {
+            bytes += WantedBytes(options, n, forms.Column);
+        }
+    }
+    return bytes;
+}
+
+// The forms of every column of the report that has its values, where formulas can name the
+// variables and the canonical forms fit; may throw std::bad_alloc.
+TFormsReport FinishColumns(TFormsReport report, std::string_view variables,
+                           const TFormsOptions& options) {
+    if (!FormsCanNameVariables(variables)) {
+        MarkUnnamed(report.Expressions, variables);
+    }
+    if (const std::uint64_t bytes = WantedBytesOfAll(report.Expressions, variables.size(), options);
+        bytes > FormsTextLimit) {
+        return EndedForms(TFormsEnd::TooLarge, FormsTextTooLongLine(bytes, FormsTextLimit));
+    }
+    for (TExpressionForms& forms : report.Expressions) {
+        if (forms.Missing.empty() && !FinishForms(forms, variables, options)) {
+            return EndedForms(TFormsEnd::Cancelled, FormsCancelledLine());
+        }
+    }
+    return report;
 }
 
 } // namespace
 
 TFormsReport MakeForms(std::string_view expression, std::string_view variables,
                        const TFormsOptions& options) {
-    TFormsReport report;
-    auto end = [&report](TFormsEnd how, std::string line) {
-        report.End = how;
-        report.Line = std::move(line);
-        report.Expressions.clear();
-        return std::move(report);
-    };
     if (TCheckCode checkCode = CheckExpression(expression); checkCode != TCheckCode::Acceptable) {
-        return end(TFormsEnd::Faulty, std::string(CheckErrorLine(checkCode)));
+        return EndedForms(TFormsEnd::Faulty, std::string(CheckErrorLine(checkCode)));
     }
-    const std::size_t n = variables.size();
     const std::vector<std::string_view> parts = SplitExpressions(expression);
-    if (n > FormsVariableLimit) {
-        return end(TFormsEnd::TooLarge, TooManyVariablesLine(n));
+    if (std::string refusal = SizeRefusal(parts.size(), variables.size()); !refusal.empty()) {
+        return EndedForms(TFormsEnd::TooLarge, std::move(refusal));
     }
-    const std::uint64_t rows = std::uint64_t{1} << n;
-    if (static_cast<std::uint64_t>(parts.size()) * std::max<std::uint64_t>(rows, 256) >
-        FormsCellLimit) {
-        // "Za dużo wartości: N wyrażeń po M wierszy; postaci tworzy się dla najwyżej L wartości
-        // wszystkich kolumn razem.", with "2 wyrażenia", "po 1 wierszu", "po 4 wiersze".
-        return end(TFormsEnd::TooLarge, "Za du\xBFo warto\x9C"
-                                        "ci: " +
-                                            CountText(parts.size(),
-                                                      "wyra\xBF"
-                                                      "enie",
-                                                      "wyra\xBF"
-                                                      "enia",
-                                                      "wyra\xBF"
-                                                      "e\xF1") +
-                                            " po " +
-                                            CountText(rows, "wierszu", "wiersze", "wierszy") +
-                                            "; postaci tworzy si\xEA dla najwy\xBF"
-                                            "ej " +
-                                            std::to_string(FormsCellLimit) +
-                                            " warto\x9C"
-                                            "ci wszystkich kolumn razem.");
-    }
-    const bool named = FormsCanNameVariables(variables);
+    TFormsReport report;
     try {
-        report.Expressions.resize(parts.size());
-        // The first value of each column that is neither "0" nor "1", and its row.
-        std::vector<bool> binary(parts.size(), true);
-        for (std::size_t j = 0; j < parts.size(); ++j) {
-            report.Expressions[j].Expression = std::string(parts[j]);
-            report.Expressions[j].Column.assign(static_cast<std::size_t>(rows), false);
-        }
-        std::uint32_t row = 0;
-        TTableOptions table;
-        table.Threads = options.Threads;
-        table.Cancel = options.Cancel;
-        const TTableSummary summary =
-            ProduceTable(expression, variables, table, [&](TRowBlock&& block) {
-                std::string scratch;
-                for (std::size_t i = 0; i < block.Count(); ++i, ++row) {
-                    const std::string_view line = block.Line(i, scratch);
-                    const std::string_view result =
-                        line.substr(std::min(line.size(), n + RowSeparator.size()));
-                    const std::vector<std::string_view> cells = ResultCells(result, parts.size());
-                    for (std::size_t j = 0; j < parts.size(); ++j) {
-                        if (!binary[j]) {
-                            continue;
-                        }
-                        if (cells[j] == "1") {
-                            report.Expressions[j].Column[row] = true;
-                        } else if (cells[j] != "0") {
-                            binary[j] = false;
-                            // "Brak postaci: wynik wiersza 01 to „0*b”, nie 0 ani 1."
-                            const std::string_view digits =
-                                line.substr(0, std::min(n, line.size()));
-                            report.Expressions[j].Missing =
-                                "Brak postaci: wynik " +
-                                (n == 0 ? std::string("jedynego wiersza")
-                                        : "wiersza " + std::string(digits)) +
-                                " to " + Quoted(cells[j]) + ", nie 0 ani 1.";
-                            report.Expressions[j].Column.clear();
-                        }
-                    }
-                }
-            });
-        switch (summary.End) {
+        switch (ReadColumns(expression, variables, parts, options, report.Expressions)) {
         case TTableEnd::Complete:
             break;
         case TTableEnd::Cancelled:
-            // "Tworzenie postaci przerwane."
-            return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
+            return EndedForms(TFormsEnd::Cancelled, FormsCancelledLine());
         case TTableEnd::OutOfMemory:
         case TTableEnd::TooLarge:
-            throw std::bad_alloc();
+            return EndedForms(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
         }
-        std::uint64_t textBytes = 0;
-        for (std::size_t j = 0; j < parts.size(); ++j) {
-            TExpressionForms& forms = report.Expressions[j];
-            if (!binary[j]) {
-                continue;
-            }
-            if (!named) {
-                // "Brak postaci: zmienne „…” nie są różnymi literami, którymi wzór mógłby je
-                // nazwać."
-                forms.Missing = "Brak postaci: zmienne " + Quoted(variables) +
-                                " nie s\xB9 r\xF3\xBFnymi literami, kt\xF3rymi wz\xF3r m\xF3g\xB3"
-                                "by je nazwa\xE6.";
-                forms.Column.clear();
-                continue;
-            }
-            textBytes += WantedBytes(options, n, forms.Column);
-        }
-        if (textBytes > FormsTextLimit) {
-            return end(TFormsEnd::TooLarge, TextTooLongLine(textBytes));
-        }
-        for (TExpressionForms& forms : report.Expressions) {
-            if (forms.Missing.empty() && !FinishForms(forms, variables, options)) {
-                return end(TFormsEnd::Cancelled, "Tworzenie postaci przerwane.");
-            }
-        }
+        return FinishColumns(std::move(report), variables, options);
     } catch (const std::bad_alloc&) {
-        // "Zabrakło pamięci na postaci."
-        return end(TFormsEnd::OutOfMemory, "Zabrak\xB3o pami\xEA"
-                                           "ci na postaci.");
+        return EndedForms(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
     }
-    return report;
 }
 
 TFormsReport MakeFormsOfMinterms(std::string_view variables,
                                  const std::vector<std::uint32_t>& minterms,
                                  const TFormsOptions& options) {
-    TFormsReport report;
-    const std::size_t n = variables.size();
-    if (n > FormsVariableLimit) {
-        report.End = TFormsEnd::TooLarge;
-        report.Line = TooManyVariablesLine(n);
-        return report;
+    if (std::string refusal = SizeRefusal(1, variables.size()); !refusal.empty()) {
+        return EndedForms(TFormsEnd::TooLarge, std::move(refusal));
     }
     try {
-        TExpressionForms forms;
+        TFormsReport report;
+        TExpressionForms& forms = report.Expressions.emplace_back();
         forms.FromMinterms = true;
-        forms.Column.assign(std::size_t{1} << n, false);
+        forms.Column.assign(std::size_t{1} << variables.size(), false);
         for (std::uint32_t row : minterms) {
             if (row < forms.Column.size()) {
                 forms.Column[row] = true;
             }
         }
-        if (!FormsCanNameVariables(variables)) {
-            forms.Missing = "Brak postaci: zmienne " + Quoted(variables) +
-                            " nie s\xB9 r\xF3\xBFnymi literami, kt\xF3rymi wz\xF3r m\xF3g\xB3"
-                            "by je nazwa\xE6.";
-            forms.Column.clear();
-        } else if (const std::uint64_t bytes = WantedBytes(options, n, forms.Column);
-                   bytes > FormsTextLimit) {
-            report.End = TFormsEnd::TooLarge;
-            report.Line = TextTooLongLine(bytes);
-            return report;
-        } else if (!FinishForms(forms, variables, options)) {
-            report.End = TFormsEnd::Cancelled;
-            report.Line = "Tworzenie postaci przerwane.";
-            return report;
-        }
-        report.Expressions.push_back(std::move(forms));
+        return FinishColumns(std::move(report), variables, options);
     } catch (const std::bad_alloc&) {
-        report = {};
-        report.End = TFormsEnd::OutOfMemory;
-        report.Line = "Zabrak\xB3o pami\xEA"
-                      "ci na postaci.";
+        return EndedForms(TFormsEnd::OutOfMemory, FormsOutOfMemoryLine());
     }
-    return report;
 }
 
 bool ParseRowList(std::string_view text, std::size_t variableCount,
@@ -460,11 +409,7 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
     // A number from `at`, or false with the error; past the last row it stops counting.
     const auto number = [&](std::uint64_t& value) {
         if (at >= text.size() || !digit(text[at])) {
-            // "Lista wierszy: na pozycji N jest „x”, a nie numer wiersza."
-            error =
-                "Lista wierszy: na pozycji " + std::to_string(at + 1) +
-                (at < text.size() ? " jest " + Quoted(text.substr(at, 1)) + ", a nie" : " brak") +
-                " numer" + (at < text.size() ? "" : "u") + " wiersza.";
+            error = RowListNotNumberLine(text, at);
             return false;
         }
         value = 0;
@@ -474,11 +419,7 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
             ++at;
         }
         if (value >= count) {
-            // "Lista wierszy: wiersza N nie ma; wiersze są numerowane od 0 do M."
-            error = "Lista wierszy: wiersza " +
-                    (value >= (std::uint64_t{1} << 41) ? std::string("tak dalekiego")
-                                                       : std::to_string(value)) +
-                    " nie ma; wiersze s\xB9 numerowane od 0 do " + std::to_string(count - 1) + ".";
+            error = RowListPastEndLine(value, value >= (std::uint64_t{1} << 41), count);
             return false;
         }
         return true;
@@ -503,9 +444,7 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
                 return false;
             }
             if (last < first) {
-                // "Lista wierszy: zakres 15-12 biegnie wstecz."
-                error = "Lista wierszy: zakres " + std::to_string(first) + "-" +
-                        std::to_string(last) + " biegnie wstecz.";
+                error = RowListBackwardsLine(first, last);
                 return false;
             }
         }
@@ -528,20 +467,16 @@ bool DontCaresWhere(std::string_view expression, std::string_view variables,
     TFormsOptions options;
     options.Wanted = {false, false, false, false, false, false};
     TFormsReport report = MakeForms(expression, variables, options);
-    // "Wiersze obojętne: "
-    const std::string label = "Wiersze oboj\xEAtne: ";
     if (report.End != TFormsEnd::Complete) {
-        error = label + report.Line;
+        error = DontCaresLine(report.Line);
         return false;
     }
     if (report.Expressions.size() != 1) {
-        // "wyrażenie ma być jedno, bez „;”."
-        error = label + "wyra\xBF"
-                        "enie ma by\xE6 jedno, bez \x84;\x94.";
+        error = DontCaresOneExpressionLine();
         return false;
     }
     if (!report.Expressions[0].Missing.empty()) {
-        error = label + report.Expressions[0].Missing;
+        error = DontCaresLine(report.Expressions[0].Missing);
         return false;
     }
     column = std::move(report.Expressions[0].Column);
@@ -551,58 +486,47 @@ bool DontCaresWhere(std::string_view expression, std::string_view variables,
 std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes,
                                        const TFormsWanted& wanted) {
     std::vector<std::string> lines;
-    // "Wyrażenie: "
     if (!forms.FromMinterms) {
-        lines.push_back("Wyra\xBF"
-                        "enie: " +
-                        forms.Expression);
+        lines.push_back(ExpressionLabel + forms.Expression);
     }
     if (!forms.Missing.empty()) {
         lines.push_back(forms.Missing);
         return lines;
     }
     if (wanted.Minterms) {
-        lines.push_back("Mintermy: " + NumberList(forms.Minterms));
+        lines.push_back(MintermsLabel + NumberList(forms.Minterms));
     }
     if (wanted.Maxterms) {
-        lines.push_back("Makstermy: " + NumberList(forms.Maxterms));
+        lines.push_back(MaxtermsLabel + NumberList(forms.Maxterms));
     }
     if (!forms.DontCares.empty()) {
-        // "Obojętne: "
-        lines.push_back("Oboj\xEAtne: " + NumberList(forms.DontCares));
+        lines.push_back(DontCaresLabel + NumberList(forms.DontCares));
     }
-    // "Kanoniczna postać alternatywna: ", "Kanoniczna postać koniunkcyjna: "
     if (wanted.Sum) {
-        lines.push_back("Kanoniczna posta\xE6 alternatywna: " + forms.Sum);
+        lines.push_back(CanonicalSumLabel + forms.Sum);
     }
     if (wanted.Product) {
-        lines.push_back("Kanoniczna posta\xE6 koniunkcyjna: " + forms.Product);
+        lines.push_back(CanonicalProductLabel + forms.Product);
     }
     const std::size_t n =
         forms.Column.empty() ? 0 : static_cast<std::size_t>(std::countr_zero(forms.Column.size()));
-    // "Minimalna postać alternatywna: ", or "Uproszczona postać alternatywna (minimalności nie
-    // udowodniono): "; the same with "koniunkcyjna"; with the size in the parentheses.
-    const auto minimal = [&](bool proven, const char* kind, const std::vector<TCube>& terms,
-                             const std::string& form, bool sums) {
-        std::string line = std::string(proven ? "Minimalna" : "Uproszczona") + " posta\xE6 " + kind;
-        std::string notes = proven ? ""
-                                   : "minimalno\x9C"
-                                     "ci nie udowodniono";
+    const auto minimal = [&](bool proven, bool product, const std::vector<TCube>& terms,
+                             const std::string& form) {
+        std::string size;
         if (sizes) {
             std::size_t literals = 0;
             for (const TCube& term : terms) {
                 literals += CubeLiterals(term, n);
             }
-            notes += (notes.empty() ? "" : "; ") + FormSize(terms.size(), literals, sums);
+            size = FormSize(terms.size(), literals, product);
         }
-        lines.push_back(line + (notes.empty() ? "" : " (" + notes + ")") + ": " + form);
+        lines.push_back(MinimalFormLabel(proven, product, size) + form);
     };
     if (wanted.Minimal) {
-        minimal(forms.Proven, "alternatywna", forms.MinimalProducts, forms.Minimal, false);
+        minimal(forms.Proven, false, forms.MinimalProducts, forms.Minimal);
     }
     if (wanted.MinimalProduct) {
-        minimal(forms.ProvenProduct, "koniunkcyjna", forms.MinimalProductSums, forms.MinimalProduct,
-                true);
+        minimal(forms.ProvenProduct, true, forms.MinimalProductSums, forms.MinimalProduct);
     }
     return lines;
 }

@@ -141,10 +141,6 @@ std::string SumOfProducts(std::string_view variables, const std::vector<TCube>& 
 // for a product without literals.
 std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& complement);
 
-// "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, in
-// Windows-1250, the nouns in the form their numbers take.
-std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
-
 // The lines that show the forms, each with its Polish label, in Windows-1250: the expression
 // (unless made from minterms), the minterms, the maxterms, the don't-care rows if any, the two
 // canonical forms and the two minimal ones (labelled as not proven minimal where they are

@@ -1,53 +1,6 @@
 #include "Run.h"
 
-#include "Encoding.h"
 #include "Expression.h"
-#include "Wording.h"
-
-std::string_view CheckErrorLine(TCheckCode checkCode) {
-    switch (checkCode) {
-    case TCheckCode::UnequalParentheses:
-        // "Nieprawidłowa liczba nawiasów otwierających i zamykająych": "zamykająych", one
-        // "c" short, is the line as users know it and scripts match it; keep it so.
-        return "Nieprawid\xB3owa liczba nawias\xF3w otwieraj\xB9"
-               "cych i zamykaj\xB9ych";
-    case TCheckCode::DoubledOperator:
-        return "Dwa operatory obok siebie!";
-    case TCheckCode::Acceptable:
-        break;
-    }
-    return {};
-}
-
-namespace {
-
-// "z M wierszy": the genitive after "z", "wiersza" after 1 alone.
-std::string RowsOfAll(std::size_t variableCount) {
-    return CountText(PowerOfTwoText(variableCount), "wiersza", "wierszy", "wierszy");
-}
-
-} // namespace
-
-std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount) {
-    switch (summary.End) {
-    case TTableEnd::TooLarge:
-        // "Za dużo zmiennych dla tabeli: 22 zmienne to 4194304 wiersze."
-        return "Za du\xBFo zmiennych dla tabeli: " +
-               CountText(variableCount, "zmienna", "zmienne", "zmiennych") + " to " +
-               CountText(PowerOfTwoText(variableCount), "wiersz", "wiersze", "wierszy") + ".";
-    case TTableEnd::OutOfMemory:
-        // "Zabrakło pamięci: tabela przerwana po N z M wierszy."
-        return "Zabrak\xB3o pami\xEA"
-               "ci: tabela przerwana po " +
-               std::to_string(summary.Rows) + " z " + RowsOfAll(variableCount) + ".";
-    case TTableEnd::Cancelled:
-        return "Analiza przerwana po " + std::to_string(summary.Rows) + " z " +
-               RowsOfAll(variableCount) + ".";
-    case TTableEnd::Complete:
-        break;
-    }
-    return {};
-}
 
 void TRunControls::AddLines(TRowBlock&& rows) {
     std::string scratch;

@@ -1,10 +1,11 @@
 // The truth-table run, the one piece that both front ends drive: the start (variable list,
 // check), the table made on worker threads and handed over in order, and the lines that end
-// a run early. Written against the five operations on the window's controls.
+// a run early (worded in Texts.h). Written against the five operations on the window's controls.
 #pragma once
 
 #include "Expression.h"
 #include "Table.h"
+#include "Texts.h"
 
 #include <atomic>
 #include <functional>
@@ -32,15 +33,6 @@ public:
     // AddLine each.
     virtual void AddLines(TRowBlock&& rows);
 };
-
-// Returns the line that reports a failed check (UnequalParentheses, DoubledOperator), in
-// Windows-1250; an empty text for Acceptable.
-std::string_view CheckErrorLine(TCheckCode checkCode);
-
-// The line that says why a table ended before its last row, in Windows-1250: refused as too
-// large ("Za dużo zmiennych dla tabeli: ..."), out of memory, or cancelled after so many of
-// so many rows; an empty text for a complete table.
-std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount);
 
 // What a run needs for its table once the input has passed the check.
 struct TTableJob {

@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "Road.h"
 #include "Run.h"
+#include "Texts.h"
 #include "Wording.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@ namespace {
 // table shows it; or, as JSON, one object with the same. False once a write has failed.
 bool WriteRoad(const std::string& expression, const std::string& variables,
                const std::string& digits, bool json, TOutput& output) {
-    static constexpr std::array<std::string_view, 9> StageNames{"",
-                                                                "negacja ~0",
-                                                                "negacja ~1",
-                                                                "koniunkcja przez zestawienie",
-                                                                "koniunkcja *",
-                                                                "alternatywa +",
-                                                                "alternatywa wykluczająca ^",
-                                                                "implikacja >",
-                                                                "równoważność ="};
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -65,23 +57,9 @@ bool WriteRoad(const std::string& expression, const std::string& variables,
             }
             out += ",\"text\":" + JsonString(utf8(step.Text)) + "}";
         } else {
-            switch (step.Kind) {
-            case TStepKind::Rule:
-                out += "etap " + std::to_string(step.Stage) + " (" +
-                       std::string(StageNames[static_cast<std::size_t>(step.Stage)]) + "), „" +
-                       std::string(step.Pattern) + "” → „" + std::string(step.Replacement) +
-                       "”, pozycja " + position + ": ";
-                break;
-            case TStepKind::Group:
-                out += "grupa w miejsce nawiasów, pozycja " + position + ": ";
-                break;
-            case TStepKind::Marker:
-                out += "znacznik ? w miejsce " +
-                       CountText(step.Length, "znaku", "znaków", "znaków") + ", pozycja " +
-                       position + ": ";
-                break;
-            }
-            out += utf8(step.Text) + "\n";
+            encoder.Append(out, StepHead(step));
+            encoder.Append(out, step.Text);
+            out += '\n';
         }
         first = false;
         // A long road goes out as it is made.

@@ -1547,9 +1547,9 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
     const TRunCase cases[] = {
         {{"--steps", "00", "~~a>b"},
          "~~0>0\n"
-         "etap 1 (negacja ~0), „~0” → „1”, pozycja 1: ~1>0\n"
-         "etap 2 (negacja ~1), „~1” → „0”, pozycja 0: 0>0\n"
-         "etap 7 (implikacja >), „0>0” → „1”, pozycja 0: 1\n"
+         "etap 1 (~0): „~0” zastąpione przez „1” od pozycji 1: ~1>0\n"
+         "etap 2 (~1): „~1” zastąpione przez „0” od pozycji 0: 0>0\n"
+         "etap 7 (>): „0>0” zastąpione przez „1” od pozycji 0: 1\n"
          "00 || 1\n",
          "",
          0},
@@ -1561,12 +1561,12 @@ TEST(Cli, StepsShowTheRoadOfOneRow) {
          "],\"result\":\"?\"}\n",
          "",
          0},
-        // "w miejsce" takes the genitive: "2 znaków", as "5 znaków".
+        // The window's steps say the same, in the same words.
         {{"--steps", "10", "(a?)+b"},
          "(1?)+0\n"
-         "znacznik ? w miejsce 2 znaków, pozycja 1: (?)+0\n"
-         "grupa w miejsce nawiasów, pozycja 0: ?+0\n"
-         "znacznik ? w miejsce 3 znaków, pozycja 0: ?\n"
+         "znacznik „?” od pozycji 1: (?)+0\n"
+         "grupa od pozycji 0 zastąpiona wynikiem: ?+0\n"
+         "znacznik „?” od pozycji 0: ?\n"
          "10 || ?\n",
          "",
          0},

@@ -19,6 +19,13 @@ TEST(Encoding, PolishLettersRoundTrip) {
     EXPECT_EQ(Utf8FromWindows1250(conversion.Text), polish);
 }
 
+TEST(Encoding, LiteralsConvertedWhileCompilingMatchTheConversionAtRunTime) {
+    // Both ends of the table's range, every Polish letter and the quotes the lines use.
+    EXPECT_EQ(std::string(AsWindows1250<"€ ąćęłńóśźżĄĆĘŁŃÓŚŹŻ „x…” ˙">),
+              Windows1250FromUtf8("€ ąćęłńóśźżĄĆĘŁŃÓŚŹŻ „x…” ˙").Text);
+    EXPECT_EQ(std::string(AsWindows1250<"">), "");
+}
+
 TEST(Encoding, ErrorLinesAreTheWindows1250FormOfTheirPolishText) {
     EXPECT_EQ(Utf8FromWindows1250(CheckErrorLine(TCheckCode::UnequalParentheses)),
               "Nieprawidłowa liczba nawiasów otwierających i zamykająych");

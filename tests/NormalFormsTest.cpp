@@ -5,6 +5,7 @@
 #include "Evaluator.h"
 #include "Expression.h"
 #include "Table.h"
+#include "Texts.h"
 
 #include <gtest/gtest.h>
 

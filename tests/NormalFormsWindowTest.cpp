@@ -8,6 +8,7 @@
 #include "UMain.h"
 
 #include "Encoding.h"
+#include "Texts.h"
 
 #include <QApplication>
 #include <QClipboard>

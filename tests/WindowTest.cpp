@@ -886,7 +886,8 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         AnswerFileDialog(c.Target, 1);
         UseListMenu(SaveAsEntry);
         ASSERT_TRUE(WaitForSaveEnd(10000));
-        expected.push_back(SaveFailedLine(c.Target, QString::fromStdString(c.Cause)));
+        expected.push_back(
+            SaveFailedLine(FileNameForList(c.Target), Windows1250FromUtf8(c.Cause).Text));
         EXPECT_EQ(Lines(), expected);
         EXPECT_EQ(FilesIn(root), filesBefore);
     }
@@ -944,7 +945,7 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     ASSERT_TRUE(Window->IsSaving());
     ASSERT_EQ(Window->ListBox1->Items.Count(), table.size() + 1);
     EXPECT_EQ(Window->ListBox1->Items.LineText(table.size()),
-              SaveWhileSavingLine(root + "/stary.csv"));
+              SaveWhileSavingLine(FileNameForList(root + "/stary.csv")));
     QTest::keyClick(Window->ListBox1, Qt::Key_Escape);
     EXPECT_FALSE(Window->IsSaving());
     EXPECT_EQ(Window->ListBox1->Items.Count(), table.size() + 1) << "Esc on a save adds nothing";
@@ -1599,7 +1600,7 @@ TEST(WindowMessages, ReadAsWritten) {
         {SaveWhileRunningLine(), "Zapis niemożliwy: tabela jest jeszcze tworzona."},
         {SaveWhileSavingLine("/tmp/stary.csv"),
          "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
-        {SaveFailedLine("/tmp/t.csv", "brak miejsca na urządzeniu"),
+        {SaveFailedLine("/tmp/t.csv", Windows1250FromUtf8("brak miejsca na urządzeniu").Text),
          "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na urządzeniu."},
         {FormsCancelledLine(), "Tworzenie postaci przerwane."},
         {LeftOutLine(LeftOut(0, {}, 0, true)),

@@ -72,6 +72,7 @@ TEST(FileErrorText, NamesEachCauseInPolishAndAnyOtherByItsNumber) {
     // Each its own words.
     EXPECT_EQ(texts.size(), std::size(causes));
     EXPECT_EQ(FileErrorText(ENOSPC), "brak miejsca na urządzeniu");
+    EXPECT_EQ(FileErrorText(EDQUOT), "przekroczony przydział miejsca na urządzeniu");
     EXPECT_EQ(FileErrorText(EACCES), "brak uprawnień");
     EXPECT_EQ(FileErrorText(4000), "błąd systemu nr 4000");
     EXPECT_EQ(FileErrorText(0), "błąd systemu nr 0");

@@ -1,6 +1,7 @@
 #include "NormalFormsForm.h"
 
 #include "Messages.h"
+#include "Texts.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

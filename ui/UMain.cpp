@@ -490,7 +490,7 @@ void TForm1::SaveAs() {
         return;
     }
     if (SaveJob.Active) {
-        Say(SaveWhileSavingLine(SaveName));
+        Say(SaveWhileSavingLine(FileNameForList(SaveName)));
         return;
     }
     if (TableRows.empty()) {
@@ -535,7 +535,7 @@ void TForm1::FinishSave(std::uint64_t save, const TTableFileResult& result) {
     // The thread's last act was to post this.
     StopJob(SaveJob);
     if (!result.Failure.isEmpty()) {
-        Say(SaveFailedLine(SaveName, result.Failure));
+        Say(SaveFailedLine(FileNameForList(SaveName), Windows1250FromQString(result.Failure)));
     }
 }
 

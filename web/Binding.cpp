@@ -7,6 +7,7 @@
 #include "RowRoad.h"
 #include "Run.h"
 #include "Table.h"
+#include "Texts.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -197,6 +198,25 @@ int EndNumber(TTableEnd end) {
         break;
     }
     return 0;
+}
+
+// The forms' line for a stop, which the page adds itself: the worker that made them is gone.
+std::string FormsCancelledText() {
+    return Utf8(FormsCancelledLine());
+}
+
+// The page's own lines, worded as the window's.
+std::string PasteTooLongText(double length, double most) {
+    return Utf8(PasteTooLongLine(static_cast<std::size_t>(length), static_cast<std::size_t>(most)));
+}
+
+std::string SaveWhileRunningText() {
+    return Utf8(SaveWhileRunningLine());
+}
+
+// `fileName` is the page's own, of a name and an extension.
+std::string SaveWhileSavingText(const std::string& fileName) {
+    return Utf8(SaveWhileSavingLine(Windows1250(fileName)));
 }
 
 std::string EndLine(int end, double rows, double variableCount) {
@@ -524,6 +544,10 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("HighCharacters", &HighCharacters);
     emscripten::function("StartWebRun", &StartWebRun);
     emscripten::function("EndLine", &EndLine);
+    emscripten::function("FormsCancelledText", &FormsCancelledText);
+    emscripten::function("PasteTooLongText", &PasteTooLongText);
+    emscripten::function("SaveWhileRunningText", &SaveWhileRunningText);
+    emscripten::function("SaveWhileSavingText", &SaveWhileSavingText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
     emscripten::function("WebForms", &WebForms);

@@ -36,6 +36,8 @@ const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n
 // pattern of the others) and the formats of "Zapisz jako…".
 let allowedUnits = null;
 let formats = null;
+// The core's line for forms stopped by Esc.
+let formsCancelledLine = '';
 let coreReady;
 const whenCore = new Promise((resolve) => {
     coreReady = resolve;
@@ -96,7 +98,12 @@ function clearLines() {
 }
 
 function addLine(text) {
-    listPost({ op: 'addLine', text });
+    addLineFrom({ op: 'addLine', text });
+}
+
+// A line that the list worker's core words: `message` says which and with what.
+function addLineFrom(message) {
+    listPost(message);
     list.count++;
     scheduleDraw();
 }
@@ -166,9 +173,7 @@ function keepWindows1250(text, later) {
 }
 
 function addRefusedLine(text) {
-    listPost({ op: 'addRefusedLine', text });
-    list.count++;
-    scheduleDraw();
+    addLineFrom({ op: 'addRefusedLine', text });
 }
 
 // The edit boxes. A browser lays out the whole text of an input at every change, which for a
@@ -287,8 +292,7 @@ class TEdit {
         const [from, to] = this.selection();
         const length = this.text.length - (to - from) + kept.length;
         if (length > MaxLength) {
-            addLine('Wklejony tekst ma ' + length + ' znaków; pole mieści najwyżej ' + MaxLength +
-                '. Pole pozostało bez zmian.');
+            addLineFrom({ op: 'addPasteTooLongLine', length, most: MaxLength });
             return;
         }
         if (kept.length > 0 || from !== to) {
@@ -569,9 +573,7 @@ function receive(number, data) {
 
 // The line that says why a table stopped short: the core's, made where the list is.
 function addEndLine(end, rows) {
-    listPost({ op: 'addEndLine', end, rows, variableCount: run.variableCount });
-    list.count++;
-    scheduleDraw();
+    addLineFrom({ op: 'addEndLine', end, rows, variableCount: run.variableCount });
 }
 
 function endRun() {
@@ -858,6 +860,7 @@ listWorker.onmessage = (event) => {
             allowedUnits[point] = 1;
         }
         formats = data.formats;
+        formsCancelledLine = data.formsCancelled;
         // What was typed before the core was there is checked now.
         for (const field of Edits) {
             field.value = keepWindows1250(field.value);
@@ -1161,11 +1164,11 @@ function receivePiece(data) {
 
 function saveAs() {
     if (run.active) {
-        addLine('Zapis niemożliwy: tabela jest jeszcze tworzona.');
+        addLineFrom({ op: 'addSaveRefusedLine', name: null });
         return;
     }
     if (saveJob.active) {
-        addLine('Zapis niemożliwy: trwa zapis pliku „' + saveJob.name + '”.');
+        addLineFrom({ op: 'addSaveRefusedLine', name: saveJob.name });
         return;
     }
     if (list.tableRanges.length === 0) {
@@ -1304,7 +1307,7 @@ function formsEscape() {
     formsMaking = false;
     const item = document.createElement('li');
     item.setAttribute('role', 'option');
-    item.textContent = 'Tworzenie postaci przerwane.';
+    item.textContent = formsCancelledLine;
     $('FormsList').appendChild(item);
     $('FormsLabel').textContent = 'Przerwano.';
 }

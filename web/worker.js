@@ -20,7 +20,12 @@ createCore().then((module) => {
         const number = core.FormatNumber(name);
         formats[name] = { number, extension: core.FormatExtension(number) };
     }
-    self.postMessage({ op: 'hello', high: core.HighCharacters(), formats });
+    self.postMessage({
+        op: 'hello',
+        high: core.HighCharacters(),
+        formats,
+        formsCancelled: core.FormsCancelledText(),
+    });
     for (const data of pending.splice(0)) {
         handle(data);
     }
@@ -72,6 +77,13 @@ function handle(data) {
         break;
     case 'addLine':
         list.AddLine(data.text);
+        break;
+    case 'addPasteTooLongLine':
+        list.AddLine(core.PasteTooLongText(data.length, data.most));
+        break;
+    case 'addSaveRefusedLine':
+        list.AddLine(data.name === null ? core.SaveWhileRunningText()
+            : core.SaveWhileSavingText(data.name));
         break;
     case 'block':
         if (full) {

@@ -1,0 +1,127 @@
+// The Polish lines and labels that the lists show, each written here once as UTF-8 and held
+// in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's, the
+// road's, the forms' and the window's own. The front ends take them from here, the command
+// line converting them back on the way out; its own messages, for a terminal alone, are its
+// own. Texts given to these functions (digits, values, names) are Windows-1250 too. The causes
+// of a failed file operation are FileError's, in UTF-8, as the command line writes them
+// beside names that Windows-1250 may not hold.
+#pragma once
+
+#include "Encoding.h"
+#include "Expression.h"
+#include "Road.h"
+#include "Table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The line that reports a failed check (UnequalParentheses, DoubledOperator); an empty text
+// for Acceptable. "zamykająych", one "c" short, is the line as users know it and scripts
+// match it.
+std::string_view CheckErrorLine(TCheckCode checkCode);
+
+// The line that says why a table ended before its last row: refused as too large ("Za dużo
+// zmiennych dla tabeli: 22 zmienne to 4194304 wiersze."), out of memory, or cancelled after
+// so many of so many rows; an empty text for a complete table.
+std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount);
+
+// One step of a road, with the whole text after it: "etap 1 (~0): „~0” zastąpione przez „1”
+// od pozycji 1: ~1>0", "grupa od pozycji 3 zastąpiona wynikiem: ...", "znacznik „?” od
+// pozycji 0: ?". The stage is named by the operator it resolves.
+std::string StepLine(const TStep& step);
+
+// StepLine up to the text, ": " included, for a writer that takes the text as it is.
+std::string StepHead(const TStep& step);
+
+// "dalsze kroki nie są pokazane (liczba pokazanych kroków: N); wynik: R": a road shown
+// only as far as its first `shown` steps.
+std::string RoadCutLine(std::size_t shown, std::string_view result);
+
+// "Tworzenie postaci przerwane.": the forms stopped by a cancel.
+std::string FormsCancelledLine();
+
+// "Zabrakło pamięci na postaci."
+std::string FormsOutOfMemoryLine();
+
+// "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze).", with
+// the limit `most`.
+std::string TooManyFormsVariablesLine(std::size_t variableCount, std::size_t most);
+
+// "Za dużo wartości: 2 wyrażenia po 4 wiersze; postaci tworzy się dla najwyżej L wartości
+// wszystkich kolumn razem.", with "po 1 wierszu", "5 wyrażeń".
+std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows, std::uint64_t most);
+
+// "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej M MB.", N rounded up.
+std::string FormsTextTooLongLine(std::uint64_t textBytes, std::uint64_t mostBytes);
+
+// "Brak postaci: wynik wiersza 01 to „0*b”, nie 0 ani 1." ("jedynego wiersza" for the one
+// row over no variables).
+std::string NotBinaryLine(std::string_view digits, std::string_view value);
+
+// "Brak postaci: zmienne „aa” nie są różnymi literami, którymi wzór mógłby je nazwać."
+std::string UnnamedVariablesLine(std::string_view variables);
+
+// A row list's faults: "Lista wierszy: na pozycji 3 jest „x”, a nie numer wiersza." (at the
+// end: "na pozycji 3 brak numeru wiersza."), position `at` counted from 0; "Lista wierszy:
+// wiersza 9 nie ma; wiersze są numerowane od 0 do 7." (`tooFar`: "wiersza tak dalekiego");
+// "Lista wierszy: zakres 15-12 biegnie wstecz.".
+std::string RowListNotNumberLine(std::string_view text, std::size_t at);
+std::string RowListPastEndLine(std::uint64_t row, bool tooFar, std::uint64_t rowCount);
+std::string RowListBackwardsLine(std::uint64_t first, std::uint64_t last);
+
+// "Wiersze obojętne: " and the line that says why an expression gives no don't-care rows;
+// "Wiersze obojętne: wyrażenie ma być jedno, bez „;”." for several.
+std::string DontCaresLine(std::string_view why);
+std::string DontCaresOneExpressionLine();
+
+// The forms' labels, each followed by the form.
+inline constexpr const char* ExpressionLabel = AsWindows1250<"Wyrażenie: ">;
+inline constexpr const char* MintermsLabel = AsWindows1250<"Mintermy: ">;
+inline constexpr const char* MaxtermsLabel = AsWindows1250<"Makstermy: ">;
+inline constexpr const char* DontCaresLabel = AsWindows1250<"Obojętne: ">;
+inline constexpr const char* CanonicalSumLabel = AsWindows1250<"Kanoniczna postać alternatywna: ">;
+inline constexpr const char* CanonicalProductLabel =
+    AsWindows1250<"Kanoniczna postać koniunkcyjna: ">;
+// "brak": an empty list of rows.
+inline constexpr const char* NoRows = AsWindows1250<"brak">;
+
+// "Minimalna postać alternatywna", or "Uproszczona postać alternatywna (minimalności nie
+// udowodniono; SIZE)" where not `proven`; "koniunkcyjna" with `product`; `size`, if not
+// empty, in the parentheses; then ": ".
+std::string MinimalFormLabel(bool proven, bool product, std::string_view size);
+
+// "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, the nouns
+// in the form their numbers take.
+std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
+
+// "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian." ("N znaki"
+// after 2, 3, 4, 22, ...): a paste refused whole, that would have made a field of at most
+// `most` characters `length` characters long.
+std::string PasteTooLongLine(std::size_t length, std::size_t most);
+
+// One line for what typing or a paste left out of a field of at most `most` characters,
+// whatever of these it was: "Pole jest pełne: …" for typing into a `full` field; "Pominięto
+// N znaków, których nie ma w Windows-1250: U+4E2D, U+1F600." for `unheld` characters, named
+// by the first `kinds` of them ("i inne" after them with `moreKinds`: the list cannot show
+// them); "Pominięto N znaków po końcu wiersza." for the rest of a paste (the noun after the
+// number as Polish puts it: "1 znak, którego", "2 znaki, których"). Both omissions make one
+// sentence.
+std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
+                        const std::vector<char32_t>& kinds, bool moreKinds,
+                        std::size_t afterLineBreak);
+
+// "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
+// before taking the memory.
+std::string CopyRefusedLine(std::uint64_t lines);
+
+// "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.
+std::string SaveWhileRunningLine();
+
+// "Zapis niemożliwy: trwa zapis pliku „NAZWA”.": saving while another save goes on.
+std::string SaveWhileSavingLine(std::string_view fileName);
+
+// "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
+std::string SaveFailedLine(std::string_view fileName, std::string_view cause);

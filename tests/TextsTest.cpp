@@ -1,0 +1,37 @@
+// The catalogue's lines that no test of their callers spells out, read as written: each is
+// held in Windows-1250 and reads back as its Polish text.
+#include "Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+TEST(Texts, ReadAsWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {FormsCancelledLine(), "Tworzenie postaci przerwane."},
+        {FormsOutOfMemoryLine(), "Zabrakło pamięci na postaci."},
+        // Rounded up to whole megabytes.
+        {FormsTextTooLongLine((std::uint64_t{300} << 20) + 1, std::uint64_t{256} << 20),
+         "Postaci kanoniczne zajęłyby 301 MB; mieści się najwyżej 256 MB."},
+        {TooManyFormsVariablesLine(21, 20),
+         "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 wiersze)."},
+        {TooManyFormsValuesLine(5, 1, 16),
+         "Za dużo wartości: 5 wyrażeń po 1 wierszu; postaci tworzy się dla najwyżej 16 "
+         "wartości wszystkich kolumn razem."},
+        {UnnamedVariablesLine("aa"),
+         "Brak postaci: zmienne „aa” nie są różnymi literami, którymi wzór mógłby je nazwać."},
+        {NotBinaryLine("", "?"), "Brak postaci: wynik jedynego wiersza to „?”, nie 0 ani 1."},
+        {DontCaresOneExpressionLine(), "Wiersze obojętne: wyrażenie ma być jedno, bez „;”."},
+        {MinimalFormLabel(false, true, FormSize(2, 4, true)),
+         "Uproszczona postać koniunkcyjna (minimalności nie udowodniono; 2 sumy, 4 literały): "},
+        {MinimalFormLabel(true, false, ""), "Minimalna postać alternatywna: "},
+        {std::string(ExpressionLabel) + DontCaresLabel + CanonicalSumLabel,
+         "Wyrażenie: Obojętne: Kanoniczna postać alternatywna: "},
+    };
+    for (const auto& [line, polish] : cases) {
+        SCOPED_TRACE(polish);
+        const TConversion expected = Windows1250FromUtf8(polish);
+        ASSERT_TRUE(expected.Ok);
+        EXPECT_EQ(line, expected.Text);
+    }
+}
