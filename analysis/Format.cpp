@@ -447,22 +447,24 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         out.resize(static_cast<std::size_t>(p - out.data()));
         return;
     }
-    // Escaping can make a row many times its line: room for it all at once, so that a long
-    // row is never held twice while its text grows.
-    std::size_t length = open.size() + close.size() + (n + PartCount - 1) * separator.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        length += CellLength(combination.substr(i, 1));
-    }
-    if (split) {
-        for (std::size_t start = 0; start <= result.size();) {
-            const std::size_t end = std::min(result.find(';', start), result.size());
-            length += CellLength(result.substr(start, end - start));
-            start = end + 1;
+    // Escaping can make a row many times its line: a long one gets room for it all at once,
+    // so that it is never held twice while its text grows.
+    if (line.size() >= SpillPiece) {
+        std::size_t length = open.size() + close.size() + (n + PartCount - 1) * separator.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            length += CellLength(combination.substr(i, 1));
         }
-    } else {
-        length += PartCount * CellLength(result);
+        if (split) {
+            for (std::size_t start = 0; start <= result.size();) {
+                const std::size_t end = std::min(result.find(';', start), result.size());
+                length += CellLength(result.substr(start, end - start));
+                start = end + 1;
+            }
+        } else {
+            length += PartCount * CellLength(result);
+        }
+        out.reserve(out.size() + length);
     }
-    out.reserve(out.size() + length);
     out += open;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0) {
