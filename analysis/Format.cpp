@@ -222,11 +222,37 @@ bool TTableWriter::Wrapped(std::string_view text) const {
 }
 
 void TTableWriter::Escape(std::string_view text, std::string& out) const {
+    // A piece at a time: a cell may be as long as the expression, and its UTF-8 need not be
+    // held whole beside its escaped form.
     std::string utf8;
-    Encoder.Append(utf8, text);
-    for (char c : utf8) {
-        Escape(c, out);
+    for (std::size_t at = 0; at < text.size(); at += SpillPiece) {
+        utf8.clear();
+        Encoder.Append(utf8, text.substr(at, SpillPiece));
+        for (char c : utf8) {
+            Escape(c, out);
+        }
     }
+}
+
+std::size_t TTableWriter::CellLength(std::string_view text) const {
+    std::size_t length = 2 * Rules.Quote.size();
+    if (Plain(text)) {
+        return length + text.size();
+    }
+    if (Wrapped(text)) {
+        length += 2 * Rules.Wrap.size();
+    }
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            length += Encoder.Utf8Length(std::string_view(&c, 1));
+        } else if (!EscapeOf[byte].empty()) {
+            length += EscapeOf[byte].size();
+        } else {
+            length += Rules.EscapeControls && byte < 0x20 ? 6 : 1;
+        }
+    }
+    return length;
 }
 
 void TTableWriter::Escape(char c, std::string& out) const {
@@ -420,6 +446,24 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         put(close);
         out.resize(static_cast<std::size_t>(p - out.data()));
         return;
+    }
+    // Escaping can make a row many times its line: a long one gets room for it all at once,
+    // so that it is never held twice while its text grows.
+    if (line.size() >= SpillPiece) {
+        std::size_t length = open.size() + close.size() + (n + PartCount - 1) * separator.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            length += CellLength(combination.substr(i, 1));
+        }
+        if (split) {
+            for (std::size_t start = 0; start <= result.size();) {
+                const std::size_t end = std::min(result.find(';', start), result.size());
+                length += CellLength(result.substr(start, end - start));
+                start = end + 1;
+            }
+        } else {
+            length += PartCount * CellLength(result);
+        }
+        out.reserve(out.size() + length);
     }
     out += open;
     for (std::size_t i = 0; i < n; ++i) {

@@ -131,6 +131,8 @@ private:
     // Whether the text's cell goes between the format's Wraps.
     bool Wrapped(std::string_view text) const;
     void Cell(std::string_view text, std::string& out) const;
+    // The bytes that Cell appends for the text.
+    std::size_t CellLength(std::string_view text) const;
     // Appends one character of a cell's UTF-8 as the format escapes it.
     void Escape(char c, std::string& out) const;
     // Appends a cell's text, converted and escaped, without its quotes or wraps.

@@ -2,8 +2,8 @@
 // analizator-cli for the benchmark expression over 24 variables, one thread, the function
 // written out by hand. bench/compiled.sh checks that its output is the program's, byte for
 // byte.
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 int main() {

@@ -111,21 +111,21 @@ private:
     std::thread Keyboard;
 };
 
-void Wait(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
+// Handles events until `done` or the time is up, asleep between them as the window's own loop
+// is: a loop that polls would take a core from the threads whose work is measured.
 template <typename TCondition> bool WaitFor(TCondition done, int milliseconds) {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick;
+    tick.start(5);
     while (!done() && clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return done();
+}
+
+void Wait(int milliseconds) {
+    WaitFor([] { return false; }, milliseconds);
 }
 
 void PrintKeys(const char* what, std::pair<double, std::size_t> keys) {

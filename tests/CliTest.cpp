@@ -775,6 +775,38 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CliLongExpression, testing::ValuesIn(LongExpres
                              return std::string(info.param.Name);
                          });
 
+// A row that LaTeX escapes to sixteen times its length, sixteen of them, taken within a
+// gigabyte: the escaped row is held once, as the estimate counts it, not grown into twice
+// its size while the table runs. Its 9 GB go to /dev/null.
+TEST(CliMemory, RowsEscapedManyTimesTheirLengthFitTheEstimate) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#endif
+#endif
+    TSpawnOptions options;
+    options.Prepare = LimitToAGigabyte;
+    options.Input = "abcd";
+    options.Input.append(std::size_t{34} << 20, '\\');
+    options.Input += '\n';
+    options.Stdout = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(options.Stdout, 0) << std::strerror(errno);
+    TChild child = Spawn({"--format", "latex", "-"}, options);
+    close(options.Stdout);
+    ASSERT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+    ASSERT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+    TProcessResult result = Collect(child, seconds(240));
+    ASSERT_FALSE(result.TimedOut);
+    ASSERT_EQ(result.Signal, 0) << "ended by signal " << result.Signal;
+    if (result.Status == 4 && result.Err.starts_with(MemoryRefusal)) {
+        return;
+    }
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+}
+
 namespace {
 
 // A fresh directory under /tmp, removed with all it holds.

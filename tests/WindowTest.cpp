@@ -2,6 +2,7 @@
 // platform.
 #include "UMain.h"
 
+#include "Clipboard.h"
 #include "Encoding.h"
 #include "Evaluator.h"
 #include "Expression.h"
@@ -12,6 +13,7 @@
 #include "RuleEvaluator.h"
 #include "Run.h"
 #include "Steps.h"
+#include "Table.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1582,6 +1584,48 @@ TEST(ListItems, ClipboardTextOfASnapshot) {
     TClipboardText refused = MakeClipboardText(snapshot, ranges, 12, nullptr, nullptr);
     EXPECT_TRUE(refused.Refused);
     EXPECT_TRUE(refused.Utf8.isEmpty());
+}
+
+TEST(ListItems, ClipboardTextOfRowsHeldAsBitsBesideStoredLines) {
+    // Rows held as bits, over 2^17 rows and several runs of the copy, between stored lines
+    // with letters that UTF-8 makes longer.
+    TListItems items(nullptr);
+    items.Add("\xB3\xF3");
+    TTableOptions options;
+    options.Bits = true;
+    ProduceTable("(a+b)c;d^e fghijklmnopq", "abcdefghijklmnopq", options,
+                 [&](TRowBlock&& block) { items.AddBlock(std::move(block)); });
+    items.Add("\xBC");
+    TListSnapshot snapshot = items.Snapshot();
+    ASSERT_EQ(snapshot.Count(), (std::size_t{1} << 17) + 2);
+    bool bits = false;
+    snapshot.ForEachBlock(1, 1, [&](const TRowBlock& rows, std::size_t, std::size_t) {
+        bits = rows.Bits() != nullptr;
+        return true;
+    });
+    ASSERT_TRUE(bits) << "the table is held as bits";
+    const std::vector<std::vector<TLineRange>> cases{
+        {{0, snapshot.Count() - 1}}, {{5, 70000}, {100000, 100000}}, {{0, 0}, {130000, 131073}}};
+    const TUtf8Encoder encoder;
+    for (const std::vector<TLineRange>& ranges : cases) {
+        SCOPED_TRACE(std::to_string(ranges.front().First) + " to " +
+                     std::to_string(ranges.back().Last));
+        std::string expected, scratch;
+        for (const TLineRange& range : ranges) {
+            for (std::size_t i = range.First; i <= range.Last; ++i) {
+                encoder.Append(expected, snapshot.Line(i, scratch));
+                expected += '\n';
+            }
+        }
+        expected.pop_back();
+        const TClipboardText text =
+            MakeClipboardText(snapshot, ranges, expected.size(), nullptr, nullptr);
+        EXPECT_FALSE(text.Refused);
+        EXPECT_TRUE(text.Utf8.toStdString() == expected) << "the copy differs from its lines";
+        EXPECT_TRUE(
+            MakeClipboardText(snapshot, ranges, expected.size() - 1, nullptr, nullptr).Refused)
+            << "one byte less than the text";
+    }
 }
 
 TEST(WindowMessages, ReadAsWritten) {

@@ -1,13 +1,18 @@
 #include "Clipboard.h"
 
+#include "CompiledTable.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -15,6 +20,51 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+// Rows held as bits are made into text a run of about this many bytes at a time.
+constexpr std::size_t RunBytes = std::size_t{1} << 20;
+
+// Whether the lines of a block are ASCII whatever their digits: a compiled table's always
+// are, so their UTF-8 is as long as they are, known without making them.
+bool AsciiBits(const TRowBlock& rows) {
+    return rows.Bits() != nullptr && IsAscii(rows.Bits()->Table->ResultLayout());
+}
+
+// Hands lines `from` to `to` of a block to `span` as text, each followed by '\n': stored
+// lines whole, rows held as bits made in runs in `made`.
+bool ForEachRun(const TRowBlock& rows, std::size_t from, std::size_t to, std::string& made,
+                const std::function<bool(std::string_view bytes, std::size_t lines)>& span) {
+    if (rows.Bits() == nullptr) {
+        return span(rows.StoredLines(from, to), to - from + 1);
+    }
+    const std::size_t runLines = std::max<std::size_t>(1, RunBytes / (rows.LineLength(0) + 1));
+    for (std::size_t first = from; first <= to; first += runLines) {
+        const std::size_t last = std::min(to, first + runLines - 1);
+        made.clear();
+        rows.AppendLines(first, last, made);
+        if (!span(made, last - first + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lets the kernel back a text of hundreds of megabytes with large pages where it can: its
+// first writes then fault a few hundred times, not a page of 4 KB at a time.
+void PreferLargePages([[maybe_unused]] QByteArray& text) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(text.data()) + Large - 1) / Large * Large;
+    const auto end = reinterpret_cast<std::uintptr_t>(text.data() + text.size()) / Large * Large;
+    if (from < end) {
+        ::madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+    }
+#endif
+}
+
+} // namespace
 
 TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
                                  const std::vector<TLineRange>& ranges, std::uint64_t memoryLimit,
@@ -25,14 +75,22 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
     // Whole runs of lines at a time: the list keeps them with their '\n' already, which is
     // what joins the lines of the copy.
     const TUtf8Encoder encoder;
+    std::string made;
     std::uint64_t bytes = 0;
     for (const TLineRange& range : ranges) {
-        bool whole = snapshot.ForEachSpan(range.First, std::min(range.Last, snapshot.Count() - 1),
-                                          [&](std::string_view span, std::size_t lines) {
-                                              bytes += encoder.Utf8Length(span);
-                                              text.Lines += lines;
-                                              return !cancelled();
-                                          });
+        const bool whole = snapshot.ForEachBlock(
+            range.First, std::min(range.Last, snapshot.Count() - 1),
+            [&](const TRowBlock& rows, std::size_t from, std::size_t to) {
+                text.Lines += to - from + 1;
+                if (AsciiBits(rows)) {
+                    bytes += rows.LinesBytes(from, to);
+                    return !cancelled();
+                }
+                return ForEachRun(rows, from, to, made, [&](std::string_view span, std::size_t) {
+                    bytes += encoder.Utf8Length(span);
+                    return !cancelled();
+                });
+            });
         if (!whole) {
             text.Cancelled = true;
             return text;
@@ -51,23 +109,29 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
         text.Refused = true;
         return text;
     }
+    PreferLargePages(text.Utf8);
     char* out = text.Utf8.data();
     std::uint64_t done = 0;
     for (const TLineRange& range : ranges) {
-        bool whole = snapshot.ForEachSpan(range.First, std::min(range.Last, snapshot.Count() - 1),
-                                          [&](std::string_view span, std::size_t lines) {
-                                              if (encoder.Utf8Length(span) == span.size()) {
-                                                  std::memcpy(out, span.data(), span.size());
-                                                  out += span.size();
-                                              } else {
-                                                  out = encoder.Write(out, span);
-                                              }
-                                              done += lines;
-                                              if (progress != nullptr) {
-                                                  progress->store(done, std::memory_order_relaxed);
-                                              }
-                                              return !cancelled();
-                                          });
+        const bool whole = snapshot.ForEachBlock(
+            range.First, std::min(range.Last, snapshot.Count() - 1),
+            [&](const TRowBlock& rows, std::size_t from, std::size_t to) {
+                const bool ascii = AsciiBits(rows);
+                return ForEachRun(rows, from, to, made,
+                                  [&](std::string_view span, std::size_t lines) {
+                                      if (ascii || encoder.Utf8Length(span) == span.size()) {
+                                          std::memcpy(out, span.data(), span.size());
+                                          out += span.size();
+                                      } else {
+                                          out = encoder.Write(out, span);
+                                      }
+                                      done += lines;
+                                      if (progress != nullptr) {
+                                          progress->store(done, std::memory_order_relaxed);
+                                      }
+                                      return !cancelled();
+                                  });
+            });
         if (!whole) {
             text.Utf8.clear();
             text.Cancelled = true;
