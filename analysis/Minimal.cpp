@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <queue>
 #include <tuple>
 
@@ -1057,8 +1058,8 @@ TStep ExpandCover(std::size_t n, const std::vector<bool>& on, const std::vector<
     return TStep::Done;
 }
 
-// A greedy cover without the prime implicants: every row of 1 grown into a prime implicant
-// (its variables dropped first to last, and last to first), then again and again the one
+// A greedy cover without the prime implicants: the rows of 1 grown into prime implicants
+// (their variables dropped first to last, and last to first), then again and again the one
 // holding most rows not yet held, of equals the one with fewest literals, and the redundant
 // ones dropped. Better than growing only the rows not yet held, which takes whatever prime
 // the first such row reaches; the cover the heuristic is never larger than. OverBudget when
@@ -1080,15 +1081,22 @@ TStep GreedyGrownCover(std::size_t n, const std::vector<bool>& on, const std::ve
     const std::vector<std::size_t> downward(upward.rbegin(), upward.rend());
     std::vector<TCube> cubes;
     cubes.reserve(ones * 2);
-    for (std::uint32_t row = 0; row < on.size(); ++row) {
-        if (!on[row]) {
-            continue;
+    // Each order grows only the rows its own cubes do not hold yet: growing every row costs
+    // as much again for each row a large prime holds.
+    std::vector<bool> grown(on.size());
+    for (const std::vector<std::size_t>* order :
+         std::initializer_list<const std::vector<std::size_t>*>{&upward, &downward}) {
+        std::fill(grown.begin(), grown.end(), false);
+        for (std::uint32_t row = 0; row < on.size(); ++row) {
+            if (!on[row] || grown[row]) {
+                continue;
+            }
+            if ((row & 1023) == 0 && budget.Cancelled()) {
+                return TStep::Cancelled;
+            }
+            cubes.push_back(Expand({row, 0}, *order, care));
+            ForEachRow(cubes.back(), [&](std::uint32_t r) { grown[r] = true; });
         }
-        if ((row & 1023) == 0 && budget.Cancelled()) {
-            return TStep::Cancelled;
-        }
-        cubes.push_back(Expand({row, 0}, upward, care));
-        cubes.push_back(Expand({row, 0}, downward, care));
     }
     std::sort(cubes.begin(), cubes.end(), [](const TCube& a, const TCube& b) {
         return std::tie(a.Free, a.Value) < std::tie(b.Free, b.Value);

@@ -651,8 +651,9 @@ TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
 }
 
 // Columns too large for the exact search within its bound (one step) get the heuristic
-// cover, which must hold its own against a plain greedy cover of the same column: growing
-// only the rows not yet held, the first cover it had, came out a tenth larger.
+// cover, which must hold its own against a plain greedy cover of the same column (every row
+// of 1 grown both ways, more candidates than the heuristic grows): the cover it had before,
+// each row not yet held grown one way, came out 8 to 19 % larger.
 TEST(Minimal, HeuristicCoverIsNoLargerThanAPlainGreedyOne) {
     struct TColumn {
         std::size_t Variables;
