@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <queue>
 #include <tuple>
 
@@ -1057,6 +1058,86 @@ TStep ExpandCover(std::size_t n, const std::vector<bool>& on, const std::vector<
     return TStep::Done;
 }
 
+// A greedy cover without the prime implicants: the rows of 1 grown into prime implicants
+// (their variables dropped first to last, and last to first), then again and again the one
+// holding most rows not yet held, of equals the one with fewest literals, and the redundant
+// ones dropped. Better than growing only the rows not yet held, which takes whatever prime
+// the first such row reaches; the cover the heuristic is never larger than. OverBudget when
+// its candidates would not fit in the memory bound.
+TStep GreedyGrownCover(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
+                       TBudget& budget, std::vector<TCube>& products) {
+    std::uint64_t ones = 0;
+    for (std::size_t row = 0; row < on.size(); ++row) {
+        ones += on[row] ? 1 : 0;
+    }
+    // Two cubes a row, each with its gain and an entry of the queue.
+    if (!budget.Fits(ones * 2 * (sizeof(TCube) + sizeof(std::uint32_t) + 16) + on.size() / 8)) {
+        return TStep::OverBudget;
+    }
+    std::vector<std::size_t> upward(n);
+    for (std::size_t b = 0; b < n; ++b) {
+        upward[b] = b;
+    }
+    const std::vector<std::size_t> downward(upward.rbegin(), upward.rend());
+    std::vector<TCube> cubes;
+    cubes.reserve(ones * 2);
+    // Each order grows only the rows its own cubes do not hold yet: growing every row costs
+    // as much again for each row a large prime holds.
+    std::vector<bool> grown(on.size());
+    for (const std::vector<std::size_t>* order :
+         std::initializer_list<const std::vector<std::size_t>*>{&upward, &downward}) {
+        std::fill(grown.begin(), grown.end(), false);
+        for (std::uint32_t row = 0; row < on.size(); ++row) {
+            if (!on[row] || grown[row]) {
+                continue;
+            }
+            if ((row & 1023) == 0 && budget.Cancelled()) {
+                return TStep::Cancelled;
+            }
+            cubes.push_back(Expand({row, 0}, *order, care));
+            ForEachRow(cubes.back(), [&](std::uint32_t r) { grown[r] = true; });
+        }
+    }
+    std::sort(cubes.begin(), cubes.end(), [](const TCube& a, const TCube& b) {
+        return std::tie(a.Free, a.Value) < std::tie(b.Free, b.Value);
+    });
+    cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
+    std::vector<bool> held(on.size(), false);
+    const auto fresh = [&](const TCube& cube) {
+        std::uint32_t count = 0;
+        ForEachRow(cube, [&](std::uint32_t row) { count += on[row] && !held[row] ? 1 : 0; });
+        return count;
+    };
+    using TEntry = std::tuple<std::uint32_t, int, std::uint32_t>;
+    std::priority_queue<TEntry> queue;
+    for (std::uint32_t c = 0; c < cubes.size(); ++c) {
+        queue.emplace(fresh(cubes[c]), -static_cast<int>(CubeLiterals(cubes[c], n)), c);
+    }
+    std::vector<TCube> chosen;
+    std::size_t steps = 0;
+    while (!queue.empty()) {
+        if ((++steps & 1023) == 0 && budget.Cancelled()) {
+            return TStep::Cancelled;
+        }
+        const auto [gain, literals, c] = queue.top();
+        queue.pop();
+        // A gain counted before later choices held some of its rows is counted again.
+        const std::uint32_t now = fresh(cubes[c]);
+        if (now != gain) {
+            if (now > 0) {
+                queue.emplace(now, literals, c);
+            }
+            continue;
+        }
+        chosen.push_back(cubes[c]);
+        ForEachRow(cubes[c], [&](std::uint32_t row) { held[row] = true; });
+    }
+    std::vector<std::uint32_t> count(on.size(), 0);
+    DropRedundant(chosen, n, count, [&on](std::uint32_t row) { return on[row] ? row : NoRow; });
+    products = std::move(chosen);
+    return TStep::Done;
+}
+
 // Rounds of reduce, expand and irredundant while the cover gets smaller and the time lasts:
 // each product shrinks to the smallest product holding the rows of 1 only it holds, then
 // grows again, first along the variables whose dropping reaches most rows that others hold,
@@ -1312,6 +1393,14 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
         if (result.Products.empty() &&
             ExpandCover(n, on, care, budget, result.Products) == TStep::Cancelled) {
             return cancelled();
+        }
+        std::vector<TCube> greedy;
+        const TStep greedyStep = GreedyGrownCover(n, on, care, budget, greedy);
+        if (greedyStep == TStep::Cancelled) {
+            return cancelled();
+        }
+        if (greedyStep == TStep::Done && CostOf(greedy, n) < CostOf(result.Products, n)) {
+            result.Products = std::move(greedy);
         }
         return unproven();
     };

@@ -55,7 +55,10 @@ enum class TMinimizeEnd {
     // Fewest products, and of those the fewest literals: the search ended.
     Proven,
     // A cover by prime implicants, none of them redundant, not proven minimal; never more
-    // products than the greedy cover of the same primes.
+    // products than the greedy cover of the same primes or, where the primes could not all
+    // be made, than the greedy cover of primes grown from the rows of 1 (each row not yet
+    // held by a prime grown so, its variables dropped first to last, and again last to
+    // first).
     Heuristic,
     Cancelled,
 };

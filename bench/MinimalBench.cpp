@@ -1,12 +1,15 @@
 // The minimiser alone on held-out random columns (half their rows 1) of 8 to 20 variables, on
 // the calling thread: for each column the minimal sum of products and, by the complement, the
 // minimal product of sums, each with its time, size and whether it is proven. One line per
-// form: "variables column form milliseconds terms literals proven"; then forms plainly
+// form: "variables column form milliseconds terms literals proven greedy-terms
+// greedy-literals", the last two a plain greedy cover of the same column from 12 variables up
+// ("- -" below); then forms plainly
 // minimal at 16 and 20 variables, their form named after the function; 300 8-variable columns
 // of densities 0.2 to 0.8 (spread-), a third with don't-cares, before them. Built against this
 // tree's analysis library and, by bench/minimal.sh, against the build before, whose
 // MinimizeSumOfProducts took the same arguments.
 #include "Minimal.h"
+#include "PlainGreedy.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,8 +40,21 @@ void Measure(std::size_t n, int k, const char* name, TValue&& value,
         for (const TCube& term : minimal.Products) {
             literals += CubeLiterals(term, n);
         }
-        std::printf("%zu %d %s%s %.1f %zu %zu %d\n", n, k, name, form, ms, minimal.Products.size(),
+        std::printf("%zu %d %s%s %.1f %zu %zu %d", n, k, name, form, ms, minimal.Products.size(),
                     literals, minimal.End == TMinimizeEnd::Proven ? 1 : 0);
+        if (n >= 12 && name[0] == '\0') {
+            std::vector<bool> on(values.size());
+            std::vector<bool> care(values.size());
+            for (std::size_t row = 0; row < values.size(); ++row) {
+                const bool free = !dontCare.empty() && dontCare[row];
+                on[row] = values[row] && !free;
+                care[row] = values[row] || free;
+            }
+            const auto [terms, greedyLiterals] = PlainGreedyCover(n, on, care);
+            std::printf(" %zu %zu\n", terms, greedyLiterals);
+        } else {
+            std::printf(" - -\n");
+        }
         std::fflush(stdout);
     }
 }

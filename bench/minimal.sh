@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The minimiser on held-out random columns of 8, 10, 12, 16 and 20 variables, one core, this
-# build against the build before (BASELINE_REF, by default the commit before the exact
-# minimiser, built here into a temporary directory unless BASELINE_BUILD names a build of its
-# analysis library): per size and form, the mean and worst time, how many are proven, and the
-# products (sums) and literals of all columns together; then the same for forms plainly
+# build against the build before (BASELINE_REF, by default the commit before the greedy floor
+# of the heuristic, built here into a temporary directory unless BASELINE_BUILD names a build
+# of its analysis library and BASELINE_SOURCE its tree): per size and form, the mean and worst
+# time, how many are proven, and the products (sums) and literals of all columns together;
+# from 12 variables up also both builds' products against a plain greedy cover of the same
+# columns (tests/PlainGreedy.h; no espresso-style minimiser is installed to compare with);
+# then the same for forms plainly
 # minimal (pairs-, pos-, mux-: a sum of pairs, a product of sums, a 16-way multiplexer),
 # which should be proven at any size; and 300 8-variable columns of densities 0.2 to 0.8, a
 # third with don't-cares (spread-). Needs the build (scripts/build.sh),
@@ -11,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-baseline_ref=${BASELINE_REF:-4d1e1e9}
+baseline_ref=${BASELINE_REF:-188aaa1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
 # shellcheck source=bench/cores.sh
@@ -30,7 +33,7 @@ if [[ -z $baseline ]]; then
     source_dir=$worktree
 fi
 source_dir=${BASELINE_SOURCE:-$source_dir}
-g++ -O2 -std=c++20 -I"$source_dir/analysis" -o "$work/minimal-before" bench/MinimalBench.cpp \
+g++ -O2 -std=c++20 -I"$source_dir/analysis" -Itests -o "$work/minimal-before" bench/MinimalBench.cpp \
     "$baseline/analysis/libanalysis.a"
 
 echo "== machine: one core (${usable_cores[0]}) of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
@@ -53,5 +56,19 @@ awk '
             printf "%-4s %-14s | %7.1f / %7.1f, %3d slow, %3d/%-3d, %6d terms %8d lit | %7.1f / %7.1f, %3d slow, %3d/%-3d, %6d terms %8d lit\n",
                 part[1], part[2], nt[key] / nc[key], nw[key], nover[key], np[key], nc[key], nterms[key], nlit[key],
                 ot[key] / nc[key], ow[key], oover[key], op[key], nc[key], oterms[key], olit[key]
+        }
+    }' "$work/new.txt" "$work/old.txt"
+echo
+echo "   (products from 12 variables up: this build, the build before, and a plain greedy cover)"
+printf '%-4s %-8s | %12s | %12s | %12s\n' vars form "this build" before greedy
+awk '
+    FNR == NR { if ($8 == "-") next; key = $1 " " $3; np[key] += $5; ng[key] += $8; order[++count] = key; next }
+    $8 != "-" { op[$1 " " $3] += $5 }
+    END {
+        for (i = 1; i <= count; ++i) {
+            key = order[i]; if (seen[key]++) continue
+            split(key, part, " ")
+            printf "%-4s %-8s | %12d | %12d | %12d (%+.1f %% against greedy, before %+.1f %%)\n", part[1], part[2],
+                np[key], op[key], ng[key], 100 * (np[key] / ng[key] - 1), 100 * (op[key] / ng[key] - 1)
         }
     }' "$work/new.txt" "$work/old.txt"

@@ -4,6 +4,7 @@
 
 #include "Evaluator.h"
 #include "Expression.h"
+#include "PlainGreedy.h"
 #include "Table.h"
 #include "Texts.h"
 
@@ -647,6 +648,51 @@ TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
                 EXPECT_EQ(CostOf(minimal.Products, c.Variables), complement ? c.Product : c.Sum);
             }
         }
+    }
+}
+
+// Columns too large for the exact search within its bound (one step) get the heuristic
+// cover, which must hold its own against a plain greedy cover of the same column (every row
+// of 1 grown both ways, more candidates than the heuristic grows): the cover it had before,
+// each row not yet held grown one way, came out 8 to 19 % larger.
+TEST(Minimal, HeuristicCoverIsNoLargerThanAPlainGreedyOne) {
+    struct TColumn {
+        std::size_t Variables;
+        double Ones;
+        double DontCares;
+    };
+    const TColumn columns[] = {{16, 0.5, 0}, {16, 0.3, 0.1}, {18, 0.6, 0.05}};
+    std::mt19937 random(11);
+    for (const TColumn& c : columns) {
+        SCOPED_TRACE(std::to_string(c.Variables) + " variables, ones " + std::to_string(c.Ones));
+        std::bernoulli_distribution one(c.Ones);
+        std::bernoulli_distribution free(c.DontCares);
+        std::vector<bool> column(std::size_t{1} << c.Variables);
+        std::vector<bool> dontCare(column.size());
+        std::vector<bool> on(column.size());
+        std::vector<bool> care(column.size());
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            column[row] = one(random);
+            dontCare[row] = free(random);
+            on[row] = column[row] && !dontCare[row];
+            care[row] = column[row] || dontCare[row];
+        }
+        TMinimizeOptions options;
+        options.ExactTime = std::chrono::milliseconds::max();
+        options.ExactSteps = 1;
+        const TMinimalSum minimal = MinimizeSumOfProducts(c.Variables, column, dontCare, options);
+        ASSERT_EQ(minimal.End, TMinimizeEnd::Heuristic);
+        // A cover of the column (PrimeCoverFault reads every row for every product: too slow
+        // here).
+        std::vector<bool> held(column.size(), false);
+        for (const TCube& product : minimal.Products) {
+            ASSERT_TRUE(PlainGreedy::InsideCare(product, care));
+            PlainGreedy::ForRowsOf(product, [&](std::uint32_t row) { held[row] = true; });
+        }
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            ASSERT_TRUE(held[row] || !on[row]) << "row " << row;
+        }
+        EXPECT_LE(minimal.Products.size(), PlainGreedyCover(c.Variables, on, care).first);
     }
 }
 
