@@ -258,7 +258,18 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
         // A few rows are cheaper to rewrite than a program is to compile.
         std::optional<TCompiledTable> compiled;
         if (rows >= CompiledRowsAtLeast) {
-            compiled = TCompiledTable::Compile(expression, variables);
+            compiled = TCompiledTable::CompileWithChoices(expression, variables);
+        }
+        if (compiled && !compiled->Choices().empty()) {
+            // Lines of a few widths: neither bits nor a format's template holds them.
+            TChoiceRows maker(std::move(*compiled), options.Cancel);
+            const std::uint64_t rowBytes = maker.RowWidth();
+            if (tooLarge(rowBytes, static_cast<long double>(rowBytes + sizeof(std::uint32_t)))) {
+                summary.End = TTableEnd::TooLarge;
+                return summary;
+            }
+            MakeRows(maker, rowBytes, options, deliver, summary);
+            return summary;
         }
         if (compiled) {
             const long double bitBytes = static_cast<long double>(compiled->DigitCount()) / 8;

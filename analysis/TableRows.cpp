@@ -383,3 +383,166 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
     }
     return true;
 }
+
+TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel)
+    : Table(std::move(table)), Cancel(cancel) {
+    SetBlockBits(BlockBits);
+    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
+    std::size_t count = 1;
+    for (const TCompiledTable::TChoice& choice : choices) {
+        ShapeStrides.push_back(count);
+        count *= choice.Texts.size();
+    }
+    const std::string& layout = Table.ResultLayout();
+    const std::vector<std::size_t>& places = Table.ResultDigitPlaces();
+    for (std::size_t s = 0; s < count; ++s) {
+        std::string line(Table.VariableCount(), '0');
+        line += RowSeparator;
+        const std::size_t head = line.size();
+        std::size_t from = 0;
+        std::size_t inserted = 0;
+        std::size_t d = 0;
+        // A choice stands before a digit at its own place: the digit of its piece.
+        auto digitsBefore = [&](std::size_t place, bool atPlace) {
+            for (; d < places.size() && (places[d] < place || (atPlace && places[d] == place));
+                 ++d) {
+                DigitPlaces.push_back(static_cast<std::uint32_t>(head + places[d] + inserted));
+            }
+        };
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            const TCompiledTable::TChoice& choice = choices[c];
+            digitsBefore(choice.Place, false);
+            line.append(layout, from, choice.Place - from);
+            const std::string& text = choice.Texts[s / ShapeStrides[c] % choice.Texts.size()];
+            line += text;
+            inserted += text.size();
+            from = choice.Place;
+        }
+        digitsBefore(layout.size(), true);
+        line.append(layout, from);
+        line += '\n';
+        LongestRow = std::max(LongestRow, line.size());
+        Lines.push_back(std::move(line));
+    }
+}
+
+std::uint64_t TChoiceRows::BlockCount() const {
+    std::size_t highBits = Table.VariableCount() - BlockBitCount;
+    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                          : std::uint64_t{1} << highBits;
+}
+
+bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch& scratch,
+                            std::size_t /*rowBytes*/) const {
+    // Lines are copied in pieces of this many bytes, past their end into the next line's room.
+    constexpr std::size_t Piece = 16;
+    const std::size_t low = BlockBitCount;
+    const std::size_t n = Table.VariableCount();
+    const std::size_t rows = std::size_t{1} << low;
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    scratch.Words.resize(Table.ScratchWords(words));
+    if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
+        return false;
+    }
+    const std::uint64_t first = low < 64 ? block << low : 0;
+    // Each shape's 64 lines of the word of rows last made in it: lines of one width, of which
+    // only the combination's digits past the sixth change between words, and seldom.
+    const std::size_t shapes = Lines.size();
+    scratch.Shapes.resize(shapes);
+    scratch.TileNumbers.assign(shapes, first);
+    std::array<const char*, TCompiledTable::MostShapes> tiles{};
+    std::array<std::uint32_t, TCompiledTable::MostShapes> widths{};
+    for (std::size_t s = 0; s < shapes; ++s) {
+        const std::string& line = Lines[s];
+        const std::size_t width = line.size();
+        std::string& tile = scratch.Shapes[s];
+        tile.resize(64 * width + Piece);
+        for (std::size_t j = 0; j < 64; ++j) {
+            char* row = tile.data() + j * width;
+            std::memcpy(row, line.data(), width);
+            for (std::size_t k = 0; k < n && k < 64; ++k) {
+                row[k] = ((first + j) >> k & 1) != 0 ? '1' : '0';
+            }
+        }
+        tiles[s] = tile.data();
+        widths[s] = static_cast<std::uint32_t>(width);
+    }
+    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
+    const std::uint64_t* values = scratch.Words.data();
+    const std::size_t digits = Table.DigitCount();
+    std::vector<std::uint64_t>& digitWords = scratch.DigitWords;
+    digitWords.resize(digits);
+    const std::uint32_t* digitPlaces = DigitPlaces.data();
+    std::string bytes(rows * LongestRow + Piece, '\0');
+    std::vector<std::uint32_t> ends(rows);
+    char* const start = bytes.data();
+    char* p = start;
+    std::uint32_t* end = ends.data();
+    std::array<std::uint8_t, 64> shapeOf{};
+    std::array<std::uint8_t, 64> keys{};
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+        const std::uint64_t number = first + w * 64;
+        shapeOf.fill(0);
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            const TCompiledTable::TChoice& choice = choices[c];
+            keys.fill(0);
+            for (std::size_t k = 0; k < choice.KeyBits; ++k) {
+                const std::uint64_t word = values[(choice.FirstOutput + k) * words + w];
+                for (std::size_t j = 0; j < 64; ++j) {
+                    keys[j] |= static_cast<std::uint8_t>((word >> j & 1) << k);
+                }
+            }
+            const auto stride = static_cast<std::uint8_t>(ShapeStrides[c]);
+            for (std::size_t j = 0; j < 64; ++j) {
+                shapeOf[j] =
+                    static_cast<std::uint8_t>(shapeOf[j] + choice.TextOfKey[keys[j]] * stride);
+            }
+        }
+        for (std::size_t d = 0; d < digits; ++d) {
+            digitWords[d] = values[Table.DigitOutput(d) * words + w];
+        }
+        std::uint64_t used = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            used |= std::uint64_t{1} << shapeOf[j];
+        }
+        for (; used != 0; used &= used - 1) {
+            const auto s = static_cast<std::size_t>(std::countr_zero(used));
+            if (scratch.TileNumbers[s] == number) {
+                continue;
+            }
+            const std::size_t width = widths[s];
+            char* tile = scratch.Shapes[s].data();
+            for (std::uint64_t changed = scratch.TileNumbers[s] ^ number; changed != 0;
+                 changed &= changed - 1) {
+                const auto k = static_cast<std::size_t>(std::countr_zero(changed));
+                if (k >= n) {
+                    break;
+                }
+                const char digit = (number >> k & 1) != 0 ? '1' : '0';
+                for (std::size_t i = 0; i < 64; ++i) {
+                    tile[i * width + k] = digit;
+                }
+            }
+            scratch.TileNumbers[s] = number;
+        }
+        const std::uint64_t* digitWord = digitWords.data();
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t s = shapeOf[j];
+            const std::size_t width = widths[s];
+            const char* line = tiles[s] + j * width;
+            for (std::size_t i = 0; i < width; i += Piece) {
+                std::memcpy(p + i, line + i, Piece);
+            }
+            const std::uint32_t* places = digitPlaces + s * digits;
+            for (std::size_t d = 0; d < digits; ++d) {
+                p[places[d]] = static_cast<char>('0' + (digitWord[d] >> j & 1));
+            }
+            p += width;
+            *end++ = static_cast<std::uint32_t>(p - start - 1);
+        }
+    }
+    bytes.resize(static_cast<std::size_t>(p - start));
+    out = TRowBlock::Lines(std::move(bytes), std::move(ends));
+    return true;
+}

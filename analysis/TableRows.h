@@ -112,3 +112,44 @@ private:
     TRowTemplate Shape;
     std::size_t BlockBitCount = 0;
 };
+
+// What a worker keeps while it makes the blocks of a table with choices: the words of a
+// block, and each shape's lines for a word of rows, the row number of the first of them.
+struct TChoiceScratch {
+    std::vector<std::uint64_t> Words;
+    std::vector<std::uint64_t> DigitWords;
+    std::vector<std::string> Shapes;
+    std::vector<std::uint64_t> TileNumbers;
+};
+
+// The rows of a compiled table with choices, lines of a few widths: each row is its shape's
+// line (the layout with the texts its choices take), with its combination's and results'
+// digits put in, handed over as TRowBlock::Lines.
+class TChoiceRows {
+public:
+    using TWorkerScratch = TChoiceScratch;
+    TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel);
+    // The longest row, its '\n' included.
+    std::size_t RowWidth() const { return LongestRow; }
+    std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
+    // Choosing a shape a row costs more than copying it: the rows are worth the threads.
+    bool WritingBound() const { return false; }
+    std::size_t MostBlockBits() const { return BlockBits; }
+    void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
+    std::uint64_t BlockCount() const;
+    // No row is longer than RowWidth, so `rowBytes` is not needed.
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch& scratch,
+                   std::size_t rowBytes) const;
+
+private:
+    TCompiledTable Table;
+    const std::atomic<bool>* Cancel;
+    // The ways the choices can fall, shapes: shape s takes text (s / ShapeStrides[c]) %
+    // Texts.size() of choice c. Its line has '0' for every digit, and its digits stand at
+    // DigitPlaces[s * DigitCount(), (s + 1) * DigitCount()).
+    std::vector<std::string> Lines;
+    std::vector<std::uint32_t> DigitPlaces;
+    std::vector<std::size_t> ShapeStrides;
+    std::size_t LongestRow = 0;
+    std::size_t BlockBitCount = 0;
+};
