@@ -43,6 +43,18 @@
 //   compile). A '?' anywhere, within a group or not, makes every row "?": step 0 turns the
 //   group holding it into "?", which goes back into the text, and the last reduction of the
 //   whole text sees a '?' still; so no piece is made then.
+// - Choices: a piece goes as it would alone, so any function of its own text's digits gives
+//   its result. One of few variables is evaluated for each of their combinations, and its
+//   row takes the text that its variables' digits key. A piece "~...~XR" of m >= 2 '~'
+//   before an operand X that compiles, and a rest R that compiles after a digit: X reduces
+//   to its digit x first, R's groups to theirs. When x is 0, stage 1 folds the last '~'
+//   with it into 1 and stage 2 the '~' before into 0; when x is 1, stage 1 finds nothing
+//   there and stage 2 folds the last '~' with it. Once both are done neither "~0" nor "~1"
+//   stands there: the operand ends as 0 after m - 2 '~' (x = 0) or m - 1 (x = 1),
+//   and the character before R is always a digit, so no "~0" or "~1" is made or taken
+//   across it: R's negations fold as they would in "0R". No later stage has a '~' in its
+//   patterns, so the '~' left stand at the piece's start, never read, and the rest reduces
+//   as "0R" alone: the piece's result is that run of '~', then the digit of "0R".
 #include "CompiledTable.h"
 
 #include "Evaluator.h"

@@ -434,10 +434,7 @@ std::uint64_t TChoiceRows::BlockCount() const {
 
 bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch& scratch,
                             std::size_t /*rowBytes*/) const {
-    // Lines are copied in pieces of this many bytes, past their end into the next line's room.
-    constexpr std::size_t Piece = 16;
     const std::size_t low = BlockBitCount;
-    const std::size_t n = Table.VariableCount();
     const std::size_t rows = std::size_t{1} << low;
     const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
     scratch.Words.resize(Table.ScratchWords(words));
@@ -445,104 +442,131 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch&
         return false;
     }
     const std::uint64_t first = low < 64 ? block << low : 0;
-    // Each shape's 64 lines of the word of rows last made in it: lines of one width, of which
-    // only the combination's digits past the sixth change between words, and seldom.
-    const std::size_t shapes = Lines.size();
-    scratch.Shapes.resize(shapes);
-    scratch.TileNumbers.assign(shapes, first);
-    std::array<const char*, TCompiledTable::MostShapes> tiles{};
-    std::array<std::uint32_t, TCompiledTable::MostShapes> widths{};
-    for (std::size_t s = 0; s < shapes; ++s) {
-        const std::string& line = Lines[s];
-        const std::size_t width = line.size();
-        std::string& tile = scratch.Shapes[s];
-        tile.resize(64 * width + Piece);
-        for (std::size_t j = 0; j < 64; ++j) {
-            char* row = tile.data() + j * width;
-            std::memcpy(row, line.data(), width);
-            for (std::size_t k = 0; k < n && k < 64; ++k) {
-                row[k] = ((first + j) >> k & 1) != 0 ? '1' : '0';
-            }
-        }
-        tiles[s] = tile.data();
-        widths[s] = static_cast<std::uint32_t>(width);
-    }
     const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
     const std::uint64_t* values = scratch.Words.data();
     const std::size_t digits = Table.DigitCount();
-    std::vector<std::uint64_t>& digitWords = scratch.DigitWords;
-    digitWords.resize(digits);
-    const std::uint32_t* digitPlaces = DigitPlaces.data();
-    std::string bytes(rows * LongestRow + Piece, '\0');
+    std::string bytes;
+    bytes.reserve(rows * LongestRow);
     std::vector<std::uint32_t> ends(rows);
-    char* const start = bytes.data();
-    char* p = start;
-    std::uint32_t* end = ends.data();
+    // One choice keyed by one digit, the most common: its word alone tells the rows' shapes.
+    const bool oneBit = choices.size() == 1 && choices.front().KeyBits == 1;
+    const std::uint32_t* places = DigitPlaces.data();
     std::array<std::uint8_t, 64> shapeOf{};
     std::array<std::uint8_t, 64> keys{};
+    std::array<std::uint32_t, 65> starts{};
     for (std::size_t w = 0; w < words; ++w) {
         const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
         const std::uint64_t number = first + w * 64;
-        shapeOf.fill(0);
-        for (std::size_t c = 0; c < choices.size(); ++c) {
-            const TCompiledTable::TChoice& choice = choices[c];
-            keys.fill(0);
-            for (std::size_t k = 0; k < choice.KeyBits; ++k) {
-                const std::uint64_t word = values[(choice.FirstOutput + k) * words + w];
+        const std::uint64_t oneBitWord =
+            oneBit ? values[choices.front().FirstOutput * words + w] : 0;
+        if (oneBit) {
+            // Worked out only when the word's tile must be made anew.
+            shapeOf.fill(0);
+        } else {
+            shapeOf.fill(0);
+            for (std::size_t c = 0; c < choices.size(); ++c) {
+                const TCompiledTable::TChoice& choice = choices[c];
+                keys.fill(0);
+                for (std::size_t k = 0; k < choice.KeyBits; ++k) {
+                    const std::uint64_t word = values[(choice.FirstOutput + k) * words + w];
+                    for (std::size_t j = 0; j < 64; ++j) {
+                        keys[j] |= static_cast<std::uint8_t>((word >> j & 1) << k);
+                    }
+                }
+                const auto stride = static_cast<std::uint8_t>(ShapeStrides[c]);
                 for (std::size_t j = 0; j < 64; ++j) {
-                    keys[j] |= static_cast<std::uint8_t>((word >> j & 1) << k);
+                    shapeOf[j] =
+                        static_cast<std::uint8_t>(shapeOf[j] + choice.TextOfKey[keys[j]] * stride);
                 }
             }
-            const auto stride = static_cast<std::uint8_t>(ShapeStrides[c]);
-            for (std::size_t j = 0; j < 64; ++j) {
-                shapeOf[j] =
-                    static_cast<std::uint8_t>(shapeOf[j] + choice.TextOfKey[keys[j]] * stride);
-            }
         }
+        const TChoiceScratch::TTile& tile =
+            WordTile(scratch, shapeOf, oneBit ? &oneBitWord : nullptr, count, number);
+        starts = tile.Starts;
+        const std::size_t before = bytes.size();
+        bytes.append(tile.Bytes.data(), starts[count]);
+        char* const made = bytes.data() + before;
         for (std::size_t d = 0; d < digits; ++d) {
-            digitWords[d] = values[Table.DigitOutput(d) * words + w];
-        }
-        std::uint64_t used = 0;
-        for (std::size_t j = 0; j < count; ++j) {
-            used |= std::uint64_t{1} << shapeOf[j];
-        }
-        for (; used != 0; used &= used - 1) {
-            const auto s = static_cast<std::size_t>(std::countr_zero(used));
-            if (scratch.TileNumbers[s] == number) {
+            const std::uint64_t word = values[Table.DigitOutput(d) * words + w];
+            if (oneBit) {
+                const std::array<std::uint32_t, 2> place = {
+                    places[choices.front().TextOfKey[0] * digits + d],
+                    places[choices.front().TextOfKey[1] * digits + d]};
+                for (std::size_t j = 0; j < count; ++j) {
+                    made[starts[j] + place[oneBitWord >> j & 1]] =
+                        static_cast<char>('0' + (word >> j & 1));
+                }
                 continue;
             }
-            const std::size_t width = widths[s];
-            char* tile = scratch.Shapes[s].data();
-            for (std::uint64_t changed = scratch.TileNumbers[s] ^ number; changed != 0;
-                 changed &= changed - 1) {
-                const auto k = static_cast<std::size_t>(std::countr_zero(changed));
-                if (k >= n) {
-                    break;
-                }
-                const char digit = (number >> k & 1) != 0 ? '1' : '0';
-                for (std::size_t i = 0; i < 64; ++i) {
-                    tile[i * width + k] = digit;
-                }
+            for (std::size_t j = 0; j < count; ++j) {
+                made[starts[j] + places[shapeOf[j] * digits + d]] =
+                    static_cast<char>('0' + (word >> j & 1));
             }
-            scratch.TileNumbers[s] = number;
         }
-        const std::uint64_t* digitWord = digitWords.data();
+        std::uint32_t* end = ends.data() + w * 64;
         for (std::size_t j = 0; j < count; ++j) {
-            const std::size_t s = shapeOf[j];
-            const std::size_t width = widths[s];
-            const char* line = tiles[s] + j * width;
-            for (std::size_t i = 0; i < width; i += Piece) {
-                std::memcpy(p + i, line + i, Piece);
-            }
-            const std::uint32_t* places = digitPlaces + s * digits;
-            for (std::size_t d = 0; d < digits; ++d) {
-                p[places[d]] = static_cast<char>('0' + (digitWord[d] >> j & 1));
-            }
-            p += width;
-            *end++ = static_cast<std::uint32_t>(p - start - 1);
+            end[j] = static_cast<std::uint32_t>(before + starts[j + 1] - 1);
         }
     }
-    bytes.resize(static_cast<std::size_t>(p - start));
     out = TRowBlock::Lines(std::move(bytes), std::move(ends));
     return true;
+}
+
+const TChoiceScratch::TTile& TChoiceRows::WordTile(TChoiceScratch& scratch,
+                                                   std::array<std::uint8_t, 64>& shapeOf,
+                                                   const std::uint64_t* oneBitWord,
+                                                   std::size_t count, std::uint64_t number) const {
+    const std::size_t n = std::min<std::size_t>(Table.VariableCount(), 64);
+    for (TChoiceScratch::TTile& tile : scratch.Tiles) {
+        if (tile.Count != count ||
+            (oneBitWord != nullptr ? tile.OneBitWord != *oneBitWord : tile.Shapes != shapeOf)) {
+            continue;
+        }
+        // The digits that differ from the word it was last made for are the same in all its
+        // rows: those of the word's number, past the rows' own. The first eight are written
+        // whole.
+        std::uint64_t changed = tile.Number ^ number;
+        if (n >= 8 && (changed & 0xFF) != 0) {
+            for (std::size_t j = 0; j < count; ++j) {
+                std::memcpy(tile.Bytes.data() + tile.Starts[j],
+                            ByteDigits[(number + j) & 0xFF].data(), 8);
+            }
+            changed &= ~std::uint64_t{0xFF};
+        }
+        for (; changed != 0; changed &= changed - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(changed));
+            if (k >= n) {
+                break;
+            }
+            const char digit = (number >> k & 1) != 0 ? '1' : '0';
+            for (std::size_t j = 0; j < count; ++j) {
+                tile.Bytes[tile.Starts[j] + k] = digit;
+            }
+        }
+        tile.Number = number;
+        return tile;
+    }
+    TChoiceScratch::TTile& tile = scratch.Tiles[scratch.NextTile];
+    scratch.NextTile = (scratch.NextTile + 1) % scratch.Tiles.size();
+    if (oneBitWord != nullptr) {
+        const std::uint8_t* shapes = Table.Choices().front().TextOfKey.data();
+        for (std::size_t j = 0; j < 64; ++j) {
+            shapeOf[j] = shapes[*oneBitWord >> j & 1];
+        }
+        tile.OneBitWord = *oneBitWord;
+    }
+    tile.Shapes = shapeOf;
+    tile.Count = count;
+    tile.Number = number;
+    tile.Bytes.clear();
+    for (std::size_t j = 0; j < count; ++j) {
+        tile.Starts[j] = static_cast<std::uint32_t>(tile.Bytes.size());
+        tile.Bytes += Lines[shapeOf[j]];
+        char* row = tile.Bytes.data() + tile.Starts[j];
+        for (std::size_t k = 0; k < n; ++k) {
+            row[k] = ((number + j) >> k & 1) != 0 ? '1' : '0';
+        }
+    }
+    tile.Starts[count] = static_cast<std::uint32_t>(tile.Bytes.size());
+    return tile;
 }

@@ -114,12 +114,23 @@ private:
 };
 
 // What a worker keeps while it makes the blocks of a table with choices: the words of a
-// block, and each shape's lines for a word of rows, the row number of the first of them.
+// block, and the lines of the last few words of rows whose shapes differed, ready to be
+// copied when a word's rows fall the same way.
 struct TChoiceScratch {
+    struct TTile {
+        // Each row's shape (0 past Count), how many rows, and the row number of the first.
+        std::array<std::uint8_t, 64> Shapes{};
+        // For a table's one choice keyed by one digit, that digit's word.
+        std::uint64_t OneBitWord = 0;
+        std::size_t Count = 0;
+        std::uint64_t Number = 0;
+        std::string Bytes;
+        // Where each line starts in Bytes, and Bytes' size after the last.
+        std::array<std::uint32_t, 65> Starts{};
+    };
     std::vector<std::uint64_t> Words;
-    std::vector<std::uint64_t> DigitWords;
-    std::vector<std::string> Shapes;
-    std::vector<std::uint64_t> TileNumbers;
+    std::array<TTile, 8> Tiles;
+    std::size_t NextTile = 0;
 };
 
 // The rows of a compiled table with choices, lines of a few widths: each row is its shape's
@@ -132,8 +143,9 @@ public:
     // The longest row, its '\n' included.
     std::size_t RowWidth() const { return LongestRow; }
     std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
-    // Choosing a shape a row costs more than copying it: the rows are worth the threads.
-    bool WritingBound() const { return false; }
+    // As for the rows of one width: a program cheaper than copying its rows is made on one
+    // thread, which several would only pass fresh memory between.
+    bool WritingBound() const { return Table.ProgramSize() < 64 * RowWidth(); }
     std::size_t MostBlockBits() const { return BlockBits; }
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
     std::uint64_t BlockCount() const;
@@ -142,6 +154,15 @@ public:
                    std::size_t rowBytes) const;
 
 private:
+    // The lines of a word of rows that fall into `shapeOf`, from the scratch's tiles where
+    // one fell so, else made anew in place of the oldest: combinations from `number` on,
+    // each digit '0'. With `oneBitWord`, the table's one choice keyed by one digit, those
+    // are its digits for the rows, and shapeOf is worked out from it where a tile is made.
+    const TChoiceScratch::TTile& WordTile(TChoiceScratch& scratch,
+                                          std::array<std::uint8_t, 64>& shapeOf,
+                                          const std::uint64_t* oneBitWord, std::size_t count,
+                                          std::uint64_t number) const;
+
     TCompiledTable Table;
     const std::atomic<bool>* Cancel;
     // The ways the choices can fall, shapes: shape s takes text (s / ShapeStrides[c]) %
