@@ -74,6 +74,30 @@ struct TWorkers {
     }
 };
 
+// Makes blocks first, first + step, ... of `maker` on one scratch until the last, a
+// cancelled one or `stop`, reshaping each as the options say, and hands each to `hand`.
+template <TableRowMaker TMaker, typename THand>
+void MakeBlocks(const TMaker& maker, std::uint64_t first, std::uint64_t step,
+                std::size_t maxRowBytes, const TTableOptions& options,
+                const std::atomic<bool>* stop, THand hand) {
+    const std::uint64_t blocks = maker.BlockCount();
+    typename TMaker::TWorkerScratch scratch;
+    for (std::uint64_t b = first;
+         b < blocks && (stop == nullptr || !stop->load(std::memory_order_relaxed)); b += step) {
+        TRowBlock block;
+        if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
+            break;
+        }
+        if (options.Reshape && block.Bits() == nullptr) {
+            options.Reshape(block);
+        }
+        hand(std::move(block));
+        if (b > std::numeric_limits<std::uint64_t>::max() - step) {
+            break;
+        }
+    }
+}
+
 template <TableRowMaker TMaker>
 bool MakeRowsInParallel(TMaker& maker, unsigned threads, std::size_t maxRowBytes,
                         const TTableOptions& options,
@@ -129,20 +153,7 @@ void MakeRows(TMaker& maker, std::uint64_t rowBytes, const TTableOptions& option
         MakeRowsInParallel(maker, threads, maxRowBytes, options, deliverAndCount, summary)) {
         return;
     }
-    typename TMaker::TWorkerScratch scratch;
-    for (std::uint64_t b = 0; b < blocks; ++b) {
-        TRowBlock block;
-        if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
-            break;
-        }
-        if (options.Reshape && block.Bits() == nullptr) {
-            options.Reshape(block);
-        }
-        deliverAndCount(std::move(block));
-        if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
-            break;
-        }
-    }
+    MakeBlocks(maker, 0, 1, maxRowBytes, options, nullptr, deliverAndCount);
     summary.End = cancelled() ? TTableEnd::Cancelled : TTableEnd::Complete;
 }
 
@@ -167,27 +178,16 @@ bool MakeRowsInParallel(TMaker& maker, unsigned threads, std::size_t maxRowBytes
             workers.Threads.emplace_back([&, w] {
                 TLane& lane = lanes[w];
                 try {
-                    typename TMaker::TWorkerScratch scratch;
-                    for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
-                         b += threads) {
-                        TRowBlock block;
-                        if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
-                            break;
-                        }
-                        if (options.Reshape && block.Bits() == nullptr) {
-                            options.Reshape(block);
-                        }
-                        std::unique_lock lock(lane.Mutex);
-                        lane.Changed.wait(lock, [&] {
-                            return lane.Ready.size() < LaneDepth ||
-                                   stop.load(std::memory_order_relaxed);
-                        });
-                        lane.Ready.push_back(std::move(block));
-                        lane.Changed.notify_all();
-                        if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
-                            break;
-                        }
-                    }
+                    MakeBlocks(maker, w, threads, maxRowBytes, options, &stop,
+                               [&](TRowBlock&& block) {
+                                   std::unique_lock lock(lane.Mutex);
+                                   lane.Changed.wait(lock, [&] {
+                                       return lane.Ready.size() < LaneDepth ||
+                                              stop.load(std::memory_order_relaxed);
+                                   });
+                                   lane.Ready.push_back(std::move(block));
+                                   lane.Changed.notify_all();
+                               });
                 } catch (const std::bad_alloc&) {
                     outOfMemory = true;
                 }

@@ -256,7 +256,7 @@ std::uint64_t TCompiledRows::BlockCount() const {
                           : std::uint64_t{1} << highBits;
 }
 
-void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
+void TCompiledRows::StartRows(TWorkerScratch& scratch) const {
     const std::size_t low = BlockBitCount;
     const std::size_t n = Table.VariableCount();
     const std::size_t width = RowWidth();
@@ -294,7 +294,7 @@ void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
     }
 }
 
-bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                               std::size_t /*rowBytes*/) const {
     const std::size_t low = BlockBitCount;
     const std::size_t n = Table.VariableCount();
@@ -432,7 +432,7 @@ std::uint64_t TChoiceRows::BlockCount() const {
                           : std::uint64_t{1} << highBits;
 }
 
-bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch& scratch,
+bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                             std::size_t /*rowBytes*/) const {
     const std::size_t low = BlockBitCount;
     const std::size_t rows = std::size_t{1} << low;
@@ -480,7 +480,7 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch&
                 }
             }
         }
-        const TChoiceScratch::TTile& tile =
+        const TChoiceRows::TWorkerScratch::TTile& tile =
             WordTile(scratch, shapeOf, oneBit ? &oneBitWord : nullptr, count, number);
         starts = tile.Starts;
         const std::size_t before = bytes.size();
@@ -512,12 +512,12 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch&
     return true;
 }
 
-const TChoiceScratch::TTile& TChoiceRows::WordTile(TChoiceScratch& scratch,
-                                                   std::array<std::uint8_t, 64>& shapeOf,
-                                                   const std::uint64_t* oneBitWord,
-                                                   std::size_t count, std::uint64_t number) const {
+const TChoiceRows::TWorkerScratch::TTile&
+TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& shapeOf,
+                      const std::uint64_t* oneBitWord, std::size_t count,
+                      std::uint64_t number) const {
     const std::size_t n = std::min<std::size_t>(Table.VariableCount(), 64);
-    for (TChoiceScratch::TTile& tile : scratch.Tiles) {
+    for (TChoiceRows::TWorkerScratch::TTile& tile : scratch.Tiles) {
         if (tile.Count != count ||
             (oneBitWord != nullptr ? tile.OneBitWord != *oneBitWord : tile.Shapes != shapeOf)) {
             continue;
@@ -546,7 +546,7 @@ const TChoiceScratch::TTile& TChoiceRows::WordTile(TChoiceScratch& scratch,
         tile.Number = number;
         return tile;
     }
-    TChoiceScratch::TTile& tile = scratch.Tiles[scratch.NextTile];
+    TChoiceRows::TWorkerScratch::TTile& tile = scratch.Tiles[scratch.NextTile];
     scratch.NextTile = (scratch.NextTile + 1) % scratch.Tiles.size();
     if (oneBitWord != nullptr) {
         const std::uint8_t* shapes = Table.Choices().front().TextOfKey.data();

@@ -25,8 +25,9 @@ inline constexpr std::size_t BlockBits = 14;
 // digits past the first `bits` are those of b, and BlockCount says how many blocks there are,
 // saturating at UINT64_MAX. MakeBlock fills `out` with block b's rows, none longer than
 // `rowBytes` with its '\n', and may be called from several threads at once, each with a
-// TWorkerScratch of its own; it returns false, `out` incomplete, once cancelled. RowCost is
-// what making one row costs, in characters handled.
+// scratch of its own: the maker's nested type TWorkerScratch, which each thread makes
+// empty and keeps from block to block. It returns false, `out` incomplete, once cancelled.
+// RowCost is what making one row costs, in characters handled.
 template <class TMaker>
 concept TableRowMaker = requires(TMaker& maker, const TMaker& constMaker, std::uint64_t block,
                                  TRowBlock& out, typename TMaker::TWorkerScratch& scratch,
@@ -59,16 +60,6 @@ inline void WriteCombinationDigits(std::uint64_t bits, std::size_t count, char* 
     }
 }
 
-// What a worker keeps between the blocks of a compiled table: the rows of its last block,
-// whose combinations and separators the next block mostly shares.
-struct TCompiledScratch {
-    std::string Rows;
-    std::uint64_t Block = 0;
-    std::vector<std::uint64_t> Words;
-    std::vector<std::pair<std::size_t, char>> Changes;
-    std::vector<std::uint64_t> Tails;
-};
-
 // The rows of a compiled table: the digits of whole words of rows at once, written into a
 // copy of the block before, where only the combination's digits that differ are changed. Rows
 // are the table's lines, or with `shape` (a template for this table) the rows it lays out,
@@ -76,7 +67,15 @@ struct TCompiledScratch {
 // blocks hold the rows as bits (TRowBlock::BitRows) instead.
 class TCompiledRows {
 public:
-    using TWorkerScratch = TCompiledScratch;
+    // What a worker keeps between the blocks of a compiled table: the rows of its last block,
+    // whose combinations and separators the next block mostly shares.
+    struct TWorkerScratch {
+        std::string Rows;
+        std::uint64_t Block = 0;
+        std::vector<std::uint64_t> Words;
+        std::vector<std::pair<std::size_t, char>> Changes;
+        std::vector<std::uint64_t> Tails;
+    };
     TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits,
                   std::optional<TRowTemplate> shape = std::nullopt);
     // Every row is this long, its '\n' (or its format's end) included.
@@ -97,12 +96,12 @@ public:
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
     std::uint64_t BlockCount() const;
     // Every row is RowWidth long, so `rowBytes` is not needed.
-    bool MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                    std::size_t rowBytes) const;
 
 private:
     // Lays out a first block: the rows' low digits, separators and ';' between the results.
-    void StartRows(TCompiledScratch& scratch) const;
+    void StartRows(TWorkerScratch& scratch) const;
 
     std::shared_ptr<const TCompiledTable> Shared;
     const TCompiledTable& Table;
@@ -113,32 +112,30 @@ private:
     std::size_t BlockBitCount = 0;
 };
 
-// What a worker keeps while it makes the blocks of a table with choices: the words of a
-// block, and the lines of the last few words of rows whose shapes differed, ready to be
-// copied when a word's rows fall the same way.
-struct TChoiceScratch {
-    struct TTile {
-        // Each row's shape (0 past Count), how many rows, and the row number of the first.
-        std::array<std::uint8_t, 64> Shapes{};
-        // For a table's one choice keyed by one digit, that digit's word.
-        std::uint64_t OneBitWord = 0;
-        std::size_t Count = 0;
-        std::uint64_t Number = 0;
-        std::string Bytes;
-        // Where each line starts in Bytes, and Bytes' size after the last.
-        std::array<std::uint32_t, 65> Starts{};
-    };
-    std::vector<std::uint64_t> Words;
-    std::array<TTile, 8> Tiles;
-    std::size_t NextTile = 0;
-};
-
 // The rows of a compiled table with choices, lines of a few widths: each row is its shape's
 // line (the layout with the texts its choices take), with its combination's and results'
 // digits put in, handed over as TRowBlock::Lines.
 class TChoiceRows {
 public:
-    using TWorkerScratch = TChoiceScratch;
+    // What a worker keeps while it makes the blocks of a table with choices: the words of a
+    // block, and the lines of the last few words of rows whose shapes differed, ready to be
+    // copied when a word's rows fall the same way.
+    struct TWorkerScratch {
+        struct TTile {
+            // Each row's shape (0 past Count), how many rows, and the row number of the first.
+            std::array<std::uint8_t, 64> Shapes{};
+            // For a table's one choice keyed by one digit, that digit's word.
+            std::uint64_t OneBitWord = 0;
+            std::size_t Count = 0;
+            std::uint64_t Number = 0;
+            std::string Bytes;
+            // Where each line starts in Bytes, and Bytes' size after the last.
+            std::array<std::uint32_t, 65> Starts{};
+        };
+        std::vector<std::uint64_t> Words;
+        std::array<TTile, 8> Tiles;
+        std::size_t NextTile = 0;
+    };
     TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel);
     // The longest row, its '\n' included.
     std::size_t RowWidth() const { return LongestRow; }
@@ -150,7 +147,7 @@ public:
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
     std::uint64_t BlockCount() const;
     // No row is longer than RowWidth, so `rowBytes` is not needed.
-    bool MakeBlock(std::uint64_t block, TRowBlock& out, TChoiceScratch& scratch,
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                    std::size_t rowBytes) const;
 
 private:
@@ -158,7 +155,7 @@ private:
     // one fell so, else made anew in place of the oldest: combinations from `number` on,
     // each digit '0'. With `oneBitWord`, the table's one choice keyed by one digit, those
     // are its digits for the rows, and shapeOf is worked out from it where a tile is made.
-    const TChoiceScratch::TTile& WordTile(TChoiceScratch& scratch,
+    const TWorkerScratch::TTile& WordTile(TWorkerScratch& scratch,
                                           std::array<std::uint8_t, 64>& shapeOf,
                                           const std::uint64_t* oneBitWord, std::size_t count,
                                           std::uint64_t number) const;
