@@ -251,12 +251,11 @@ TEST(CompiledTable, FewDigitsFarApartAtTheRowsEnd) {
     }
 }
 
-TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
-    // Blocks from one row up: the words of rows are cut short, and the combination's digits
-    // are patched from block to block, on one thread and on several.
-    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+p;~a>b>c>p";
-    const std::string variables = ExtractVariables(expression);
-    ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+namespace {
+
+// Blocks from one row up, on one thread and on four, against the evaluator.
+void ExpectSameRowsInBlocksOfEverySize(const std::string& expression,
+                                       const std::string& variables) {
     for (std::size_t pending : {std::size_t{256}, std::size_t{40000}, std::size_t{32} << 20}) {
         for (unsigned threads : {1u, 4u}) {
             SCOPED_TRACE(std::to_string(pending) + " bytes pending, " + std::to_string(threads) +
@@ -267,6 +266,17 @@ TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
             ExpectSameRows(expression, variables, options, false);
         }
     }
+}
+
+} // namespace
+
+TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
+    // Blocks from one row up: the words of rows are cut short, and the combination's digits
+    // are patched from block to block, on one thread and on several.
+    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+p;~a>b>c>p";
+    const std::string variables = ExtractVariables(expression);
+    ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+    ExpectSameRowsInBlocksOfEverySize(expression, variables);
 }
 
 TEST(CompiledTable, BlocksHoldRowsOfOneWidthThatStopOnCancel) {
@@ -342,14 +352,5 @@ TEST(CompiledTable, ChoicesInBigTablesInBlocksOfEverySize) {
         TCompiledTable::CompileWithChoices(expression, variables);
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->Choices().size(), 2u);
-    for (std::size_t pending : {std::size_t{256}, std::size_t{40000}, std::size_t{32} << 20}) {
-        for (unsigned threads : {1u, 4u}) {
-            SCOPED_TRACE(std::to_string(pending) + " bytes pending, " + std::to_string(threads) +
-                         " threads");
-            TTableOptions options;
-            options.Threads = threads;
-            options.PendingBytes = pending;
-            ExpectSameRows(expression, variables, options, false);
-        }
-    }
+    ExpectSameRowsInBlocksOfEverySize(expression, variables);
 }
