@@ -71,6 +71,11 @@ constexpr std::size_t NestingLimit = 256;
 constexpr std::size_t StackLimit = 1024;
 // Instructions a program may hold: 128 MB.
 constexpr std::size_t ProgramLimit = std::size_t{1} << 24;
+// A table with choices keeps each shape's line and 64 lines for each of a few ways its rows
+// fall: its results are kept short, the choices' texts and the rest each within this.
+constexpr std::size_t MostChoicesWidth = 4096;
+// Characters that tabulating the pieces of one text may evaluate: some tens of milliseconds.
+constexpr std::size_t TabulationWork = std::size_t{1} << 24;
 
 // Bit r set when bit i of r is, for the rows r of one word.
 constexpr std::array<std::uint64_t, 6> LowPatterns = {
@@ -290,7 +295,9 @@ private:
                 Table.ResultPattern.append(m - 2 + static_cast<std::size_t>(constant), '~');
             }
         } else {
-            StartChoice(1);
+            if (!StartChoice(1, {std::string(m - 2, '~'), std::string(m - 1, '~')})) {
+                return false;
+            }
             EmitOutput(operand);
             if (!Counting) {
                 Table.ChoiceList.back().TextOfKey = {0, 1};
@@ -324,6 +331,11 @@ private:
                 }
             }
         }
+        const std::size_t work = (std::size_t{1} << places.size()) * (piece.size() + 1);
+        if (work > TabulationWorkLeft) {
+            return false;
+        }
+        TabulationWorkLeft -= work;
         std::vector<std::string> texts;
         std::vector<std::uint8_t> textOfKey;
         std::string text;
@@ -357,7 +369,9 @@ private:
             }
             return true;
         }
-        StartChoice(places.size());
+        if (!StartChoice(places.size(), texts)) {
+            return false;
+        }
         for (std::int64_t place : places) {
             Emit(TOp::Variable, static_cast<std::uint32_t>(place));
             ++Outputs;
@@ -369,8 +383,18 @@ private:
         return true;
     }
 
-    // A choice at the layout's end whose key is the next `keyBits` outputs.
-    void StartChoice(std::size_t keyBits) {
+    // A choice among `texts` at the layout's end whose key is the next `keyBits` outputs;
+    // false when the rows would take too many shapes, or grow too long, with it.
+    bool StartChoice(std::size_t keyBits, const std::vector<std::string>& texts) {
+        Shapes *= texts.size();
+        std::size_t longest = 0;
+        for (const std::string& text : texts) {
+            longest = std::max(longest, text.size());
+        }
+        ChoicesWidth += longest;
+        if (Shapes > TCompiledTable::MostShapes || ChoicesWidth > MostChoicesWidth) {
+            return false;
+        }
         if (!Counting) {
             TCompiledTable::TChoice choice;
             choice.Place = Table.ResultPattern.size();
@@ -378,6 +402,7 @@ private:
             choice.KeyBits = keyBits;
             Table.ChoiceList.push_back(std::move(choice));
         }
+        return true;
     }
 
     struct TToken {
@@ -615,6 +640,11 @@ private:
     const bool AllowChoices;
     // Outputs of the pieces so far: digits, and the choices' keys.
     std::size_t Outputs = 0;
+    // The shapes that the choices so far make, and the most their texts add to a row.
+    std::size_t Shapes = 1;
+    std::size_t ChoicesWidth = 0;
+    // Characters that tabulating pieces may still evaluate.
+    std::size_t TabulationWorkLeft = TabulationWork;
     std::array<std::int64_t, 256> VariableOf{};
     TTokenReader* Reader = nullptr;
     // Instructions kept so far; while counting, the last of them stands in Last alone.
@@ -669,12 +699,8 @@ std::optional<TCompiledTable> TCompiledTable::CompileWithChoices(std::string_vie
     if (!table) {
         return std::nullopt;
     }
-    std::size_t shapes = 1;
-    for (const TChoice& choice : table->ChoiceList) {
-        shapes *= choice.Texts.size();
-        if (shapes > MostShapes) {
-            return std::nullopt;
-        }
+    if (!table->ChoiceList.empty() && table->ResultPattern.size() > MostChoicesWidth) {
+        return std::nullopt;
     }
     if (table->ChoiceList.empty()) {
         table->DigitOutputs.clear();

@@ -44,7 +44,9 @@ public:
     // combinations, and a piece that starts with two or more '~' before an operand that
     // compiles with what follows it (its result is a run of '~' that the operand's digit
     // chooses, then a digit), become choices. Nothing also when the rows would take more
-    // than MostShapes different shapes.
+    // than MostShapes different shapes, or their results past the choices' texts, or those
+    // texts, more than 4096 bytes, or when tabulating would evaluate more than 2^24
+    // characters.
     static constexpr std::size_t MostShapes = 64;
     static std::optional<TCompiledTable> CompileWithChoices(std::string_view expression,
                                                             std::string_view variables);
