@@ -318,9 +318,10 @@ TEST(CompiledTable, PiecesOfFewTextsBecomeChoices) {
         {"~~a ~~a ~~b ~~b ~~c ~~c ~~d", 0}, // past 64 shapes: left to the rewriting
         {"~~a ~~a ~~b ~~b ~~c ~~c", 64},
         {"~~a ~~a ~~b ~~b ~~c", 32},
-        {"a\xB9", 0},   // a byte past ASCII in a tabulated text
-        {"(a+b c)", 4}, // a group across a separator: tabulated whole
-        {"a+b?", 1},    // every row "?"
+        {"a\xB9", 0},                        // a byte past ASCII in a tabulated text
+        {"(a+b c)", 4},                      // a group across a separator: tabulated whole
+        {"a+b?", 1},                         // every row "?"
+        {"~~a" + std::string(5000, ' '), 0}, // results past 4096 bytes beside a choice
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Expression);
