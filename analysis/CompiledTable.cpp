@@ -708,6 +708,30 @@ std::optional<TCompiledTable> TCompiledTable::CompileWithChoices(std::string_vie
     return table;
 }
 
+TCompiledTable TCompiledTable::LayoutWithTexts(const std::vector<std::size_t>& texts) const {
+    TCompiledTable layout;
+    layout.Variables = Variables;
+    std::size_t from = 0;
+    std::size_t d = 0;
+    // A choice stands before a digit at its own place: the digit of its piece.
+    auto digitsBefore = [&](std::size_t place, bool atPlace) {
+        for (; d < DigitPlaces.size() &&
+               (DigitPlaces[d] < place || (atPlace && DigitPlaces[d] == place));
+             ++d) {
+            layout.DigitPlaces.push_back(DigitPlaces[d] - from + layout.ResultPattern.size());
+        }
+    };
+    for (std::size_t c = 0; c < ChoiceList.size(); ++c) {
+        digitsBefore(ChoiceList[c].Place, false);
+        layout.ResultPattern.append(ResultPattern, from, ChoiceList[c].Place - from);
+        from = ChoiceList[c].Place;
+        layout.ResultPattern += ChoiceList[c].Texts[texts[c]];
+    }
+    digitsBefore(ResultPattern.size(), true);
+    layout.ResultPattern.append(ResultPattern, from);
+    return layout;
+}
+
 namespace {
 
 // Applies `combine(slot word, variable word)` to every word of a slot, for the variable of

@@ -50,6 +50,10 @@ public:
     static constexpr std::size_t MostShapes = 64;
     static std::optional<TCompiledTable> CompileWithChoices(std::string_view expression,
                                                             std::string_view variables);
+    // The layout alone of the rows that take text `texts[c]` of each choice c: no program,
+    // no choices, its results are this table's with those texts in place. For asking how a
+    // row of that shape is laid out (TTableOptions::Template), never to be evaluated.
+    TCompiledTable LayoutWithTexts(const std::vector<std::size_t>& texts) const;
     // The choices in the order of their places, empty for a table from Compile.
     const std::vector<TChoice>& Choices() const { return ChoiceList; }
     // The output whose digit digit d is: d itself in a table without choices.

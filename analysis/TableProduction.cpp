@@ -261,14 +261,21 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
             compiled = TCompiledTable::CompileWithChoices(expression, variables);
         }
         if (compiled && !compiled->Choices().empty()) {
-            // Lines of a few widths: neither bits nor a format's template holds them.
-            TChoiceRows maker(std::move(*compiled), options.Cancel);
+            // Rows of a few widths, which bits do not hold: lines, or in a format where it
+            // lays out each shape.
+            TChoiceRows maker(std::move(*compiled), options.Cancel,
+                              options.Bits ? nullptr : options.Template);
             const std::uint64_t rowBytes = maker.RowWidth();
             if (tooLarge(rowBytes, static_cast<long double>(rowBytes + sizeof(std::uint32_t)))) {
                 summary.End = TTableEnd::TooLarge;
                 return summary;
             }
-            MakeRows(maker, rowBytes, options, deliver, summary);
+            TTableOptions own = options;
+            if (maker.InFormat()) {
+                own.Reshape = nullptr;
+                own.ReshapeGrowth = 1;
+            }
+            MakeRows(maker, rowBytes, own, deliver, summary);
             return summary;
         }
         if (compiled) {

@@ -384,7 +384,8 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratc
     return true;
 }
 
-TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel)
+TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
+                         const TTemplateOf& templateOf)
     : Table(std::move(table)), Cancel(cancel) {
     SetBlockBits(BlockBits);
     const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
@@ -393,36 +394,39 @@ TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel)
         ShapeStrides.push_back(count);
         count *= choice.Texts.size();
     }
-    const std::string& layout = Table.ResultLayout();
-    const std::vector<std::size_t>& places = Table.ResultDigitPlaces();
-    for (std::size_t s = 0; s < count; ++s) {
-        std::string line(Table.VariableCount(), '0');
-        line += RowSeparator;
-        const std::size_t head = line.size();
-        std::size_t from = 0;
-        std::size_t inserted = 0;
-        std::size_t d = 0;
-        // A choice stands before a digit at its own place: the digit of its piece.
-        auto digitsBefore = [&](std::size_t place, bool atPlace) {
-            for (; d < places.size() && (places[d] < place || (atPlace && places[d] == place));
-                 ++d) {
-                DigitPlaces.push_back(static_cast<std::uint32_t>(head + places[d] + inserted));
+    // Each shape's row in the format, or nothing where the format cannot lay one out.
+    auto shapesOf = [&](const TTemplateOf& of) {
+        std::vector<TRowTemplate> shapes;
+        for (std::size_t s = 0; s < count; ++s) {
+            std::vector<std::size_t> texts;
+            for (std::size_t c = 0; c < choices.size(); ++c) {
+                texts.push_back(s / ShapeStrides[c] % choices[c].Texts.size());
             }
-        };
-        for (std::size_t c = 0; c < choices.size(); ++c) {
-            const TCompiledTable::TChoice& choice = choices[c];
-            digitsBefore(choice.Place, false);
-            line.append(layout, from, choice.Place - from);
-            const std::string& text = choice.Texts[s / ShapeStrides[c] % choice.Texts.size()];
-            line += text;
-            inserted += text.size();
-            from = choice.Place;
+            const TCompiledTable layout = Table.LayoutWithTexts(texts);
+            std::optional<TRowTemplate> shape =
+                of ? of(layout)
+                   : LineTemplate(Table.VariableCount(), layout.ResultLayout(),
+                                  layout.ResultDigitPlaces(), "\n");
+            if (!shape) {
+                return std::optional<std::vector<TRowTemplate>>();
+            }
+            shapes.push_back(std::move(*shape));
         }
-        digitsBefore(layout.size(), true);
-        line.append(layout, from);
-        line += '\n';
-        LongestRow = std::max(LongestRow, line.size());
-        Lines.push_back(std::move(line));
+        return std::optional<std::vector<TRowTemplate>>(std::move(shapes));
+    };
+    std::optional<std::vector<TRowTemplate>> formatted;
+    if (templateOf) {
+        formatted = shapesOf(templateOf);
+    }
+    Formatted = formatted.has_value();
+    std::vector<TRowTemplate> shapes = Formatted ? std::move(*formatted) : *shapesOf(nullptr);
+    for (TRowTemplate& shape : shapes) {
+        LongestRow = std::max(LongestRow, shape.Bytes.size());
+        Lines.push_back(std::move(shape.Bytes));
+        DigitPlaces.insert(DigitPlaces.end(), shape.DigitPlaces.begin(), shape.DigitPlaces.end());
+        CombinationPlaces.insert(CombinationPlaces.end(), shape.CombinationPlaces.begin(),
+                                 shape.CombinationPlaces.end());
+        FirstRowSkips.push_back(shape.FirstRowSkip);
     }
 }
 
@@ -454,6 +458,7 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch&
     std::array<std::uint8_t, 64> shapeOf{};
     std::array<std::uint8_t, 64> keys{};
     std::array<std::uint32_t, 65> starts{};
+    std::size_t firstShape = 0;
     for (std::size_t w = 0; w < words; ++w) {
         const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
         const std::uint64_t number = first + w * 64;
@@ -483,6 +488,7 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch&
         const TChoiceRows::TWorkerScratch::TTile& tile =
             WordTile(scratch, shapeOf, oneBit ? &oneBitWord : nullptr, count, number);
         starts = tile.Starts;
+        firstShape = w == 0 ? tile.Shapes[0] : firstShape;
         const std::size_t before = bytes.size();
         bytes.append(tile.Bytes.data(), starts[count]);
         char* const made = bytes.data() + before;
@@ -508,7 +514,14 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch&
             end[j] = static_cast<std::uint32_t>(before + starts[j + 1] - 1);
         }
     }
-    out = TRowBlock::Lines(std::move(bytes), std::move(ends));
+    if (Formatted) {
+        if (block == 0) {
+            bytes.erase(0, std::min<std::size_t>(FirstRowSkips[firstShape], ends.front() + 1));
+        }
+        out = TRowBlock::Formatted(std::move(bytes), rows);
+    } else {
+        out = TRowBlock::Lines(std::move(bytes), std::move(ends));
+    }
     return true;
 }
 
@@ -516,7 +529,8 @@ const TChoiceRows::TWorkerScratch::TTile&
 TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& shapeOf,
                       const std::uint64_t* oneBitWord, std::size_t count,
                       std::uint64_t number) const {
-    const std::size_t n = std::min<std::size_t>(Table.VariableCount(), 64);
+    const std::size_t variables = Table.VariableCount();
+    const std::size_t n = std::min<std::size_t>(variables, 64);
     for (TChoiceRows::TWorkerScratch::TTile& tile : scratch.Tiles) {
         if (tile.Count != count ||
             (oneBitWord != nullptr ? tile.OneBitWord != *oneBitWord : tile.Shapes != shapeOf)) {
@@ -526,7 +540,7 @@ TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& sha
         // rows: those of the word's number, past the rows' own. The first eight are written
         // whole.
         std::uint64_t changed = tile.Number ^ number;
-        if (n >= 8 && (changed & 0xFF) != 0) {
+        if (!Formatted && n >= 8 && (changed & 0xFF) != 0) {
             for (std::size_t j = 0; j < count; ++j) {
                 std::memcpy(tile.Bytes.data() + tile.Starts[j],
                             ByteDigits[(number + j) & 0xFF].data(), 8);
@@ -540,7 +554,8 @@ TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& sha
             }
             const char digit = (number >> k & 1) != 0 ? '1' : '0';
             for (std::size_t j = 0; j < count; ++j) {
-                tile.Bytes[tile.Starts[j] + k] = digit;
+                tile.Bytes[tile.Starts[j] + CombinationPlaces[tile.Shapes[j] * variables + k]] =
+                    digit;
             }
         }
         tile.Number = number;
@@ -563,8 +578,9 @@ TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& sha
         tile.Starts[j] = static_cast<std::uint32_t>(tile.Bytes.size());
         tile.Bytes += Lines[shapeOf[j]];
         char* row = tile.Bytes.data() + tile.Starts[j];
+        const std::uint32_t* places = CombinationPlaces.data() + shapeOf[j] * variables;
         for (std::size_t k = 0; k < n; ++k) {
-            row[k] = ((number + j) >> k & 1) != 0 ? '1' : '0';
+            row[places[k]] = ((number + j) >> k & 1) != 0 ? '1' : '0';
         }
     }
     tile.Starts[count] = static_cast<std::uint32_t>(tile.Bytes.size());

@@ -112,9 +112,10 @@ private:
     std::size_t BlockBitCount = 0;
 };
 
-// The rows of a compiled table with choices, lines of a few widths: each row is its shape's
-// line (the layout with the texts its choices take), with its combination's and results'
-// digits put in, handed over as TRowBlock::Lines.
+// The rows of a compiled table with choices, of a few widths: each row is its shape's row
+// (the layout with the texts its choices take, as a line or in a format), with its
+// combination's and results' digits put in, handed over as TRowBlock::Lines, or
+// TRowBlock::Formatted in a format.
 class TChoiceRows {
 public:
     // What a worker keeps while it makes the blocks of a table with choices: the words of a
@@ -136,7 +137,14 @@ public:
         std::array<TTile, 8> Tiles;
         std::size_t NextTile = 0;
     };
-    TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel);
+    // With `templateOf`, the format's layout of a row for a table (TTableOptions::Template),
+    // rows are made in the format where it lays out every shape, handed over as
+    // TRowBlock::Formatted.
+    using TTemplateOf = std::function<std::optional<TRowTemplate>(const TCompiledTable& table)>;
+    TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
+                const TTemplateOf& templateOf = nullptr);
+    // Whether the rows are made in the format.
+    bool InFormat() const { return Formatted; }
     // The longest row, its '\n' included.
     std::size_t RowWidth() const { return LongestRow; }
     std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
@@ -168,6 +176,11 @@ private:
     std::vector<std::string> Lines;
     std::vector<std::uint32_t> DigitPlaces;
     std::vector<std::size_t> ShapeStrides;
+    // Where shape s's combination digit k stands: CombinationPlaces[s * VariableCount() + k];
+    // what its row leaves out as the table's first.
+    std::vector<std::uint32_t> CombinationPlaces;
+    std::vector<std::size_t> FirstRowSkips;
+    bool Formatted = false;
     std::size_t LongestRow = 0;
     std::size_t BlockBitCount = 0;
 };
