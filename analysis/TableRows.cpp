@@ -553,9 +553,15 @@ TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& sha
                 break;
             }
             const char digit = (number >> k & 1) != 0 ? '1' : '0';
+            char* bytes = tile.Bytes.data();
+            if (!Formatted) {
+                for (std::size_t j = 0; j < count; ++j) {
+                    bytes[tile.Starts[j] + k] = digit;
+                }
+                continue;
+            }
             for (std::size_t j = 0; j < count; ++j) {
-                tile.Bytes[tile.Starts[j] + CombinationPlaces[tile.Shapes[j] * variables + k]] =
-                    digit;
+                bytes[tile.Starts[j] + CombinationPlaces[tile.Shapes[j] * variables + k]] = digit;
             }
         }
         tile.Number = number;
