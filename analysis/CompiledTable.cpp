@@ -43,6 +43,18 @@
 //   compile). A '?' anywhere, within a group or not, makes every row "?": step 0 turns the
 //   group holding it into "?", which goes back into the text, and the last reduction of the
 //   whole text sees a '?' still; so no piece is made then.
+// - Choices: a piece goes as it would alone, so any function of its own text's digits gives
+//   its result. One of few variables is evaluated for each of their combinations, and its
+//   row takes the text that its variables' digits key. A piece "~...~XR" of m >= 2 '~'
+//   before an operand X that compiles, and a rest R that compiles after a digit: X reduces
+//   to its digit x first, R's groups to theirs. When x is 0, stage 1 folds the last '~'
+//   with it into 1 and stage 2 the '~' before into 0; when x is 1, stage 1 finds nothing
+//   there and stage 2 folds the last '~' with it. Once both are done neither "~0" nor "~1"
+//   stands there: the operand ends as 0 after m - 2 '~' (x = 0) or m - 1 (x = 1),
+//   and the character before R is always a digit, so no "~0" or "~1" is made or taken
+//   across it: R's negations fold as they would in "0R". No later stage has a '~' in its
+//   patterns, so the '~' left stand at the piece's start, never read, and the rest reduces
+//   as "0R" alone: the piece's result is that run of '~', then the digit of "0R".
 #include "CompiledTable.h"
 
 #include "Evaluator.h"
@@ -59,6 +71,11 @@ constexpr std::size_t NestingLimit = 256;
 constexpr std::size_t StackLimit = 1024;
 // Instructions a program may hold: 128 MB.
 constexpr std::size_t ProgramLimit = std::size_t{1} << 24;
+// A table with choices keeps each shape's line and 64 lines for each of a few ways its rows
+// fall: its results are kept short, the choices' texts and the rest each within this.
+constexpr std::size_t MostChoicesWidth = 4096;
+// Characters that tabulating the pieces of one text may evaluate: some tens of milliseconds.
+constexpr std::size_t TabulationWork = std::size_t{1} << 24;
 
 // Bit r set when bit i of r is, for the rows r of one word.
 constexpr std::array<std::uint64_t, 6> LowPatterns = {
@@ -72,9 +89,13 @@ class TProgramBuilder {
 public:
     // With `counting`, the builder checks the text and counts the instructions without
     // keeping them, so that the real pass can hold the program in exactly its size.
-    TProgramBuilder(TCompiledTable& table, bool counting) : Table(table), Counting(counting) {}
+    TProgramBuilder(TCompiledTable& table, bool counting, bool choices)
+        : Table(table), Counting(counting), AllowChoices(choices) {}
 
-    bool Build(std::string_view expression, std::string_view variables) {
+    // `instructions` is what the program will hold, reserved for it.
+    bool Build(std::string_view expression, std::string_view variables,
+               std::size_t instructions = 0) {
+        Table.Program.reserve(instructions);
         Table.Variables = variables.size();
         // A token keeps a variable's place in 32 bits.
         if (variables.size() > UINT32_MAX) {
@@ -140,20 +161,48 @@ private:
                std::string_view("01~*+^>=();?").find(c) == std::string_view::npos;
     }
 
-    // A piece between separators: its text once when it has no variable, otherwise its digit.
-    // Rows are ASCII alone: a constant holding any other byte is left to the text way.
+    // A piece between separators: its text once when it has no variable, otherwise its digit,
+    // or with choices allowed, a choice (and a digit).
     bool Piece(std::string_view piece) {
-        if (std::none_of(piece.begin(), piece.end(),
-                         [&](char c) { return VariableOf[static_cast<unsigned char>(c)] >= 0; })) {
-            if (!std::all_of(piece.begin(), piece.end(),
-                             [](char c) { return c >= 0x20 && c < 0x7F; })) {
-                return false;
-            }
-            if (!Counting) {
-                Table.ResultPattern += EvaluateExpression(piece);
-            }
+        if (!HasVariable(piece)) {
+            return ConstantPiece(piece);
+        }
+        if (AllowChoices && piece.starts_with("~~") && TildesPiece(piece)) {
             return true;
         }
+        if (Checks(piece)) {
+            EmitDigit(piece);
+            return true;
+        }
+        return AllowChoices && TabulatedPiece(piece);
+    }
+
+    bool HasVariable(std::string_view piece) const {
+        return std::any_of(piece.begin(), piece.end(),
+                           [&](char c) { return VariableOf[static_cast<unsigned char>(c)] >= 0; });
+    }
+
+    // Rows are ASCII alone: a text holding any other byte is left to the text way.
+    static bool Printable(std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    }
+
+    bool ConstantPiece(std::string_view piece) {
+        if (!Printable(piece)) {
+            return false;
+        }
+        if (!Counting) {
+            Table.ResultPattern += EvaluateExpression(piece);
+        }
+        return true;
+    }
+
+    // Whether a piece with variables is operands and operators that compile to one digit.
+    bool Checks(std::string_view piece) {
+        HasTokens = false;
+        AfterOperand = false;
+        Negated = false;
+        Depth = 0;
         for (char c : piece) {
             if (VariableOf[static_cast<unsigned char>(c)] >= 0) {
                 Operand();
@@ -200,7 +249,160 @@ private:
                 return false;
             }
         }
-        return FinishPiece(piece);
+        return AfterOperand && Depth == 0;
+    }
+
+    // A run of m >= 2 '~' before an operand X, then the rest R: "~...~XR" leaves m - 2 '~'
+    // when X is 0 and m - 1 when it is 1, then the digit of "0R" (see the proof above).
+    bool TildesPiece(std::string_view piece) {
+        const std::size_t m = piece.find_first_not_of('~');
+        if (m == std::string_view::npos) {
+            return false;
+        }
+        std::size_t length = 1;
+        if (piece[m] == '(') {
+            std::size_t depth = 0;
+            for (std::size_t i = m; i < piece.size(); ++i) {
+                depth += piece[i] == '(' ? 1 : 0;
+                depth -= piece[i] == ')' ? 1 : 0;
+                if (depth == 0) {
+                    length = i + 1 - m;
+                    break;
+                }
+            }
+        } else if (piece[m] != '0' && piece[m] != '1' &&
+                   VariableOf[static_cast<unsigned char>(piece[m])] < 0) {
+            return false;
+        }
+        const std::string_view operand = piece.substr(m, length);
+        std::string rest(1, '0');
+        rest.append(piece.substr(m + length));
+        int constant = -1;
+        if (!HasVariable(operand)) {
+            const std::string value = EvaluateExpression(operand);
+            if (value != "0" && value != "1") {
+                return false;
+            }
+            constant = value[0] - '0';
+        } else if (!Checks(operand)) {
+            return false;
+        }
+        if (HasVariable(rest) ? !Checks(rest) : !Printable(rest)) {
+            return false;
+        }
+        if (constant >= 0) {
+            if (!Counting) {
+                Table.ResultPattern.append(m - 2 + static_cast<std::size_t>(constant), '~');
+            }
+        } else {
+            if (!StartChoice(1, {std::string(m - 2, '~'), std::string(m - 1, '~')})) {
+                return false;
+            }
+            EmitOutput(operand);
+            if (!Counting) {
+                Table.ChoiceList.back().TextOfKey = {0, 1};
+                Table.ChoiceList.back().Texts = {std::string(m - 2, '~'), std::string(m - 1, '~')};
+            }
+        }
+        if (HasVariable(rest)) {
+            EmitDigit(rest);
+            return true;
+        }
+        return ConstantPiece(rest);
+    }
+
+    // A piece of a few variables whose results are a few printable texts: evaluated for each
+    // combination of them, its key their digits.
+    bool TabulatedPiece(std::string_view piece) {
+        constexpr std::size_t MostKeyBits = 8;
+        constexpr std::size_t MostTexts = 16;
+        // Evaluating it 2^8 times stays within a few milliseconds.
+        constexpr std::size_t MostLength = 4096;
+        if (piece.size() > MostLength) {
+            return false;
+        }
+        std::vector<std::int64_t> places;
+        for (char c : piece) {
+            const std::int64_t place = VariableOf[static_cast<unsigned char>(c)];
+            if (place >= 0 && std::find(places.begin(), places.end(), place) == places.end()) {
+                places.push_back(place);
+                if (places.size() > MostKeyBits) {
+                    return false;
+                }
+            }
+        }
+        const std::size_t work = (std::size_t{1} << places.size()) * (piece.size() + 1);
+        if (work > TabulationWorkLeft) {
+            return false;
+        }
+        TabulationWorkLeft -= work;
+        std::vector<std::string> texts;
+        std::vector<std::uint8_t> textOfKey;
+        std::string text;
+        for (std::size_t key = 0; key < (std::size_t{1} << places.size()); ++key) {
+            text.assign(piece);
+            for (char& c : text) {
+                const std::int64_t place = VariableOf[static_cast<unsigned char>(c)];
+                if (place >= 0) {
+                    const auto bit = static_cast<std::size_t>(
+                        std::find(places.begin(), places.end(), place) - places.begin());
+                    c = (key >> bit & 1) != 0 ? '1' : '0';
+                }
+            }
+            std::string result = EvaluateExpression(text);
+            if (!Printable(result)) {
+                return false;
+            }
+            auto found = std::find(texts.begin(), texts.end(), result);
+            if (found == texts.end()) {
+                if (texts.size() == MostTexts) {
+                    return false;
+                }
+                texts.push_back(std::move(result));
+                found = texts.end() - 1;
+            }
+            textOfKey.push_back(static_cast<std::uint8_t>(found - texts.begin()));
+        }
+        if (texts.size() == 1) {
+            if (!Counting) {
+                Table.ResultPattern += texts.front();
+            }
+            return true;
+        }
+        if (!StartChoice(places.size(), texts)) {
+            return false;
+        }
+        for (std::int64_t place : places) {
+            Emit(TOp::Variable, static_cast<std::uint32_t>(place));
+            ++Outputs;
+        }
+        if (!Counting) {
+            Table.ChoiceList.back().TextOfKey = std::move(textOfKey);
+            Table.ChoiceList.back().Texts = std::move(texts);
+        }
+        return true;
+    }
+
+    // A choice among `texts` at the layout's end whose key is the next `keyBits` outputs;
+    // false when the rows would take too many shapes, or grow too long, with it.
+    bool StartChoice(std::size_t keyBits, const std::vector<std::string>& texts) {
+        Shapes *= texts.size();
+        std::size_t longest = 0;
+        for (const std::string& text : texts) {
+            longest = std::max(longest, text.size());
+        }
+        ChoicesWidth += longest;
+        if (Shapes > TCompiledTable::MostShapes || ChoicesWidth > MostChoicesWidth) {
+            return false;
+        }
+        if (!Counting) {
+            TCompiledTable::TChoice choice;
+            choice.Place = Table.ResultPattern.size();
+            choice.FirstOutput = Outputs;
+            choice.KeyBits = keyBits;
+            Table.ChoiceList.push_back(std::move(choice));
+        }
+        return true;
     }
 
     struct TToken {
@@ -287,24 +489,24 @@ private:
         TToken Next{};
     };
 
-    bool FinishPiece(std::string_view piece) {
-        if (!HasTokens && !Negated) {
-            return true;
-        }
-        if (!AfterOperand || Depth != 0) {
-            return false;
-        }
+    // The program of a piece that Checks accepts, leaving its digit in the next output.
+    void EmitOutput(std::string_view piece) {
         TTokenReader reader(piece, VariableOf);
         Reader = &reader;
         Level(0);
         Reader = nullptr;
-        if (!Counting) {
-            Table.DigitPlaces.push_back(Table.ResultPattern.size());
-            Table.ResultPattern += '0';
-        }
+        ++Outputs;
         HasTokens = false;
         AfterOperand = false;
-        return true;
+    }
+
+    void EmitDigit(std::string_view piece) {
+        if (!Counting) {
+            Table.DigitPlaces.push_back(Table.ResultPattern.size());
+            Table.DigitOutputs.push_back(Outputs);
+            Table.ResultPattern += '0';
+        }
+        EmitOutput(piece);
     }
 
     void Emit(TOp op, std::uint32_t argument = 0) {
@@ -435,6 +637,14 @@ private:
 
     TCompiledTable& Table;
     const bool Counting;
+    const bool AllowChoices;
+    // Outputs of the pieces so far: digits, and the choices' keys.
+    std::size_t Outputs = 0;
+    // The shapes that the choices so far make, and the most their texts add to a row.
+    std::size_t Shapes = 1;
+    std::size_t ChoicesWidth = 0;
+    // Characters that tabulating pieces may still evaluate.
+    std::size_t TabulationWorkLeft = TabulationWork;
     std::array<std::int64_t, 256> VariableOf{};
     TTokenReader* Reader = nullptr;
     // Instructions kept so far; while counting, the last of them stands in Last alone.
@@ -449,12 +659,15 @@ private:
     bool Negated = false;
 };
 
-std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expression,
-                                                      std::string_view variables) {
+namespace {
+
+// The program of `expression`, built twice: first counted, then kept in exactly its size.
+std::optional<TCompiledTable> Build(std::string_view expression, std::string_view variables,
+                                    bool choices) {
     std::size_t instructions = 0;
     {
         TCompiledTable checked;
-        TProgramBuilder counter(checked, true);
+        TProgramBuilder counter(checked, true, choices);
         if (!counter.Build(expression, variables)) {
             return std::nullopt;
         }
@@ -466,12 +679,57 @@ std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expressio
         return std::nullopt;
     }
     TCompiledTable table;
-    table.Program.reserve(instructions);
-    TProgramBuilder builder(table, false);
-    if (!builder.Build(expression, variables)) {
+    TProgramBuilder builder(table, false, choices);
+    if (!builder.Build(expression, variables, instructions)) {
         return std::nullopt;
     }
     return table;
+}
+
+} // namespace
+
+std::optional<TCompiledTable> TCompiledTable::Compile(std::string_view expression,
+                                                      std::string_view variables) {
+    return Build(expression, variables, false);
+}
+
+std::optional<TCompiledTable> TCompiledTable::CompileWithChoices(std::string_view expression,
+                                                                 std::string_view variables) {
+    std::optional<TCompiledTable> table = Build(expression, variables, true);
+    if (!table) {
+        return std::nullopt;
+    }
+    if (!table->ChoiceList.empty() && table->ResultPattern.size() > MostChoicesWidth) {
+        return std::nullopt;
+    }
+    if (table->ChoiceList.empty()) {
+        table->DigitOutputs.clear();
+    }
+    return table;
+}
+
+TCompiledTable TCompiledTable::LayoutWithTexts(const std::vector<std::size_t>& texts) const {
+    TCompiledTable layout;
+    layout.Variables = Variables;
+    std::size_t from = 0;
+    std::size_t d = 0;
+    // A choice stands before a digit at its own place: the digit of its piece.
+    auto digitsBefore = [&](std::size_t place, bool atPlace) {
+        for (; d < DigitPlaces.size() &&
+               (DigitPlaces[d] < place || (atPlace && DigitPlaces[d] == place));
+             ++d) {
+            layout.DigitPlaces.push_back(DigitPlaces[d] - from + layout.ResultPattern.size());
+        }
+    };
+    for (std::size_t c = 0; c < ChoiceList.size(); ++c) {
+        digitsBefore(ChoiceList[c].Place, false);
+        layout.ResultPattern.append(ResultPattern, from, ChoiceList[c].Place - from);
+        from = ChoiceList[c].Place;
+        layout.ResultPattern += ChoiceList[c].Texts[texts[c]];
+    }
+    digitsBefore(ResultPattern.size(), true);
+    layout.ResultPattern.append(ResultPattern, from);
+    return layout;
 }
 
 namespace {

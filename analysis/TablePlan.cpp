@@ -33,6 +33,24 @@ constexpr std::uint64_t TabulationBytes = std::uint64_t{16} << 20;
 constexpr std::uint64_t NodeBytes = std::uint64_t{32} << 20;
 constexpr std::int32_t None = -1;
 
+// Appends the text a piece stands for: its static characters in `chars`, the digit
+// `slotDigit` gives its slot (a character), or the result `nodeResult` gives its node.
+template <typename TSlotDigit, typename TNodeResult>
+inline void AppendPiece(const TPiece& piece, std::string_view chars, TSlotDigit slotDigit,
+                        TNodeResult nodeResult, std::string& text) {
+    switch (piece.Kind()) {
+    case TPiece::Static:
+        text.append(chars, piece.CharsStart(), piece.CharsLength());
+        break;
+    case TPiece::Slot:
+        text += slotDigit(piece.SlotIndex());
+        break;
+    case TPiece::Node:
+        text += nodeResult(piece.NodeIndex());
+        break;
+    }
+}
+
 } // namespace
 
 TPlan::TPlan(std::string_view expression, std::string_view variables,
@@ -344,17 +362,18 @@ std::size_t TPlan::LongestOfPart(const TPartSpan& part, std::uint64_t& work) con
         }
         text.clear();
         std::uint64_t rest = key >> slotCount;
+        // The nodes' results are the key's digits past the slots', in mixed radix.
+        auto slotDigit = [&](std::uint32_t slot) {
+            return (key >> bitOfSlot[slot] & 1) != 0 ? '1' : '0';
+        };
+        auto nodeResult = [&](std::uint32_t index) -> const std::string& {
+            const TNode& node = Nodes[index];
+            const std::string& result = node.Results[rest % node.Results.size()];
+            rest /= node.Results.size();
+            return result;
+        };
         ForEachPiece(part, [&](const TPiece& piece) {
-            if (piece.Kind() == TPiece::Static) {
-                text.append(chars, piece.CharsStart(), piece.CharsLength());
-            } else if (piece.Kind() == TPiece::Slot) {
-                auto bit = static_cast<std::size_t>(bitOfSlot[piece.SlotIndex()]);
-                text += (key >> bit & 1) != 0 ? '1' : '0';
-            } else {
-                const TNode& node = Nodes[piece.NodeIndex()];
-                text += node.Results[rest % node.Results.size()];
-                rest /= node.Results.size();
-            }
+            AppendPiece(piece, chars, slotDigit, nodeResult, text);
             return true;
         });
         longest = std::max(longest, EvaluateInPlace(text.data(), text.size(), groups));
@@ -477,28 +496,21 @@ bool TPlan::Tabulate(TNode& node) {
             return giveUp();
         }
         text.clear();
+        auto slotDigit = [&](std::uint32_t slot) {
+            auto bit = static_cast<std::size_t>(
+                std::find(node.KeySlots.begin(), node.KeySlots.end(), slot) -
+                node.KeySlots.begin());
+            return (key >> bit & 1) != 0 ? '1' : '0';
+        };
+        auto nodeResult = [&](std::uint32_t index) -> const std::string& {
+            auto which = static_cast<std::size_t>(
+                std::find(node.Children.begin(), node.Children.end(), index) -
+                node.Children.begin());
+            const TNode& child = Nodes[index];
+            return child.Results[key / node.ChildStrides[which] % child.Results.size()];
+        };
         for (const TPiece& piece : node.Content) {
-            switch (piece.Kind()) {
-            case TPiece::Static:
-                text.append(StaticChars, piece.CharsStart(), piece.CharsLength());
-                break;
-            case TPiece::Slot: {
-                auto bit = static_cast<std::size_t>(
-                    std::find(node.KeySlots.begin(), node.KeySlots.end(), piece.SlotIndex()) -
-                    node.KeySlots.begin());
-                text += (key >> bit & 1) != 0 ? '1' : '0';
-                break;
-            }
-            case TPiece::Node: {
-                auto which = static_cast<std::size_t>(
-                    std::find(node.Children.begin(), node.Children.end(), piece.NodeIndex()) -
-                    node.Children.begin());
-                const TNode& child = Nodes[piece.NodeIndex()];
-                std::uint64_t id = key / node.ChildStrides[which] % child.Results.size();
-                text += child.Results[id];
-                break;
-            }
-            }
+            AppendPiece(piece, StaticChars, slotDigit, nodeResult, text);
         }
         text.resize(ReduceInPlace(text.data(), text.size()));
         auto [entry, added] =
@@ -547,7 +559,7 @@ void TPlan::Flatten(std::uint32_t nodeIndex, std::vector<TPiece>& pieces) const 
     }
 }
 
-void TPlan::ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const {
+void TPlan::ComputeSlotDigits(std::uint64_t inner, TWorkerScratch& scratch) const {
     const std::size_t low = LowBits();
     auto digit = [&](std::int32_t i) -> std::uint8_t {
         auto index = static_cast<std::size_t>(i);
@@ -569,7 +581,7 @@ void TPlan::ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const 
     }
 }
 
-std::uint32_t TPlan::LookUp(const TNode& node, const TPlanScratch& scratch) const {
+std::uint32_t TPlan::LookUp(const TNode& node, const TWorkerScratch& scratch) const {
     std::uint64_t key = 0;
     for (std::size_t bit = 0; bit < node.KeySlots.size(); ++bit) {
         key |= std::uint64_t{scratch.SlotDigits[node.KeySlots[bit]]} << bit;
@@ -580,24 +592,20 @@ std::uint32_t TPlan::LookUp(const TNode& node, const TPlanScratch& scratch) cons
     return node.ResultOfKey[key];
 }
 
-void TPlan::AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
+void TPlan::AppendPieces(const std::vector<TPiece>& pieces, const TWorkerScratch& scratch,
                          std::string& text) const {
+    auto slotDigit = [&](std::uint32_t slot) {
+        return static_cast<char>('0' + scratch.SlotDigits[slot]);
+    };
+    auto nodeResult = [&](std::uint32_t index) -> const std::string& {
+        return Nodes[index].Results[scratch.NodeResults[index]];
+    };
     for (const TPiece& piece : pieces) {
-        switch (piece.Kind()) {
-        case TPiece::Static:
-            text.append(StaticChars, piece.CharsStart(), piece.CharsLength());
-            break;
-        case TPiece::Slot:
-            text += static_cast<char>('0' + scratch.SlotDigits[piece.SlotIndex()]);
-            break;
-        case TPiece::Node:
-            text += Nodes[piece.NodeIndex()].Results[scratch.NodeResults[piece.NodeIndex()]];
-            break;
-        }
+        AppendPiece(piece, StaticChars, slotDigit, nodeResult, text);
     }
 }
 
-std::string_view TPlan::RowResult(TPlanScratch& scratch) const {
+std::string_view TPlan::RowResult(TWorkerScratch& scratch) const {
     std::string& text = scratch.Text;
     if (SubstitutesWholeExpression) {
         for (std::size_t slot = 0; slot < SlotChar.size(); ++slot) {
@@ -632,7 +640,7 @@ std::string_view TPlan::RowResult(TPlanScratch& scratch) const {
                                          EvaluateInPlace(text.data(), text.size(), scratch.Groups));
 }
 
-bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch,
+bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                       std::size_t rowBytes) const {
     const std::size_t low = LowBits();
     const std::size_t n = Variables.size();

@@ -68,28 +68,26 @@ struct TNode {
     std::size_t LongestResult = 0;
 };
 
-// What one thread needs while it makes rows from a plan.
-struct TPlanScratch {
-    std::vector<std::uint8_t> HighDigits;
-    std::vector<std::uint8_t> SlotDigits;
-    std::vector<std::uint32_t> NodeResults;
-    // Each slot character's digit for the row, as a character; every other character itself.
-    std::array<char, 256> DigitOfChar{};
-    std::string Text;
-    std::vector<std::size_t> Groups;
-    std::string Prefix;
-    // For each slot whose variable is among the block's low digits: the slot, and the place
-    // of its digit there.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> LowSlots;
-};
-
 // The plan of the expression over the variable list, both of which must outlive it; it makes
 // the same rows as substituting and evaluating every combination. Tables of fewer than 64 rows, or
 // whose parentheses are variables, are made by substituting the whole expression; otherwise the
 // groups are nodes, and where no node could be tabulated the plan drops them again.
 class TPlan {
 public:
-    using TWorkerScratch = TPlanScratch;
+    // What one thread needs while it makes rows from the plan.
+    struct TWorkerScratch {
+        std::vector<std::uint8_t> HighDigits;
+        std::vector<std::uint8_t> SlotDigits;
+        std::vector<std::uint32_t> NodeResults;
+        // Each slot character's digit for the row, as a character; every other character itself.
+        std::array<char, 256> DigitOfChar{};
+        std::string Text;
+        std::vector<std::size_t> Groups;
+        std::string Prefix;
+        // For each slot whose variable is among the block's low digits: the slot, and the place
+        // of its digit there.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> LowSlots;
+    };
     // Rewriting text is always worth the threads.
     bool WritingBound() const { return false; }
     std::size_t MostBlockBits() const;
@@ -110,7 +108,7 @@ public:
     std::uint64_t BlockCount() const;
     // Fills `out` with the rows of one block, none longer than `rowBytes` with its '\n';
     // false, with `out` incomplete, when cancelled.
-    bool MakeBlock(std::uint64_t block, TRowBlock& out, TPlanScratch& scratch,
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                    std::size_t rowBytes) const;
 
 private:
@@ -121,11 +119,11 @@ private:
     // compiler folds them into its loop as it does for functions private to a file; the
     // row's result is left to the compiler (forced inline, it made the texts that do not
     // compile slower).
-    inline void ComputeSlotDigits(std::uint64_t inner, TPlanScratch& scratch) const;
-    std::string_view RowResult(TPlanScratch& scratch) const;
-    inline void AppendPieces(const std::vector<TPiece>& pieces, const TPlanScratch& scratch,
+    inline void ComputeSlotDigits(std::uint64_t inner, TWorkerScratch& scratch) const;
+    std::string_view RowResult(TWorkerScratch& scratch) const;
+    inline void AppendPieces(const std::vector<TPiece>& pieces, const TWorkerScratch& scratch,
                              std::string& text) const;
-    inline std::uint32_t LookUp(const TNode& node, const TPlanScratch& scratch) const;
+    inline std::uint32_t LookUp(const TNode& node, const TWorkerScratch& scratch) const;
     void BuildNodes(std::uint64_t rows);
     bool Tabulate(TNode& node);
     // A ';'-separated part of the text a row evaluates, never copied out: for a plan that

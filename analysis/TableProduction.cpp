@@ -74,6 +74,30 @@ struct TWorkers {
     }
 };
 
+// Makes blocks first, first + step, ... of `maker` on one scratch until the last, a
+// cancelled one or `stop`, reshaping each as the options say, and hands each to `hand`.
+template <TableRowMaker TMaker, typename THand>
+void MakeBlocks(const TMaker& maker, std::uint64_t first, std::uint64_t step,
+                std::size_t maxRowBytes, const TTableOptions& options,
+                const std::atomic<bool>* stop, THand hand) {
+    const std::uint64_t blocks = maker.BlockCount();
+    typename TMaker::TWorkerScratch scratch;
+    for (std::uint64_t b = first;
+         b < blocks && (stop == nullptr || !stop->load(std::memory_order_relaxed)); b += step) {
+        TRowBlock block;
+        if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
+            break;
+        }
+        if (options.Reshape && block.Bits() == nullptr) {
+            options.Reshape(block);
+        }
+        hand(std::move(block));
+        if (b > std::numeric_limits<std::uint64_t>::max() - step) {
+            break;
+        }
+    }
+}
+
 template <TableRowMaker TMaker>
 bool MakeRowsInParallel(TMaker& maker, unsigned threads, std::size_t maxRowBytes,
                         const TTableOptions& options,
@@ -129,20 +153,7 @@ void MakeRows(TMaker& maker, std::uint64_t rowBytes, const TTableOptions& option
         MakeRowsInParallel(maker, threads, maxRowBytes, options, deliverAndCount, summary)) {
         return;
     }
-    typename TMaker::TWorkerScratch scratch;
-    for (std::uint64_t b = 0; b < blocks; ++b) {
-        TRowBlock block;
-        if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
-            break;
-        }
-        if (options.Reshape && block.Bits() == nullptr) {
-            options.Reshape(block);
-        }
-        deliverAndCount(std::move(block));
-        if (b == std::numeric_limits<std::uint64_t>::max() - 1) {
-            break;
-        }
-    }
+    MakeBlocks(maker, 0, 1, maxRowBytes, options, nullptr, deliverAndCount);
     summary.End = cancelled() ? TTableEnd::Cancelled : TTableEnd::Complete;
 }
 
@@ -167,27 +178,16 @@ bool MakeRowsInParallel(TMaker& maker, unsigned threads, std::size_t maxRowBytes
             workers.Threads.emplace_back([&, w] {
                 TLane& lane = lanes[w];
                 try {
-                    typename TMaker::TWorkerScratch scratch;
-                    for (std::uint64_t b = w; b < blocks && !stop.load(std::memory_order_relaxed);
-                         b += threads) {
-                        TRowBlock block;
-                        if (!maker.MakeBlock(b, block, scratch, maxRowBytes)) {
-                            break;
-                        }
-                        if (options.Reshape && block.Bits() == nullptr) {
-                            options.Reshape(block);
-                        }
-                        std::unique_lock lock(lane.Mutex);
-                        lane.Changed.wait(lock, [&] {
-                            return lane.Ready.size() < LaneDepth ||
-                                   stop.load(std::memory_order_relaxed);
-                        });
-                        lane.Ready.push_back(std::move(block));
-                        lane.Changed.notify_all();
-                        if (b > std::numeric_limits<std::uint64_t>::max() - threads) {
-                            break;
-                        }
-                    }
+                    MakeBlocks(maker, w, threads, maxRowBytes, options, &stop,
+                               [&](TRowBlock&& block) {
+                                   std::unique_lock lock(lane.Mutex);
+                                   lane.Changed.wait(lock, [&] {
+                                       return lane.Ready.size() < LaneDepth ||
+                                              stop.load(std::memory_order_relaxed);
+                                   });
+                                   lane.Ready.push_back(std::move(block));
+                                   lane.Changed.notify_all();
+                               });
                 } catch (const std::bad_alloc&) {
                     outOfMemory = true;
                 }
@@ -258,7 +258,25 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
         // A few rows are cheaper to rewrite than a program is to compile.
         std::optional<TCompiledTable> compiled;
         if (rows >= CompiledRowsAtLeast) {
-            compiled = TCompiledTable::Compile(expression, variables);
+            compiled = TCompiledTable::CompileWithChoices(expression, variables);
+        }
+        if (compiled && !compiled->Choices().empty()) {
+            // Rows of a few widths, which bits do not hold: lines, or in a format where it
+            // lays out each shape.
+            TChoiceRows maker(std::move(*compiled), options.Cancel,
+                              options.Bits ? nullptr : options.Template);
+            const std::uint64_t rowBytes = maker.RowWidth();
+            if (tooLarge(rowBytes, static_cast<long double>(rowBytes + sizeof(std::uint32_t)))) {
+                summary.End = TTableEnd::TooLarge;
+                return summary;
+            }
+            TTableOptions own = options;
+            if (maker.InFormat()) {
+                own.Reshape = nullptr;
+                own.ReshapeGrowth = 1;
+            }
+            MakeRows(maker, rowBytes, own, deliver, summary);
+            return summary;
         }
         if (compiled) {
             const long double bitBytes = static_cast<long double>(compiled->DigitCount()) / 8;

@@ -256,7 +256,7 @@ std::uint64_t TCompiledRows::BlockCount() const {
                           : std::uint64_t{1} << highBits;
 }
 
-void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
+void TCompiledRows::StartRows(TWorkerScratch& scratch) const {
     const std::size_t low = BlockBitCount;
     const std::size_t n = Table.VariableCount();
     const std::size_t width = RowWidth();
@@ -294,7 +294,7 @@ void TCompiledRows::StartRows(TCompiledScratch& scratch) const {
     }
 }
 
-bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                               std::size_t /*rowBytes*/) const {
     const std::size_t low = BlockBitCount;
     const std::size_t n = Table.VariableCount();
@@ -382,4 +382,213 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScra
         out = TRowBlock::EvenLines(std::move(made), static_cast<std::uint32_t>(width));
     }
     return true;
+}
+
+TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
+                         const TTemplateOf& templateOf)
+    : Table(std::move(table)), Cancel(cancel) {
+    SetBlockBits(BlockBits);
+    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
+    std::size_t count = 1;
+    for (const TCompiledTable::TChoice& choice : choices) {
+        ShapeStrides.push_back(count);
+        count *= choice.Texts.size();
+    }
+    // Each shape's row in the format, or nothing where the format cannot lay one out.
+    auto shapesOf = [&](const TTemplateOf& of) {
+        std::vector<TRowTemplate> shapes;
+        for (std::size_t s = 0; s < count; ++s) {
+            std::vector<std::size_t> texts;
+            for (std::size_t c = 0; c < choices.size(); ++c) {
+                texts.push_back(s / ShapeStrides[c] % choices[c].Texts.size());
+            }
+            const TCompiledTable layout = Table.LayoutWithTexts(texts);
+            std::optional<TRowTemplate> shape =
+                of ? of(layout)
+                   : LineTemplate(Table.VariableCount(), layout.ResultLayout(),
+                                  layout.ResultDigitPlaces(), "\n");
+            if (!shape) {
+                return std::optional<std::vector<TRowTemplate>>();
+            }
+            shapes.push_back(std::move(*shape));
+        }
+        return std::optional<std::vector<TRowTemplate>>(std::move(shapes));
+    };
+    std::optional<std::vector<TRowTemplate>> formatted;
+    if (templateOf) {
+        formatted = shapesOf(templateOf);
+    }
+    Formatted = formatted.has_value();
+    std::vector<TRowTemplate> shapes = Formatted ? std::move(*formatted) : *shapesOf(nullptr);
+    for (TRowTemplate& shape : shapes) {
+        LongestRow = std::max(LongestRow, shape.Bytes.size());
+        Lines.push_back(std::move(shape.Bytes));
+        DigitPlaces.insert(DigitPlaces.end(), shape.DigitPlaces.begin(), shape.DigitPlaces.end());
+        CombinationPlaces.insert(CombinationPlaces.end(), shape.CombinationPlaces.begin(),
+                                 shape.CombinationPlaces.end());
+        FirstRowSkips.push_back(shape.FirstRowSkip);
+    }
+}
+
+std::uint64_t TChoiceRows::BlockCount() const {
+    std::size_t highBits = Table.VariableCount() - BlockBitCount;
+    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
+                          : std::uint64_t{1} << highBits;
+}
+
+bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
+                            std::size_t /*rowBytes*/) const {
+    const std::size_t low = BlockBitCount;
+    const std::size_t rows = std::size_t{1} << low;
+    const std::size_t words = low > 6 ? std::size_t{1} << (low - 6) : 1;
+    scratch.Words.resize(Table.ScratchWords(words));
+    if (!Table.Evaluate(block, low, scratch.Words.data(), Cancel)) {
+        return false;
+    }
+    const std::uint64_t first = low < 64 ? block << low : 0;
+    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
+    const std::uint64_t* values = scratch.Words.data();
+    const std::size_t digits = Table.DigitCount();
+    std::string bytes;
+    bytes.reserve(rows * LongestRow);
+    std::vector<std::uint32_t> ends(rows);
+    // One choice keyed by one digit, the most common: its word alone tells the rows' shapes.
+    const bool oneBit = choices.size() == 1 && choices.front().KeyBits == 1;
+    const std::uint32_t* places = DigitPlaces.data();
+    std::array<std::uint8_t, 64> shapeOf{};
+    std::array<std::uint8_t, 64> keys{};
+    std::array<std::uint32_t, 65> starts{};
+    std::size_t firstShape = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
+        const std::uint64_t number = first + w * 64;
+        const std::uint64_t oneBitWord =
+            oneBit ? values[choices.front().FirstOutput * words + w] : 0;
+        if (oneBit) {
+            // Worked out only when the word's tile must be made anew.
+            shapeOf.fill(0);
+        } else {
+            shapeOf.fill(0);
+            for (std::size_t c = 0; c < choices.size(); ++c) {
+                const TCompiledTable::TChoice& choice = choices[c];
+                keys.fill(0);
+                for (std::size_t k = 0; k < choice.KeyBits; ++k) {
+                    const std::uint64_t word = values[(choice.FirstOutput + k) * words + w];
+                    for (std::size_t j = 0; j < 64; ++j) {
+                        keys[j] |= static_cast<std::uint8_t>((word >> j & 1) << k);
+                    }
+                }
+                const auto stride = static_cast<std::uint8_t>(ShapeStrides[c]);
+                for (std::size_t j = 0; j < 64; ++j) {
+                    shapeOf[j] =
+                        static_cast<std::uint8_t>(shapeOf[j] + choice.TextOfKey[keys[j]] * stride);
+                }
+            }
+        }
+        const TChoiceRows::TWorkerScratch::TTile& tile =
+            WordTile(scratch, shapeOf, oneBit ? &oneBitWord : nullptr, count, number);
+        starts = tile.Starts;
+        firstShape = w == 0 ? tile.Shapes[0] : firstShape;
+        const std::size_t before = bytes.size();
+        bytes.append(tile.Bytes.data(), starts[count]);
+        char* const made = bytes.data() + before;
+        for (std::size_t d = 0; d < digits; ++d) {
+            const std::uint64_t word = values[Table.DigitOutput(d) * words + w];
+            if (oneBit) {
+                const std::array<std::uint32_t, 2> place = {
+                    places[choices.front().TextOfKey[0] * digits + d],
+                    places[choices.front().TextOfKey[1] * digits + d]};
+                for (std::size_t j = 0; j < count; ++j) {
+                    made[starts[j] + place[oneBitWord >> j & 1]] =
+                        static_cast<char>('0' + (word >> j & 1));
+                }
+                continue;
+            }
+            for (std::size_t j = 0; j < count; ++j) {
+                made[starts[j] + places[shapeOf[j] * digits + d]] =
+                    static_cast<char>('0' + (word >> j & 1));
+            }
+        }
+        std::uint32_t* end = ends.data() + w * 64;
+        for (std::size_t j = 0; j < count; ++j) {
+            end[j] = static_cast<std::uint32_t>(before + starts[j + 1] - 1);
+        }
+    }
+    if (Formatted) {
+        if (block == 0) {
+            bytes.erase(0, std::min<std::size_t>(FirstRowSkips[firstShape], ends.front() + 1));
+        }
+        out = TRowBlock::Formatted(std::move(bytes), rows);
+    } else {
+        out = TRowBlock::Lines(std::move(bytes), std::move(ends));
+    }
+    return true;
+}
+
+const TChoiceRows::TWorkerScratch::TTile&
+TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& shapeOf,
+                      const std::uint64_t* oneBitWord, std::size_t count,
+                      std::uint64_t number) const {
+    const std::size_t variables = Table.VariableCount();
+    const std::size_t n = std::min<std::size_t>(variables, 64);
+    for (TChoiceRows::TWorkerScratch::TTile& tile : scratch.Tiles) {
+        if (tile.Count != count ||
+            (oneBitWord != nullptr ? tile.OneBitWord != *oneBitWord : tile.Shapes != shapeOf)) {
+            continue;
+        }
+        // The digits that differ from the word it was last made for are the same in all its
+        // rows: those of the word's number, past the rows' own. The first eight are written
+        // whole.
+        std::uint64_t changed = tile.Number ^ number;
+        if (!Formatted && n >= 8 && (changed & 0xFF) != 0) {
+            for (std::size_t j = 0; j < count; ++j) {
+                std::memcpy(tile.Bytes.data() + tile.Starts[j],
+                            ByteDigits[(number + j) & 0xFF].data(), 8);
+            }
+            changed &= ~std::uint64_t{0xFF};
+        }
+        for (; changed != 0; changed &= changed - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(changed));
+            if (k >= n) {
+                break;
+            }
+            const char digit = (number >> k & 1) != 0 ? '1' : '0';
+            char* bytes = tile.Bytes.data();
+            if (!Formatted) {
+                for (std::size_t j = 0; j < count; ++j) {
+                    bytes[tile.Starts[j] + k] = digit;
+                }
+                continue;
+            }
+            for (std::size_t j = 0; j < count; ++j) {
+                bytes[tile.Starts[j] + CombinationPlaces[tile.Shapes[j] * variables + k]] = digit;
+            }
+        }
+        tile.Number = number;
+        return tile;
+    }
+    TChoiceRows::TWorkerScratch::TTile& tile = scratch.Tiles[scratch.NextTile];
+    scratch.NextTile = (scratch.NextTile + 1) % scratch.Tiles.size();
+    if (oneBitWord != nullptr) {
+        const std::uint8_t* shapes = Table.Choices().front().TextOfKey.data();
+        for (std::size_t j = 0; j < 64; ++j) {
+            shapeOf[j] = shapes[*oneBitWord >> j & 1];
+        }
+        tile.OneBitWord = *oneBitWord;
+    }
+    tile.Shapes = shapeOf;
+    tile.Count = count;
+    tile.Number = number;
+    tile.Bytes.clear();
+    for (std::size_t j = 0; j < count; ++j) {
+        tile.Starts[j] = static_cast<std::uint32_t>(tile.Bytes.size());
+        tile.Bytes += Lines[shapeOf[j]];
+        char* row = tile.Bytes.data() + tile.Starts[j];
+        const std::uint32_t* places = CombinationPlaces.data() + shapeOf[j] * variables;
+        for (std::size_t k = 0; k < n; ++k) {
+            row[places[k]] = ((number + j) >> k & 1) != 0 ? '1' : '0';
+        }
+    }
+    tile.Starts[count] = static_cast<std::uint32_t>(tile.Bytes.size());
+    return tile;
 }

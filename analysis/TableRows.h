@@ -25,8 +25,9 @@ inline constexpr std::size_t BlockBits = 14;
 // digits past the first `bits` are those of b, and BlockCount says how many blocks there are,
 // saturating at UINT64_MAX. MakeBlock fills `out` with block b's rows, none longer than
 // `rowBytes` with its '\n', and may be called from several threads at once, each with a
-// TWorkerScratch of its own; it returns false, `out` incomplete, once cancelled. RowCost is
-// what making one row costs, in characters handled.
+// scratch of its own: the maker's nested type TWorkerScratch, which each thread makes
+// empty and keeps from block to block. It returns false, `out` incomplete, once cancelled.
+// RowCost is what making one row costs, in characters handled.
 template <class TMaker>
 concept TableRowMaker = requires(TMaker& maker, const TMaker& constMaker, std::uint64_t block,
                                  TRowBlock& out, typename TMaker::TWorkerScratch& scratch,
@@ -59,16 +60,6 @@ inline void WriteCombinationDigits(std::uint64_t bits, std::size_t count, char* 
     }
 }
 
-// What a worker keeps between the blocks of a compiled table: the rows of its last block,
-// whose combinations and separators the next block mostly shares.
-struct TCompiledScratch {
-    std::string Rows;
-    std::uint64_t Block = 0;
-    std::vector<std::uint64_t> Words;
-    std::vector<std::pair<std::size_t, char>> Changes;
-    std::vector<std::uint64_t> Tails;
-};
-
 // The rows of a compiled table: the digits of whole words of rows at once, written into a
 // copy of the block before, where only the combination's digits that differ are changed. Rows
 // are the table's lines, or with `shape` (a template for this table) the rows it lays out,
@@ -76,7 +67,15 @@ struct TCompiledScratch {
 // blocks hold the rows as bits (TRowBlock::BitRows) instead.
 class TCompiledRows {
 public:
-    using TWorkerScratch = TCompiledScratch;
+    // What a worker keeps between the blocks of a compiled table: the rows of its last block,
+    // whose combinations and separators the next block mostly shares.
+    struct TWorkerScratch {
+        std::string Rows;
+        std::uint64_t Block = 0;
+        std::vector<std::uint64_t> Words;
+        std::vector<std::pair<std::size_t, char>> Changes;
+        std::vector<std::uint64_t> Tails;
+    };
     TCompiledRows(TCompiledTable table, const std::atomic<bool>* cancel, bool bits,
                   std::optional<TRowTemplate> shape = std::nullopt);
     // Every row is this long, its '\n' (or its format's end) included.
@@ -97,12 +96,12 @@ public:
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
     std::uint64_t BlockCount() const;
     // Every row is RowWidth long, so `rowBytes` is not needed.
-    bool MakeBlock(std::uint64_t block, TRowBlock& out, TCompiledScratch& scratch,
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                    std::size_t rowBytes) const;
 
 private:
     // Lays out a first block: the rows' low digits, separators and ';' between the results.
-    void StartRows(TCompiledScratch& scratch) const;
+    void StartRows(TWorkerScratch& scratch) const;
 
     std::shared_ptr<const TCompiledTable> Shared;
     const TCompiledTable& Table;
@@ -110,5 +109,78 @@ private:
     bool AsBits;
     bool Formatted;
     TRowTemplate Shape;
+    std::size_t BlockBitCount = 0;
+};
+
+// The rows of a compiled table with choices, of a few widths: each row is its shape's row
+// (the layout with the texts its choices take, as a line or in a format), with its
+// combination's and results' digits put in, handed over as TRowBlock::Lines, or
+// TRowBlock::Formatted in a format.
+class TChoiceRows {
+public:
+    // What a worker keeps while it makes the blocks of a table with choices: the words of a
+    // block, and the lines of the last few words of rows whose shapes differed, ready to be
+    // copied when a word's rows fall the same way.
+    struct TWorkerScratch {
+        struct TTile {
+            // Each row's shape (0 past Count), how many rows, and the row number of the first.
+            std::array<std::uint8_t, 64> Shapes{};
+            // For a table's one choice keyed by one digit, that digit's word.
+            std::uint64_t OneBitWord = 0;
+            std::size_t Count = 0;
+            std::uint64_t Number = 0;
+            std::string Bytes;
+            // Where each line starts in Bytes, and Bytes' size after the last.
+            std::array<std::uint32_t, 65> Starts{};
+        };
+        std::vector<std::uint64_t> Words;
+        std::array<TTile, 8> Tiles;
+        std::size_t NextTile = 0;
+    };
+    // With `templateOf`, the format's layout of a row for a table (TTableOptions::Template),
+    // rows are made in the format where it lays out every shape, handed over as
+    // TRowBlock::Formatted.
+    using TTemplateOf = std::function<std::optional<TRowTemplate>(const TCompiledTable& table)>;
+    TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
+                const TTemplateOf& templateOf = nullptr);
+    // Whether the rows are made in the format.
+    bool InFormat() const { return Formatted; }
+    // The longest row, its '\n' included.
+    std::size_t RowWidth() const { return LongestRow; }
+    std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
+    // As for the rows of one width: a program cheaper than copying its rows is made on one
+    // thread, which several would only pass fresh memory between.
+    bool WritingBound() const { return Table.ProgramSize() < 64 * RowWidth(); }
+    std::size_t MostBlockBits() const { return BlockBits; }
+    void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
+    std::uint64_t BlockCount() const;
+    // No row is longer than RowWidth, so `rowBytes` is not needed.
+    bool MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
+                   std::size_t rowBytes) const;
+
+private:
+    // The lines of a word of rows that fall into `shapeOf`, from the scratch's tiles where
+    // one fell so, else made anew in place of the oldest: combinations from `number` on,
+    // each digit '0'. With `oneBitWord`, the table's one choice keyed by one digit, those
+    // are its digits for the rows, and shapeOf is worked out from it where a tile is made.
+    const TWorkerScratch::TTile& WordTile(TWorkerScratch& scratch,
+                                          std::array<std::uint8_t, 64>& shapeOf,
+                                          const std::uint64_t* oneBitWord, std::size_t count,
+                                          std::uint64_t number) const;
+
+    TCompiledTable Table;
+    const std::atomic<bool>* Cancel;
+    // The ways the choices can fall, shapes: shape s takes text (s / ShapeStrides[c]) %
+    // Texts.size() of choice c. Its line has '0' for every digit, and its digits stand at
+    // DigitPlaces[s * DigitCount(), (s + 1) * DigitCount()).
+    std::vector<std::string> Lines;
+    std::vector<std::uint32_t> DigitPlaces;
+    std::vector<std::size_t> ShapeStrides;
+    // Where shape s's combination digit k stands: CombinationPlaces[s * VariableCount() + k];
+    // what its row leaves out as the table's first.
+    std::vector<std::uint32_t> CombinationPlaces;
+    std::vector<std::size_t> FirstRowSkips;
+    bool Formatted = false;
+    std::size_t LongestRow = 0;
     std::size_t BlockBitCount = 0;
 };

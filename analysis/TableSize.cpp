@@ -36,7 +36,11 @@ std::uint64_t RowByteBound(std::string_view expression, std::string_view variabl
 }
 
 std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view variables) {
-    if (std::optional<TCompiledTable> compiled = TCompiledTable::Compile(expression, variables)) {
+    if (std::optional<TCompiledTable> compiled =
+            TCompiledTable::CompileWithChoices(expression, variables)) {
+        if (!compiled->Choices().empty()) {
+            return TChoiceRows(std::move(*compiled), nullptr).RowWidth();
+        }
         return TCompiledRows(std::move(*compiled), nullptr, false).RowWidth();
     }
     const TPlan plan(expression, variables, nullptr);

@@ -8,8 +8,7 @@
 #   2. every shape that compiles, 24 variables, time per byte written against the benchmark
 #      expression's, on two cores;
 #   3. to a real file: shell redirection and --output, against cat of the same bytes;
-#   4. a text that does not compile (a leading '~~') and two that now do (a trailing space, a
-#      '?' outside the groups): this build against the baseline build;
+#   4. texts that did not compile before compiled tables: this build against the baseline build;
 #   5. the window, 2^24 rows of the compiled benchmark table (offscreen, two cores): time
 #      until the last row and memory growth, against the baseline build.
 # Needs the build (scripts/build.sh), git, g++, bc and python3.
@@ -119,8 +118,7 @@ printf '  -o file    %6.3f s (flushed to the disk, renamed), cat > file and sync
     "$t_output" "$t_catsync" "$(ratio "$t_output" "$t_catsync")"
 
 echo
-echo "== 4. a leading '~~' (not compiled), a trailing space and a '?' (compiled), two cores, against"
-echo "==    the build before (target: no slower)"
+echo "== 4. texts that did not compile then, two cores, against the build before (target: no slower)"
 for text in "~~$expression" "$expression " "(a+b)(c d)+~(e>f)=g;h^(i>j)+k(l+m)~n+(o^p)q>r+s^(tu>v)w?x"; do
     t=$(median "$two $new '$text'")
     t_old=$(median "$two $old '$text'")

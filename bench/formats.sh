@@ -8,9 +8,9 @@
 #      time per byte against text of the same build (targets: csv and tsv 1.5, markdown,
 #      latex and json 2), this build and the build before;
 #   2. the benchmark with a trailing space, with ';a?', with spaces around every '+' outside
-#      the groups, with ';a b+c' (texts cut into pieces) and with a leading '~~' (not cut):
-#      time per byte against the compiled benchmark's text (target 1.5), and as text and
-#      csv against the build before (no slower);
+#      the groups, with ';a b+c' (texts cut into pieces) and with a leading '~~' (a piece
+#      whose rows are of two widths): time per byte against the compiled benchmark's text
+#      (target 1.5), and as text and csv against the build before (no slower);
 #   3. the window, 2^24 rows of the benchmark saved as CSV: file complete and the worst key
 #      press during the save, into the temporary directory (TMPDIR, on the disk: flushed
 #      there before it is renamed) and into memory (/dev/shm, where that is a tmpfs), this

@@ -307,10 +307,12 @@ make_expression() { # n size file
 }
 make_expression 14 30000 "$work/e14" || exit 1
 make_expression 17 30000 "$work/e17" || exit 1
-# A leading '~~' keeps the table from being compiled (an empty group no longer does): its
-# 2^17 rows of 30 KB are rewritten as text, a run of seconds. (With 20 variables the window
-# refuses it: the rows of a text that does not compile are judged at its length.)
-{ printf '~~'; cat "$work/e17"; } >"$work/e17.text" && mv "$work/e17.text" "$work/e17"
+# A '~~' after the first operand keeps the table from being compiled (a leading one no longer
+# does: it is a choice, nor does an empty group), and the piece has too many variables to be
+# tabulated: its 2^17 rows of 30 KB are rewritten as text, a run of seconds. (With 20
+# variables the window refuses it: the rows of a text that does not compile are judged at its
+# length.)
+{ printf 'a+~~'; cat "$work/e17"; } >"$work/e17.text" && mv "$work/e17.text" "$work/e17"
 # 1,000,000 characters without variables, ending on an operand, parentheses balanced.
 awk 'BEGIN { u = "(1+0)*~0^"; for (i = int(999999 / length(u)); i > 0; i--) printf "%s", u
              printf "1" }' >"$work/e1m"

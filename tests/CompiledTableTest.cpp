@@ -251,12 +251,11 @@ TEST(CompiledTable, FewDigitsFarApartAtTheRowsEnd) {
     }
 }
 
-TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
-    // Blocks from one row up: the words of rows are cut short, and the combination's digits
-    // are patched from block to block, on one thread and on several.
-    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+p;~a>b>c>p";
-    const std::string variables = ExtractVariables(expression);
-    ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+namespace {
+
+// Blocks from one row up, on one thread and on four, against the evaluator.
+void ExpectSameRowsInBlocksOfEverySize(const std::string& expression,
+                                       const std::string& variables) {
     for (std::size_t pending : {std::size_t{256}, std::size_t{40000}, std::size_t{32} << 20}) {
         for (unsigned threads : {1u, 4u}) {
             SCOPED_TRACE(std::to_string(pending) + " bytes pending, " + std::to_string(threads) +
@@ -267,6 +266,17 @@ TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
             ExpectSameRows(expression, variables, options, false);
         }
     }
+}
+
+} // namespace
+
+TEST(CompiledTable, BigTablesInBlocksOfEverySize) {
+    // Blocks from one row up: the words of rows are cut short, and the combination's digits
+    // are patched from block to block, on one thread and on several.
+    const std::string expression = "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+p;~a>b>c>p";
+    const std::string variables = ExtractVariables(expression);
+    ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+    ExpectSameRowsInBlocksOfEverySize(expression, variables);
 }
 
 TEST(CompiledTable, BlocksHoldRowsOfOneWidthThatStopOnCancel) {
@@ -285,4 +295,63 @@ TEST(CompiledTable, BlocksHoldRowsOfOneWidthThatStopOnCancel) {
     EXPECT_EQ(summary.End, TTableEnd::Cancelled);
     EXPECT_EQ(summary.Rows, seen);
     EXPECT_LT(seen, 100000u + 16384u);
+}
+
+TEST(CompiledTable, PiecesOfFewTextsBecomeChoices) {
+    // Over "abcd": how many shapes the rows take, or 0 when the text is left to the rewriting,
+    // and 1 when it compiles to rows of one width.
+    struct TCase {
+        std::string Expression;
+        std::size_t Shapes;
+    };
+    const TCase cases[] = {
+        {"~~a", 2},             // "0" or "~0"
+        {"~~~(a+b)c", 2},       // "~0" or "~~0": the operand is a group
+        {"~~(a+b)(c^d)+~d", 2}, // the operand ends as 0 before the rest
+        {"~~1a", 1},            // a constant operand: a constant run of '~'
+        {"~~0+a;~~~~b", 2},     // "~~" alone is a constant
+        {"a+~~b", 4},           // not leading: tabulated over its two variables
+        {"~~*a", 2},            // no operand after the run: tabulated
+        {"a ~~b;~~c d", 4},     // two choices between digits
+        {"a+ b", 2},            // "1+" stays, "0+" goes
+        {"()a", 2},             // "()" leaves nothing, and "a" its digit: one of two texts
+        {"~~a ~~a ~~b ~~b ~~c ~~c ~~d", 0}, // past 64 shapes: left to the rewriting
+        {"~~a ~~a ~~b ~~b ~~c ~~c", 64},
+        {"~~a ~~a ~~b ~~b ~~c", 32},
+        {"a\xB9", 0},                        // a byte past ASCII in a tabulated text
+        {"(a+b c)", 4},                      // a group across a separator: tabulated whole
+        {"a+b?", 1},                         // every row "?"
+        {"~~a" + std::string(5000, ' '), 0}, // results past 4096 bytes beside a choice
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        const std::optional<TCompiledTable> table =
+            TCompiledTable::CompileWithChoices(c.Expression, "abcd");
+        std::size_t shapes = 0;
+        if (table) {
+            shapes = 1;
+            for (const TCompiledTable::TChoice& choice : table->Choices()) {
+                shapes *= choice.Texts.size();
+            }
+        }
+        EXPECT_EQ(shapes, c.Shapes);
+        for (unsigned threads : {1u, 3u}) {
+            TTableOptions options;
+            options.Threads = threads;
+            ExpectSameRows(c.Expression, "abcd", options);
+        }
+    }
+}
+
+TEST(CompiledTable, ChoicesInBigTablesInBlocksOfEverySize) {
+    // A leading "~~" and a tabulated piece over 16 variables: the rows of a word fall into
+    // shapes by variables within the word (a, b) and past it (p), so that tiles are kept,
+    // made anew and patched, on one thread and on several.
+    const std::string expression = "~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+p;~a>b>c>p ~~p+g";
+    const std::string variables = ExtractVariables(expression);
+    const std::optional<TCompiledTable> table =
+        TCompiledTable::CompileWithChoices(expression, variables);
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->Choices().size(), 2u);
+    ExpectSameRowsInBlocksOfEverySize(expression, variables);
 }

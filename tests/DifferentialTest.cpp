@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -99,51 +100,97 @@ private:
     std::mt19937_64 Random;
 };
 
+// Unused letters now and then make whole words of 64 rows.
+std::string VariablesOf(const std::string& text, int i) {
+    std::string variables = ExtractVariables(text);
+    for (char unused : std::string_view("uvw")) {
+        if (variables.size() < (i % 3 == 0 ? 7u : 4u)) {
+            variables += unused;
+        }
+    }
+    return variables;
+}
+
+// The table's rows, on 1 and 4 threads, as text and asked for as bits, against the literal
+// rules row by row.
+void ExpectRowsOfTheRules(const std::string& text, const std::string& variables, int i) {
+    std::vector<std::string> expected;
+    std::string combination = FirstCombination(variables);
+    do {
+        expected.push_back(
+            combination + std::string(RowSeparator) +
+            EvaluateExpressionByRules(SubstituteValues(text, variables, combination)));
+    } while (NextCombination(combination));
+    for (unsigned threads : {1u, 4u}) {
+        for (bool bits : {false, true}) {
+            SCOPED_TRACE("\"" + text + "\" over \"" + variables + "\", " + std::to_string(threads) +
+                         " threads" + (bits ? ", bits" : ""));
+            TTableOptions options;
+            options.Threads = threads;
+            options.Bits = bits;
+            options.PendingBytes = i % 2 == 0 ? 256 : std::size_t{1} << 20;
+            std::vector<std::string> got;
+            std::string scratch;
+            ProduceTable(text, variables, options, [&](TRowBlock&& block) {
+                for (std::size_t r = 0; r < block.Count(); ++r) {
+                    got.emplace_back(block.Line(r, scratch));
+                }
+            });
+            ASSERT_EQ(got, expected);
+        }
+    }
+}
+
+bool HasChoices(const std::string& text, const std::string& variables) {
+    const std::optional<TCompiledTable> table = TCompiledTable::CompileWithChoices(text, variables);
+    return table && !table->Choices().empty();
+}
+
 } // namespace
 
 TEST(Differential, TablesOfPiecesEqualTheRulesRowByRow) {
     TPieceMaker maker(20261223);
     std::size_t compiled = 0;
+    std::size_t chosen = 0;
     const int texts = 1000;
     for (int i = 0; i < texts; ++i) {
         const std::string text = maker.Text("abcdef");
-        // Unused letters now and then make whole words of 64 rows.
-        std::string variables = ExtractVariables(text);
-        for (char unused : std::string_view("uvw")) {
-            if (variables.size() < (i % 3 == 0 ? 7u : 4u)) {
-                variables += unused;
-            }
-        }
+        const std::string variables = VariablesOf(text, i);
         compiled += TCompiledTable::Compile(text, variables).has_value() ? 1 : 0;
-        std::vector<std::string> expected;
-        std::string combination = FirstCombination(variables);
-        do {
-            expected.push_back(
-                combination + std::string(RowSeparator) +
-                EvaluateExpressionByRules(SubstituteValues(text, variables, combination)));
-        } while (NextCombination(combination));
-        for (unsigned threads : {1u, 4u}) {
-            for (bool bits : {false, true}) {
-                SCOPED_TRACE("\"" + text + "\" over \"" + variables + "\", " +
-                             std::to_string(threads) + " threads" + (bits ? ", bits" : ""));
-                TTableOptions options;
-                options.Threads = threads;
-                options.Bits = bits;
-                options.PendingBytes = i % 2 == 0 ? 256 : std::size_t{1} << 20;
-                std::vector<std::string> got;
-                std::string scratch;
-                ProduceTable(text, variables, options, [&](TRowBlock&& block) {
-                    for (std::size_t r = 0; r < block.Count(); ++r) {
-                        got.emplace_back(block.Line(r, scratch));
-                    }
-                });
-                ASSERT_EQ(got, expected);
-            }
+        chosen += HasChoices(text, variables) ? 1 : 0;
+        ExpectRowsOfTheRules(text, variables, i);
+        if (HasFatalFailure()) {
+            return;
         }
     }
-    // The texts reach the pieces that compile as often as those that do not.
+    // The texts reach the pieces that compile as often as those that do not, and pieces
+    // of few texts.
     EXPECT_GT(compiled, texts / 5u);
     EXPECT_LT(compiled, texts * 4u / 5);
+    EXPECT_GT(chosen, texts / 10u);
+}
+
+TEST(Differential, PiecesLedByNegationsEqualTheRulesRowByRow) {
+    // Runs of '~' before the first operand of pieces, where the rules leave some of them.
+    TPieceMaker maker(20261224);
+    std::size_t chosen = 0;
+    const int texts = 600;
+    for (int i = 0; i < texts; ++i) {
+        std::string text;
+        for (std::size_t p = 0, pieces = 1 + maker.Pick(3); p < pieces; ++p) {
+            if (p > 0) {
+                text += " ;,"[maker.Pick(3)];
+            }
+            text += std::string(maker.Pick(5), '~') + maker.Text("abcdef");
+        }
+        const std::string variables = VariablesOf(text, i);
+        chosen += HasChoices(text, variables) ? 1 : 0;
+        ExpectRowsOfTheRules(text, variables, i);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(chosen, texts / 4u);
 }
 
 TEST(Differential, FastEvaluatorEqualsTheRulesOnRandomTexts) {

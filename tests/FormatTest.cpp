@@ -139,8 +139,8 @@ std::string WrittenLineByLine(const TTableWriter& writer, const std::string& exp
 
 TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
     // Compiled tables: several parts and empty ones, digits at the row's end and far apart,
-    // one word of rows and many blocks; and texts that do not compile, which keep to the
-    // line-by-line way.
+    // one word of rows and many blocks, rows of a few widths; and texts that do not compile,
+    // which keep to the line-by-line way.
     struct TCase {
         std::string Expression, Variables;
     } const cases[] = {
@@ -160,11 +160,15 @@ TEST(TableWriter, TablesMadeFromTheFormatsTemplateAreTheRowByRowBytes) {
         {"\te", "abcde"},
         {"(a+b)c;d;e^a?", "abcde"},
         {" ", "abcde"},
+        // Rows of a few widths: choices before and after escaped leftovers.
+        {"~~(a+b)c d;a+ b", "abcde"},
+        {"a\"~~b,~~~c|d e\\", "abcdefg"},
     };
     std::mt19937 random(18);
     for (const TCase& c : cases) {
-        const bool compiles = TCompiledTable::Compile(c.Expression, c.Variables).has_value() &&
-                              c.Variables.size() >= 4;
+        const bool compiles =
+            TCompiledTable::CompileWithChoices(c.Expression, c.Variables).has_value() &&
+            c.Variables.size() >= 4;
         for (TTableFormat format : AllFormats) {
             const TTableWriter writer(format, c.Variables, c.Expression);
             const std::string expected = WrittenLineByLine(writer, c.Expression, c.Variables);
