@@ -604,8 +604,8 @@ void TTableWriter::Rows(const TRowBlock& rows, std::string& out) const {
 void TTableWriter::Rows(const TRowBlock& rows, std::size_t first, std::size_t last,
                         std::string& out) const {
     if (const TBitRows* bits = rows.Bits()) {
-        if (std::optional<TRowTemplate> shape = Template(*bits->Table)) {
-            bits->AppendRows(*shape, first, last, out);
+        if (bits->AppendRows([this](const TCompiledTable& table) { return Template(table); }, first,
+                             last, out)) {
             return;
         }
     }

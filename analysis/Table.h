@@ -15,6 +15,7 @@
 inline constexpr std::string_view RowSeparator = " || ";
 
 class TCompiledTable;
+class TChoiceRows;
 
 // A row of a table whose cells are each one digit or empty, as some format writes it: the
 // bytes of the row with '0' for every digit, and where each digit stands. Every row of a
@@ -36,27 +37,41 @@ TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayo
                           const std::vector<std::size_t>& digitPlaces, std::string_view close);
 
 // Rows of a compiled table held as bits: for each of its digits, one bit a row, in words of
-// 64 rows; a line is made from the row's number and its bits when it is wanted.
+// 64 rows; a line is made from the row's number and its bits when it is wanted. For a table
+// with choices, the bits are of every output, the choices' keys too, which pick the row's
+// shape: its line is that shape's, laid out once for the whole table.
 struct TBitRows {
     std::shared_ptr<const TCompiledTable> Table;
+    // The shapes of a table with choices, as lines; null for a table without.
+    std::shared_ptr<const TChoiceRows> Shapes;
     // The table's row number of the first row (the combination's digits, first variable
     // lowest), and how many rows follow.
     std::uint64_t First = 0;
     std::size_t Count = 0;
-    // Digit d's words are Words[d * WordCount, (d + 1) * WordCount).
+    // Digit (with Shapes, output) d's words are Words[d * WordCount, (d + 1) * WordCount).
     std::size_t WordCount = 0;
     std::vector<std::uint64_t> Words;
 
-    // Every line is this long, without its '\n'.
-    std::size_t LineLength() const;
-    // Writes line i, LineLength bytes, at `out`.
+    // Line i's length, without its '\n'; and the longest that any row's shape has.
+    std::size_t LineLength(std::size_t i) const;
+    std::size_t LongestLine() const;
+    // Writes line i, LineLength(i) bytes, at `out`.
     void WriteLine(std::size_t i, char* out) const;
+    // Appends lines first to last (both included, within Count), each followed by '\n', a
+    // word of 64 rows at a time where the rows allow.
+    void AppendLines(std::size_t first, std::size_t last, std::string& out) const;
     // Appends rows first to last (both included, within Count) as `shape` lays them out, a
     // word of 64 rows at a time where the rows allow; `shape` is one for this table's
-    // variable count and result layout. The first row of the table, when among them, leaves
-    // out shape.FirstRowSkip bytes.
+    // variable count and result layout, which has no choices. The first row of the table,
+    // when among them, leaves out shape.FirstRowSkip bytes.
     void AppendRows(const TRowTemplate& shape, std::size_t first, std::size_t last,
                     std::string& out) const;
+    // As the other, with the row of each shape as `templateOf` lays out its table (the
+    // table itself when it has no choices); false, nothing appended, where it lays out none
+    // for some shape.
+    bool AppendRows(
+        const std::function<std::optional<TRowTemplate>(const TCompiledTable& table)>& templateOf,
+        std::size_t first, std::size_t last, std::string& out) const;
 };
 
 // Consecutive table rows in one of four forms, which only its own functions make: lines of
@@ -104,7 +119,7 @@ public:
     std::string_view Line(std::size_t i, std::string& scratch) const;
     // Line i's length without its '\n'.
     std::size_t LineLength(std::size_t i) const {
-        return Form == TForm::Bits ? BitsHeld.LineLength() : End(i) - Start(i);
+        return Form == TForm::Bits ? BitsHeld.LineLength(i) : End(i) - Start(i);
     }
     // The longest line's length without its '\n'; 0 for an empty block.
     std::size_t LongestLine() const;
@@ -158,6 +173,9 @@ struct TTableOptions {
     // Hands the rows of a table that compiles, over fewer than 64 variables, as bits
     // (TRowBlock::BitRows), which ByteLimit then counts; Reshape is not called for them.
     bool Bits = false;
+    // With Bits, a table with choices comes as lines all the same: for a reader that makes
+    // lines from bits with a program of its own, which knows no choices.
+    bool ChoiceLines = false;
     // Where it gives a template for a compiled table (its variable count, result layout and
     // digit places), that table's rows come as its rows in that shape
     // (TRowBlock::Formatted), made as fast as its text; Reshape is not called for them,

@@ -261,12 +261,15 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
             compiled = TCompiledTable::CompileWithChoices(expression, variables);
         }
         if (compiled && !compiled->Choices().empty()) {
-            // Rows of a few widths, which bits do not hold: lines, or in a format where it
-            // lays out each shape.
+            // Rows of a few widths: bits of every output, whose keys pick each row's shape;
+            // lines; or in a format where it lays out each shape.
+            const bool bits = options.Bits && !options.ChoiceLines;
             TChoiceRows maker(std::move(*compiled), options.Cancel,
-                              options.Bits ? nullptr : options.Template);
+                              options.Bits ? nullptr : options.Template, bits);
             const std::uint64_t rowBytes = maker.RowWidth();
-            if (tooLarge(rowBytes, static_cast<long double>(rowBytes + sizeof(std::uint32_t)))) {
+            if (tooLarge(rowBytes,
+                         bits ? static_cast<long double>(maker.Outputs()) / 8
+                              : static_cast<long double>(rowBytes + sizeof(std::uint32_t)))) {
                 summary.End = TTableEnd::TooLarge;
                 return summary;
             }
@@ -275,7 +278,7 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
                 own.Reshape = nullptr;
                 own.ReshapeGrowth = 1;
             }
-            MakeRows(maker, rowBytes, own, deliver, summary);
+            MakeRows(maker, maker.RowBytes(), own, deliver, summary);
             return summary;
         }
         if (compiled) {

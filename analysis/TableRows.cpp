@@ -5,11 +5,22 @@
 #include <bit>
 #include <limits>
 
-std::size_t TBitRows::LineLength() const {
+std::size_t TBitRows::LineLength(std::size_t i) const {
+    if (Shapes) {
+        return Shapes->ShapeWidth(Shapes->RowShape(Words.data(), WordCount, i)) - 1;
+    }
     return Table->VariableCount() + RowSeparator.size() + Table->ResultWidth();
 }
 
+std::size_t TBitRows::LongestLine() const {
+    return Shapes ? Shapes->RowWidth() - 1 : LineLength(0);
+}
+
 void TBitRows::WriteLine(std::size_t i, char* out) const {
+    if (Shapes) {
+        Shapes->WriteRow(Words.data(), WordCount, i, First + i, out);
+        return;
+    }
     const std::size_t n = Table->VariableCount();
     WriteCombinationDigits(First + i, n, out);
     std::memcpy(out + n, RowSeparator.data(), RowSeparator.size());
@@ -115,6 +126,35 @@ void TBitRows::AppendRows(const TRowTemplate& shape, std::size_t first, std::siz
     }
 }
 
+void TBitRows::AppendLines(std::size_t first, std::size_t last, std::string& out) const {
+    if (Shapes) {
+        Shapes->AppendRows(Words.data(), WordCount, Count, First, first, last, out);
+        return;
+    }
+    AppendRows(LineTemplate(Table->VariableCount(), Table->ResultLayout(),
+                            Table->ResultDigitPlaces(), "\n"),
+               first, last, out);
+}
+
+bool TBitRows::AppendRows(
+    const std::function<std::optional<TRowTemplate>(const TCompiledTable& table)>& templateOf,
+    std::size_t first, std::size_t last, std::string& out) const {
+    if (!Shapes) {
+        std::optional<TRowTemplate> shape = templateOf(*Table);
+        if (shape) {
+            AppendRows(*shape, first, last, out);
+        }
+        return shape.has_value();
+    }
+    // The shapes in the format are laid out for each run: a few short rows.
+    const TChoiceRows inFormat(Table, nullptr, templateOf);
+    if (!inFormat.InFormat()) {
+        return false;
+    }
+    inFormat.AppendRows(Words.data(), WordCount, Count, First, first, last, out);
+    return true;
+}
+
 TRowBlock TRowBlock::Lines(std::string bytes, std::vector<std::uint32_t> ends) {
     TRowBlock block;
     block.Rows = ends.size();
@@ -174,7 +214,7 @@ std::string_view TRowBlock::Line(std::size_t i, std::string& scratch) const {
     if (Form != TForm::Bits) {
         return std::string_view(Text).substr(Start(i), End(i) - Start(i));
     }
-    scratch.resize(BitsHeld.LineLength());
+    scratch.resize(BitsHeld.LineLength(i));
     BitsHeld.WriteLine(i, scratch.data());
     return scratch;
 }
@@ -183,7 +223,10 @@ std::size_t TRowBlock::LongestLine() const {
     if (Rows == 0) {
         return 0;
     }
-    if (Form == TForm::Bits || Width != 0) {
+    if (Form == TForm::Bits) {
+        return BitsHeld.LongestLine();
+    }
+    if (Width != 0) {
         return LineLength(0);
     }
     std::size_t longest = 0;
@@ -200,15 +243,19 @@ void TRowBlock::AppendLines(std::size_t first, std::size_t last, std::string& ou
         out.append(StoredLines(first, last));
         return;
     }
-    BitsHeld.AppendRows(LineTemplate(BitsHeld.Table->VariableCount(),
-                                     BitsHeld.Table->ResultLayout(),
-                                     BitsHeld.Table->ResultDigitPlaces(), "\n"),
-                        first, last, out);
+    BitsHeld.AppendLines(first, last, out);
 }
 
 std::uint64_t TRowBlock::LinesBytes(std::size_t first, std::size_t last) const {
+    if (Form == TForm::Bits && BitsHeld.Shapes) {
+        std::uint64_t bytes = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            bytes += BitsHeld.LineLength(i) + 1;
+        }
+        return bytes;
+    }
     if (Form == TForm::Bits) {
-        return std::uint64_t{last - first + 1} * (BitsHeld.LineLength() + 1);
+        return std::uint64_t{last - first + 1} * (BitsHeld.LineLength(0) + 1);
     }
     return End(last) + 1 - Start(first);
 }
@@ -384,16 +431,24 @@ bool TCompiledRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratc
     return true;
 }
 
-TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
-                         const TTemplateOf& templateOf)
-    : Table(std::move(table)), Cancel(cancel) {
-    SetBlockBits(BlockBits);
+TChoiceRows::TChoiceRows(std::shared_ptr<const TCompiledTable> table,
+                         const std::atomic<bool>* cancel, const TTemplateOf& templateOf, bool bits)
+    : Shared(std::move(table)), Table(*Shared), Cancel(cancel) {
     const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
     std::size_t count = 1;
     for (const TCompiledTable::TChoice& choice : choices) {
         ShapeStrides.push_back(count);
         count *= choice.Texts.size();
+        OutputCount = std::max(OutputCount, choice.FirstOutput + choice.KeyBits);
     }
+    for (std::size_t d = 0; d < Table.DigitCount(); ++d) {
+        OutputCount = std::max(OutputCount, Table.DigitOutput(d) + 1);
+    }
+    AsBits = bits && !templateOf && Table.VariableCount() < 64;
+    if (AsBits) {
+        LineShapes = std::make_shared<const TChoiceRows>(Shared, cancel);
+    }
+    SetBlockBits(MostBlockBits());
     // Each shape's row in the format, or nothing where the format cannot lay one out.
     auto shapesOf = [&](const TTemplateOf& of) {
         std::vector<TRowTemplate> shapes;
@@ -430,6 +485,18 @@ TChoiceRows::TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
     }
 }
 
+std::size_t TChoiceRows::MostBlockBits() const {
+    if (!AsBits) {
+        return BlockBits;
+    }
+    std::size_t bits = 20;
+    while (bits > BlockBits &&
+           Table.ScratchWords(std::size_t{1} << (bits - 6)) * 8 > (std::size_t{4} << 20)) {
+        --bits;
+    }
+    return bits;
+}
+
 std::uint64_t TChoiceRows::BlockCount() const {
     std::size_t highBits = Table.VariableCount() - BlockBitCount;
     return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
@@ -446,20 +513,105 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch&
         return false;
     }
     const std::uint64_t first = low < 64 ? block << low : 0;
-    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
-    const std::uint64_t* values = scratch.Words.data();
-    const std::size_t digits = Table.DigitCount();
+    if (AsBits) {
+        TBitRows bits;
+        bits.Table = Shared;
+        bits.Shapes = LineShapes;
+        bits.First = first;
+        bits.Count = rows;
+        bits.WordCount = words;
+        bits.Words.assign(scratch.Words.begin(),
+                          scratch.Words.begin() + static_cast<std::ptrdiff_t>(OutputCount * words));
+        out = TRowBlock::BitRows(std::move(bits));
+        return true;
+    }
     std::string bytes;
     bytes.reserve(rows * LongestRow);
     std::vector<std::uint32_t> ends(rows);
+    std::size_t firstShape = 0;
+    MakeWords(scratch.Words.data(), words, rows, first, 0, words - 1, scratch, bytes, ends.data(),
+              firstShape);
+    if (Formatted) {
+        if (block == 0) {
+            bytes.erase(0, std::min<std::size_t>(FirstRowSkips[firstShape], ends.front() + 1));
+        }
+        out = TRowBlock::Formatted(std::move(bytes), rows);
+    } else {
+        out = TRowBlock::Lines(std::move(bytes), std::move(ends));
+    }
+    return true;
+}
+
+std::size_t TChoiceRows::RowShape(const std::uint64_t* values, std::size_t words,
+                                  std::size_t row) const {
+    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
+    std::size_t shape = 0;
+    for (std::size_t c = 0; c < choices.size(); ++c) {
+        const TCompiledTable::TChoice& choice = choices[c];
+        std::size_t key = 0;
+        for (std::size_t k = 0; k < choice.KeyBits; ++k) {
+            key |= static_cast<std::size_t>(
+                       values[(choice.FirstOutput + k) * words + row / 64] >> row % 64 & 1)
+                   << k;
+        }
+        shape += choice.TextOfKey[key] * ShapeStrides[c];
+    }
+    return shape;
+}
+
+void TChoiceRows::WriteRow(const std::uint64_t* values, std::size_t words, std::size_t row,
+                           std::uint64_t number, char* out) const {
+    const std::size_t shape = RowShape(values, words, row);
+    const std::string& line = Lines[shape];
+    std::memcpy(out, line.data(), line.size() - 1);
+    const std::size_t n = Table.VariableCount();
+    const std::uint32_t* places = CombinationPlaces.data() + shape * n;
+    for (std::size_t k = 0; k < n; ++k) {
+        out[places[k]] = k < 64 && (number >> k & 1) != 0 ? '1' : '0';
+    }
+    const std::size_t digits = Table.DigitCount();
+    for (std::size_t d = 0; d < digits; ++d) {
+        out[DigitPlaces[shape * digits + d]] = static_cast<char>(
+            '0' + (values[Table.DigitOutput(d) * words + row / 64] >> row % 64 & 1));
+    }
+}
+
+void TChoiceRows::AppendRows(const std::uint64_t* values, std::size_t words, std::size_t rows,
+                             std::uint64_t number, std::size_t first, std::size_t last,
+                             std::string& out) const {
+    // The whole words that hold the rows are made, and the rows cut from them.
+    const std::size_t fromWord = first / 64;
+    const std::size_t toWord = last / 64;
+    std::string made;
+    made.reserve((last - first + 1) * LongestRow);
+    std::vector<std::uint32_t> ends((toWord - fromWord + 1) * 64);
+    TWorkerScratch scratch;
+    std::size_t firstShape = 0;
+    MakeWords(values, words, rows, number, fromWord, toWord, scratch, made, ends.data(),
+              firstShape);
+    const std::size_t from = first % 64 == 0 ? 0 : ends[first % 64 - 1] + 1;
+    std::size_t to = ends[last - fromWord * 64] + 1;
+    std::size_t start = from;
+    if (number + first == 0) {
+        start += std::min<std::size_t>(FirstRowSkips[firstShape], to - from);
+    }
+    out.append(made, start, to - start);
+}
+
+void TChoiceRows::MakeWords(const std::uint64_t* values, std::size_t words, std::size_t rows,
+                            std::uint64_t firstNumber, std::size_t fromWord, std::size_t toWord,
+                            TWorkerScratch& scratch, std::string& bytes, std::uint32_t* ends,
+                            std::size_t& firstShape) const {
+    const std::uint64_t first = firstNumber;
+    const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
+    const std::size_t digits = Table.DigitCount();
     // One choice keyed by one digit, the most common: its word alone tells the rows' shapes.
     const bool oneBit = choices.size() == 1 && choices.front().KeyBits == 1;
     const std::uint32_t* places = DigitPlaces.data();
     std::array<std::uint8_t, 64> shapeOf{};
     std::array<std::uint8_t, 64> keys{};
     std::array<std::uint32_t, 65> starts{};
-    std::size_t firstShape = 0;
-    for (std::size_t w = 0; w < words; ++w) {
+    for (std::size_t w = fromWord; w <= toWord; ++w) {
         const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
         const std::uint64_t number = first + w * 64;
         const std::uint64_t oneBitWord =
@@ -488,7 +640,7 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch&
         const TChoiceRows::TWorkerScratch::TTile& tile =
             WordTile(scratch, shapeOf, oneBit ? &oneBitWord : nullptr, count, number);
         starts = tile.Starts;
-        firstShape = w == 0 ? tile.Shapes[0] : firstShape;
+        firstShape = w == fromWord ? tile.Shapes[0] : firstShape;
         const std::size_t before = bytes.size();
         bytes.append(tile.Bytes.data(), starts[count]);
         char* const made = bytes.data() + before;
@@ -509,20 +661,11 @@ bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch&
                     static_cast<char>('0' + (word >> j & 1));
             }
         }
-        std::uint32_t* end = ends.data() + w * 64;
+        std::uint32_t* end = ends + (w - fromWord) * 64;
         for (std::size_t j = 0; j < count; ++j) {
             end[j] = static_cast<std::uint32_t>(before + starts[j + 1] - 1);
         }
     }
-    if (Formatted) {
-        if (block == 0) {
-            bytes.erase(0, std::min<std::size_t>(FirstRowSkips[firstShape], ends.front() + 1));
-        }
-        out = TRowBlock::Formatted(std::move(bytes), rows);
-    } else {
-        out = TRowBlock::Lines(std::move(bytes), std::move(ends));
-    }
-    return true;
 }
 
 const TChoiceRows::TWorkerScratch::TTile&

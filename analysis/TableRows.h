@@ -141,24 +141,63 @@ public:
     // rows are made in the format where it lays out every shape, handed over as
     // TRowBlock::Formatted.
     using TTemplateOf = std::function<std::optional<TRowTemplate>(const TCompiledTable& table)>;
+    // With `bits` (over fewer than 64 variables, without `templateOf`), the blocks hold every
+    // output's digits (TRowBlock::BitRows), and each row's line is made from its shape's when
+    // it is read.
+    TChoiceRows(std::shared_ptr<const TCompiledTable> table, const std::atomic<bool>* cancel,
+                const TTemplateOf& templateOf = nullptr, bool bits = false);
     TChoiceRows(TCompiledTable table, const std::atomic<bool>* cancel,
-                const TTemplateOf& templateOf = nullptr);
+                const TTemplateOf& templateOf = nullptr, bool bits = false)
+        : TChoiceRows(std::make_shared<const TCompiledTable>(std::move(table)), cancel, templateOf,
+                      bits) {}
     // Whether the rows are made in the format.
     bool InFormat() const { return Formatted; }
     // The longest row, its '\n' included.
     std::size_t RowWidth() const { return LongestRow; }
-    std::uint64_t RowCost() const { return RowWidth() + Table.ProgramSize() / 64 + 1; }
+    // Bytes that one row takes as handed over: for bits, a bit of every output.
+    std::uint64_t RowBytes() const {
+        return AsBits ? std::max<std::uint64_t>(1, (OutputCount + 7) / 8) : RowWidth();
+    }
+    std::uint64_t RowCost() const {
+        return (AsBits ? 1 : RowWidth()) + Table.ProgramSize() / 64 + 1;
+    }
     // As for the rows of one width: a program cheaper than copying its rows is made on one
     // thread, which several would only pass fresh memory between.
     bool WritingBound() const { return Table.ProgramSize() < 64 * RowWidth(); }
-    std::size_t MostBlockBits() const { return BlockBits; }
+    // Bits are small: as for the rows of one width, up to 2^20 rows a block.
+    std::size_t MostBlockBits() const;
     void SetBlockBits(std::size_t bits) { BlockBitCount = std::min(Table.VariableCount(), bits); }
     std::uint64_t BlockCount() const;
     // No row is longer than RowWidth, so `rowBytes` is not needed.
     bool MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
                    std::size_t rowBytes) const;
 
+    // The outputs that Evaluate leaves, digits and keys: what bits hold of every row.
+    std::size_t Outputs() const { return OutputCount; }
+    // The shape of row `row` of words that Evaluate left (output o's at values[o * words]).
+    std::size_t RowShape(const std::uint64_t* values, std::size_t words, std::size_t row) const;
+    // The length of shape s's row, its '\n' (or its format's end) included; the table's
+    // first row is FirstRowSkip(s) shorter.
+    std::size_t ShapeWidth(std::size_t s) const { return Lines[s].size(); }
+    std::size_t FirstRowSkip(std::size_t s) const { return FirstRowSkips[s]; }
+    // Writes row `row` of such words, the table's row `number`, at `out`: its shape's row
+    // without the last byte (a line's '\n').
+    void WriteRow(const std::uint64_t* values, std::size_t words, std::size_t row,
+                  std::uint64_t number, char* out) const;
+    // Appends rows first to last (both included) of `rows` rows of such words, the first
+    // the table's row `number` (a multiple of 64, or 0), made a word of 64 rows at a time.
+    void AppendRows(const std::uint64_t* values, std::size_t words, std::size_t rows,
+                    std::uint64_t number, std::size_t first, std::size_t last,
+                    std::string& out) const;
+
 private:
+    // Appends the rows of words fromWord to toWord (of `rows` rows from the table's row
+    // `number`) to `bytes`, each row's last byte's place to `ends`; the shape of the first
+    // row made goes to `firstShape`.
+    void MakeWords(const std::uint64_t* values, std::size_t words, std::size_t rows,
+                   std::uint64_t number, std::size_t fromWord, std::size_t toWord,
+                   TWorkerScratch& scratch, std::string& bytes, std::uint32_t* ends,
+                   std::size_t& firstShape) const;
     // The lines of a word of rows that fall into `shapeOf`, from the scratch's tiles where
     // one fell so, else made anew in place of the oldest: combinations from `number` on,
     // each digit '0'. With `oneBitWord`, the table's one choice keyed by one digit, those
@@ -168,8 +207,13 @@ private:
                                           const std::uint64_t* oneBitWord, std::size_t count,
                                           std::uint64_t number) const;
 
-    TCompiledTable Table;
+    std::shared_ptr<const TCompiledTable> Shared;
+    const TCompiledTable& Table;
     const std::atomic<bool>* Cancel;
+    bool AsBits = false;
+    std::size_t OutputCount = 0;
+    // For bits: the rows as lines, which every block's bits share.
+    std::shared_ptr<const TChoiceRows> LineShapes;
     // The ways the choices can fall, shapes: shape s takes text (s / ShapeStrides[c]) %
     // Texts.size() of choice c. Its line has '0' for every digit, and its digits stand at
     // DigitPlaces[s * DigitCount(), (s + 1) * DigitCount()).

@@ -3,6 +3,7 @@
 #include "UMain.h"
 
 #include "Clipboard.h"
+#include "CompiledTable.h"
 #include "Encoding.h"
 #include "Evaluator.h"
 #include "Expression.h"
@@ -14,6 +15,7 @@
 #include "Run.h"
 #include "Steps.h"
 #include "Table.h"
+#include "TableFile.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1626,6 +1628,142 @@ TEST(ListItems, ClipboardTextOfRowsHeldAsBitsBesideStoredLines) {
             MakeClipboardText(snapshot, ranges, expected.size() - 1, nullptr, nullptr).Refused)
             << "one byte less than the text";
     }
+}
+
+// A table of rows of a few widths held as bits, and its lines as the command line makes them.
+struct TChoiceTable {
+    std::string Expression;
+    std::string Variables;
+};
+
+void PrintTo(const TChoiceTable& table, std::ostream* out) {
+    *out << table.Expression;
+}
+
+class ChoiceBitsTest : public testing::TestWithParam<TChoiceTable> {};
+
+TEST_P(ChoiceBitsTest, LinesCopyAndSaveAreTheCommandLinesBytes) {
+    const TChoiceTable& c = GetParam();
+    const std::optional<TCompiledTable> compiled =
+        TCompiledTable::CompileWithChoices(c.Expression, c.Variables);
+    ASSERT_TRUE(compiled && !compiled->Choices().empty()) << "a table with choices";
+    TLines expected;
+    TTableOptions plain;
+    plain.Threads = 1;
+    ProduceTable(c.Expression, c.Variables, plain, [&](TRowBlock&& rows) {
+        ASSERT_EQ(rows.Bits(), nullptr);
+        std::string scratch;
+        for (std::size_t i = 0; i < rows.Count(); ++i) {
+            expected.emplace_back(rows.Line(i, scratch));
+        }
+    });
+    ASSERT_EQ(expected.size(), std::size_t{1} << c.Variables.size());
+    std::size_t longest = 0;
+    std::string joined;
+    for (const std::string& line : expected) {
+        longest = std::max(longest, line.size());
+        joined += line;
+        joined += '\n';
+    }
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TListItems items(nullptr);
+        TTableOptions options;
+        options.Bits = true;
+        options.Threads = threads;
+        // Small blocks on several threads: rows cut at words and blocks of every kind.
+        options.PendingBytes = threads > 1 ? std::size_t{64} << 10 : options.PendingBytes;
+        std::size_t blocks = 0;
+        ProduceTable(c.Expression, c.Variables, options, [&](TRowBlock&& rows) {
+            EXPECT_NE(rows.Bits(), nullptr) << "held as bits";
+            ++blocks;
+            items.AddBlock(std::move(rows));
+        });
+        ASSERT_EQ(items.Count(), expected.size());
+        EXPECT_EQ(items.LongestLineWidth(), items.LongestLineWidth() / 7 * 7);
+        EXPECT_EQ(static_cast<std::size_t>(items.LongestLineWidth() / 7), longest + 2)
+            << "the scroll range is the longest shape's";
+        std::string scratch;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            wrong += items.Line(i, scratch) != expected[i] ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u) << "lines unlike the command line's";
+        const TListSnapshot snapshot = items.Snapshot();
+        const std::size_t last = expected.size() - 1;
+        const std::vector<std::vector<TLineRange>> ranges{
+            {{0, last}}, {{1, std::min<std::size_t>(last, 70)}, {last - 5, last}}};
+        for (const std::vector<TLineRange>& range : ranges) {
+            std::string wanted;
+            for (const TLineRange& r : range) {
+                for (std::size_t i = r.First; i <= r.Last; ++i) {
+                    wanted += expected[i] + '\n';
+                }
+            }
+            wanted.pop_back();
+            const TClipboardText text =
+                MakeClipboardText(snapshot, range, wanted.size(), nullptr, nullptr);
+            EXPECT_FALSE(text.Refused);
+            EXPECT_TRUE(text.Utf8.toStdString() == wanted)
+                << "the copy of lines " << range.front().First << " on differs";
+        }
+        if (blocks == 1 && threads > 1 && expected.size() >= 4096) {
+            ADD_FAILURE() << "one block: the cuts between blocks are not reached";
+        }
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        for (int f = 0; f < 6; ++f) {
+            const auto format = static_cast<TTableFormat>(f);
+            SCOPED_TRACE(std::string(TableFormatName(format)));
+            const TTableWriter writer(format, c.Variables, c.Expression);
+            std::string wanted;
+            writer.Begin(wanted);
+            for (const std::string& line : expected) {
+                writer.Row(line, wanted);
+            }
+            writer.End(wanted);
+            const QString name = directory.filePath(QString::number(f));
+            const TTableFileResult saved =
+                WriteTableFile(name, writer, snapshot, {{0, last}}, nullptr, nullptr);
+            ASSERT_TRUE(saved.Written) << saved.Failure.toStdString();
+            EXPECT_TRUE(ReadFile(name) == wanted) << "the saved file differs";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListItems, ChoiceBitsTest,
+    testing::Values(TChoiceTable{"~~(a+b)c d;a+ b", "abcd"},
+                    TChoiceTable{"~~a+b c d e;f^g h i j k l m n", "abcdefghijklmn"},
+                    TChoiceTable{"a+ b;~~~(c>d)e f g h i j k l m n o p", "abcdefghijklmnop"}));
+
+TEST(ListItems, AChoiceTableHeldAsBitsTakesWhatATableOfOneWidthDoes) {
+    // 2^20 rows, as bits of the choice's key beside the digits, against the same table
+    // without its leading '~~' (one width) and its lines.
+    const std::string variables = "abcdefghijklmnopqrst";
+    const std::string compiled = "(a+b)c d e f g h i j k l m n o p q r s t";
+    auto held = [&](const std::string& expression, bool bits) {
+        TTableOptions options;
+        options.Bits = bits;
+        std::uint64_t bytes = 0;
+        std::size_t bitBlocks = 0;
+        ProduceTable(expression, variables, options, [&](TRowBlock&& rows) {
+            if (const TBitRows* b = rows.Bits()) {
+                bytes += b->Words.capacity() * sizeof(std::uint64_t);
+                ++bitBlocks;
+            }
+            bytes += rows.Bytes().size() + rows.LineEnds().capacity() * sizeof(std::uint32_t);
+        });
+        EXPECT_EQ(bitBlocks > 0, bits) << expression;
+        return bytes;
+    };
+    const std::uint64_t oneWidth = held(compiled, true);
+    const std::uint64_t choice = held("~~" + compiled, true);
+    const std::uint64_t lines = held("~~" + compiled, false);
+    std::cout << "2^20 rows held: one width " << oneWidth << " B, choices " << choice
+              << " B, their lines " << lines << " B\n";
+    EXPECT_LE(choice, oneWidth + oneWidth / 2) << "a bit more for the choice's key";
+    EXPECT_LT(choice * 8, lines) << "a bit a digit, not a byte a character";
 }
 
 TEST(WindowMessages, ReadAsWritten) {

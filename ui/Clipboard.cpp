@@ -29,7 +29,18 @@ constexpr std::size_t RunBytes = std::size_t{1} << 20;
 // Whether the lines of a block are ASCII whatever their digits: a compiled table's always
 // are, so their UTF-8 is as long as they are, known without making them.
 bool AsciiBits(const TRowBlock& rows) {
-    return rows.Bits() != nullptr && IsAscii(rows.Bits()->Table->ResultLayout());
+    const TBitRows* bits = rows.Bits();
+    if (bits == nullptr || !IsAscii(bits->Table->ResultLayout())) {
+        return false;
+    }
+    for (const TCompiledTable::TChoice& choice : bits->Table->Choices()) {
+        for (const std::string& text : choice.Texts) {
+            if (!IsAscii(text)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Hands lines `from` to `to` of a block to `span` as text, each followed by '\n': stored
@@ -39,7 +50,7 @@ bool ForEachRun(const TRowBlock& rows, std::size_t from, std::size_t to, std::st
     if (rows.Bits() == nullptr) {
         return span(rows.StoredLines(from, to), to - from + 1);
     }
-    const std::size_t runLines = std::max<std::size_t>(1, RunBytes / (rows.LineLength(0) + 1));
+    const std::size_t runLines = std::max<std::size_t>(1, RunBytes / (rows.LongestLine() + 1));
     for (std::size_t first = from; first <= to; first += runLines) {
         const std::size_t last = std::min(to, first + runLines - 1);
         made.clear();

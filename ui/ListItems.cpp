@@ -138,7 +138,7 @@ bool TListSnapshot::ForEachSpan(
         std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
         if (rows.Bits() != nullptr) {
             const std::size_t runLines =
-                std::max<std::size_t>(1, RunBytes / (rows.LineLength(0) + 1));
+                std::max<std::size_t>(1, RunBytes / (rows.LongestLine() + 1));
             for (std::size_t from = begin; from <= end; from += runLines) {
                 const std::size_t to = std::min(end, from + runLines - 1);
                 made.clear();

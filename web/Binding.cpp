@@ -236,6 +236,8 @@ val ProduceWebTable(const std::string& expression, const std::string& variables,
     options.ByteLimit = static_cast<std::uint64_t>(byteLimit);
     options.RowLimit = static_cast<std::uint64_t>(INT_MAX);
     options.Bits = true;
+    // The page makes lines from bits with a program of its own, which has no choices.
+    options.ChoiceLines = true;
     const TTableSummary summary = ProduceTable(
         Windows1250(expression), Windows1250(variables), options, [&](TRowBlock&& rows) {
             val block = val::object();
