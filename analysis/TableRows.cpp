@@ -283,18 +283,21 @@ constexpr std::array<std::uint32_t, 256> SpreadToNibbles = [] {
     return spread;
 }();
 
-} // namespace
-
-std::size_t TCompiledRows::MostBlockBits() const {
-    if (!AsBits) {
-        return BlockBits;
-    }
+// The most bits of a block of rows held as bits: up to 2^20 rows, as long as the words of the
+// program's stack keep to a few megabytes.
+std::size_t BitBlockBits(const TCompiledTable& table) {
     std::size_t bits = 20;
     while (bits > BlockBits &&
-           Table.ScratchWords(std::size_t{1} << (bits - 6)) * 8 > (std::size_t{4} << 20)) {
+           table.ScratchWords(std::size_t{1} << (bits - 6)) * 8 > (std::size_t{4} << 20)) {
         --bits;
     }
     return bits;
+}
+
+} // namespace
+
+std::size_t TCompiledRows::MostBlockBits() const {
+    return AsBits ? BitBlockBits(Table) : BlockBits;
 }
 
 std::uint64_t TCompiledRows::BlockCount() const {
@@ -486,15 +489,7 @@ TChoiceRows::TChoiceRows(std::shared_ptr<const TCompiledTable> table,
 }
 
 std::size_t TChoiceRows::MostBlockBits() const {
-    if (!AsBits) {
-        return BlockBits;
-    }
-    std::size_t bits = 20;
-    while (bits > BlockBits &&
-           Table.ScratchWords(std::size_t{1} << (bits - 6)) * 8 > (std::size_t{4} << 20)) {
-        --bits;
-    }
-    return bits;
+    return AsBits ? BitBlockBits(Table) : BlockBits;
 }
 
 std::uint64_t TChoiceRows::BlockCount() const {

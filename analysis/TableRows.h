@@ -115,7 +115,8 @@ private:
 // The rows of a compiled table with choices, of a few widths: each row is its shape's row
 // (the layout with the texts its choices take, as a line or in a format), with its
 // combination's and results' digits put in, handed over as TRowBlock::Lines, or
-// TRowBlock::Formatted in a format.
+// TRowBlock::Formatted in a format; or as bits (TRowBlock::BitRows), from which the lines are
+// made the same way when they are read.
 class TChoiceRows {
 public:
     // What a worker keeps while it makes the blocks of a table with choices: the words of a
