@@ -71,6 +71,8 @@ protected:
         Form1 = nullptr;
         Window.reset();
     }
+    // Runs the expression over "abcdefgh", then saves its table in every format.
+    void TestOneTableKeptAsBits(const std::string& expression);
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
@@ -967,13 +969,32 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
 
 TEST_F(WindowTest, ATableKeptAsBitsIsSavedInEveryFormatAsItsLinesWouldBe) {
     // Compiled, so the list holds bits; the rows are made in runs from each format's row
-    // template, past a line that follows the table.
-    const std::string expression = "(a+b)c;~d;;e^f>g=h";
+    // template, past a line that follows the table. The second's rows are of a few widths.
+    for (const std::string expression : {"(a+b)c;~d;;e^f>g=h", "~~(a+b)c d;e+ f^g h"}) {
+        SCOPED_TRACE(expression);
+        const std::optional<TCompiledTable> compiled =
+            TCompiledTable::CompileWithChoices(expression, "abcdefgh");
+        ASSERT_TRUE(compiled);
+        EXPECT_EQ(compiled->Choices().empty(), expression.front() == '(');
+        TestOneTableKeptAsBits(expression);
+    }
+}
+
+void WindowTest::TestOneTableKeptAsBits(const std::string& expression) {
     Window->Edit1->SetWindows1250Text(expression);
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
     const TLines table = Lines();
     ASSERT_EQ(table.size(), 256u);
+    TLines made;
+    TTableOptions plain;
+    ProduceTable(expression, "abcdefgh", plain, [&](TRowBlock&& rows) {
+        std::string scratch;
+        for (std::size_t i = 0; i < rows.Count(); ++i) {
+            made.emplace_back(rows.Line(i, scratch));
+        }
+    });
+    ASSERT_TRUE(table == made) << "the list's lines are not the table's";
     QApplication::clipboard()->setText(QString(TEdit::MaxLength + 1, QLatin1Char('1')));
     QTest::keySequence(Window->Edit1, QKeySequence::Paste);
     ASSERT_EQ(Lines().size(), 257u);
