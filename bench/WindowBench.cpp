@@ -1,6 +1,7 @@
 // Whole-window figures, on the real window with its event loop: a big table (time until the
 // last row is in the list, memory growth against the table's text, scrolling to the last
-// row), copying it, and stopping costly runs by Esc, by a new run and by closing the window.
+// row), copying and saving it, the same for the table with a leading '~~' (rows of two
+// widths), and stopping costly runs by Esc, by a new run and by closing the window.
 // A key press is posted from another thread every 20 ms throughout, as a keyboard would, and
 // the worst delay until the window handles one is printed for each case. Last, pastes as long
 // as a field takes, with and without characters that the field leaves out.
@@ -155,24 +156,17 @@ std::unique_ptr<TForm1> NewWindow(TKeyProbe& probe) {
     return form;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    InstallFontFallbacks();
-    const std::string expression24 =
-        argc > 1 ? argv[1] : "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x";
-    TKeyProbe probe(application);
+// A table of 2^24 rows: the run, the memory it holds, scrolling, copying and saving it.
+void BigTable(TKeyProbe& probe, const std::string& expression, const char* title) {
+    std::printf("24 variables, 2^24 rows%s:\n", title);
     std::unique_ptr<TForm1> form = NewWindow(probe);
-
-    std::printf("24 variables, 2^24 rows:\n");
     double before = ResidentMegabytes();
     double peak = before;
     QTimer memory;
     memory.setInterval(50);
     QObject::connect(&memory, &QTimer::timeout,
                      [&] { peak = std::max(peak, ResidentMegabytes()); });
-    form->Edit1->SetWindows1250Text(expression24);
+    form->Edit1->SetWindows1250Text(expression);
     probe.Take();
     QElapsedTimer run;
     run.start();
@@ -253,6 +247,23 @@ int main(int argc, char** argv) {
     std::printf("  save as csv: handled in %.1f ms, file complete after %.2f s, %lld bytes\n",
                 handled, saved, static_cast<long long>(QFileInfo(fileName).size()));
     form.reset();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    InstallFontFallbacks();
+    const std::string expression24 =
+        argc > 1 ? argv[1] : "(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x";
+    TKeyProbe probe(application);
+
+    BigTable(probe, expression24, "");
+    if (argc <= 1) {
+        // Rows of two widths: a run of '~' that the first operand chooses, then the digit.
+        BigTable(probe, "~~" + expression24, ", with a leading '~~'");
+    }
+    std::unique_ptr<TForm1> form;
 
     const std::string costly = CostlyExpression();
     std::printf("20 variables, %zu bytes:\n", costly.size());
