@@ -449,7 +449,8 @@ TChoiceRows::TChoiceRows(std::shared_ptr<const TCompiledTable> table,
     }
     AsBits = bits && !templateOf && Table.VariableCount() < 64;
     if (AsBits) {
-        LineShapes = std::make_shared<const TChoiceRows>(Shared, cancel);
+        // Outlives the run, whose cancel flag it must not keep: it never evaluates.
+        LineShapes = std::make_shared<const TChoiceRows>(Shared, nullptr);
     }
     SetBlockBits(MostBlockBits());
     // Each shape's row in the format, or nothing where the format cannot lay one out.
