@@ -907,8 +907,10 @@ private:
             if (Limit != SIZE_MAX) {
                 double none = 0;
                 const double left = static_cast<double>(Limit - Path.size());
+                // Most cuts of this phase come from the count, not the literals: its bound
+                // is worth as many steps as the literals' own.
                 const double least = DualBound(rows, cols, counts, none, SIZE_MAX, left + 1,
-                                               Path.empty() ? 200 : 30, reduced, true);
+                                               Path.empty() ? 200 : 100, reduced, true);
                 if (least > left + 1e-6) {
                     return leave();
                 }
@@ -932,14 +934,18 @@ private:
                 return leave();
             }
         }
+        // Of the rows with fewest columns, for fewest literals the one of least weight: the
+        // first row in order made proofs of some 10-variable columns several times longer.
         std::size_t branchRow = R;
         std::size_t fewest = SIZE_MAX;
+        const bool byWeight = Limit != SIZE_MAX;
         ForEachBit(rows.data(), RW, [&](std::size_t r) {
             std::size_t degree = 0;
             for (std::size_t w = 0; w < CW; ++w) {
                 degree += static_cast<std::size_t>(std::popcount(ColsOf(r)[w] & cols[w]));
             }
-            if (degree < fewest) {
+            if (degree < fewest ||
+                (byWeight && degree == fewest && weights[r] < weights[branchRow])) {
                 fewest = degree;
                 branchRow = r;
             }
