@@ -55,13 +55,15 @@
 //   across it: R's negations fold as they would in "0R". No later stage has a '~' in its
 //   patterns, so the '~' left stand at the piece's start, never read, and the rest reduces
 //   as "0R" alone: the piece's result is that run of '~', then the digit of "0R".
-#include "CompiledTable.h"
+#include "analysis/CompiledTable.h"
 
-#include "Evaluator.h"
+#include "analysis/Evaluator.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+namespace Analizator {
 
 namespace {
 
@@ -847,3 +849,5 @@ void TCompiledTable::WriteResult(const std::uint64_t* words, std::size_t wordCou
             static_cast<char>('0' + (words[d * wordCount + row / 64] >> row % 64 & 1));
     }
 }
+
+} // namespace Analizator

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Analizator {
+
 // The expression as a program over words of 64 rows. Its results are those of substituting
 // and evaluating each row's combination, byte for byte, for every table it accepts.
 class TCompiledTable {
@@ -131,3 +133,5 @@ private:
     std::vector<std::size_t> DigitOutputs;
     std::vector<TChoice> ChoiceList;
 };
+
+} // namespace Analizator

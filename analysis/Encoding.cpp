@@ -1,8 +1,10 @@
-#include "Encoding.h"
+#include "analysis/Encoding.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+namespace Analizator {
 
 namespace {
 
@@ -190,3 +192,5 @@ std::string DescribeConversionFailure(const TConversion& conversion) {
                   static_cast<unsigned>(conversion.CodePoint), conversion.Position);
     return "Znak „" + conversion.Character + "”" + buffer;
 }
+
+} // namespace Analizator

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace Analizator {
+
 // The outcome of converting UTF-8 to Windows-1250.
 struct TConversion {
     // The converted text; complete only when Ok.
@@ -170,3 +172,5 @@ std::string Utf8FromWindows1250(std::string_view text);
 
 // Returns a Polish, UTF-8 sentence that names what a failed conversion stumbled on.
 std::string DescribeConversionFailure(const TConversion& conversion);
+
+} // namespace Analizator

@@ -14,9 +14,11 @@
 //   is 0 and it holds an odd number of 0s.
 // Rewrites in one chain or run never touch another, so the leftmost-first order across the
 // text does not matter either.
-#include "Evaluator.h"
+#include "analysis/Evaluator.h"
 
 #include <cstring>
+
+namespace Analizator {
 
 namespace {
 
@@ -229,3 +231,5 @@ std::string EvaluateExpression(std::string_view text) {
     result.resize(EvaluateInPlace(result.data(), result.size(), groups));
     return result;
 }
+
+} // namespace Analizator

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Analizator {
+
 // Reduces a text without parentheses: the result of ReduceTextByRules.
 std::string ReduceText(std::string_view text);
 
@@ -23,3 +25,5 @@ std::size_t ReduceInPlace(char* text, std::size_t size);
 // is scratch space for the open parentheses, kept by the caller so that evaluating row after
 // row allocates nothing.
 std::size_t EvaluateInPlace(char* text, std::size_t size, std::vector<std::size_t>& groups);
+
+} // namespace Analizator

@@ -1,6 +1,8 @@
-#include "Expression.h"
+#include "analysis/Expression.h"
 
 #include <algorithm>
+
+namespace Analizator {
 
 namespace {
 
@@ -67,3 +69,5 @@ std::string SubstituteValues(std::string_view expression, std::string_view varia
     }
     return text;
 }
+
+} // namespace Analizator

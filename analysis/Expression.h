@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace Analizator {
+
 // Returns the ASCII letters (a-z, A-Z) of the expression, each once, in the order of their
 // first appearance. Case matters; every other byte, letters with diacritics included, is skipped.
 std::string ExtractVariables(std::string_view expression);
@@ -34,3 +36,5 @@ void ReplaceChar(std::string& text, char from, char to);
 // the i-th digit; each replacement sees the text as the earlier ones left it.
 std::string SubstituteValues(std::string_view expression, std::string_view variables,
                              std::string_view combination);
+
+} // namespace Analizator

@@ -1,8 +1,10 @@
-#include "FileError.h"
+#include "analysis/FileError.h"
 
 #include <cerrno>
 #include <string_view>
 #include <utility>
+
+namespace Analizator {
 
 namespace {
 
@@ -53,3 +55,5 @@ std::string FileErrorText(int error) {
     }
     return "błąd systemu nr " + std::to_string(error);
 }
+
+} // namespace Analizator

@@ -4,7 +4,11 @@
 
 #include <string>
 
+namespace Analizator {
+
 // Returns the Polish phrase, UTF-8, lower case and without a full stop, that names the cause
 // `error` (an errno value) of a failed file operation: "brak miejsca na urządzeniu" for
 // ENOSPC, "brak uprawnień" for EACCES, ... For a value outside the list: "błąd systemu nr N".
 std::string FileErrorText(int error);
+
+} // namespace Analizator

@@ -1,9 +1,11 @@
-#include "Format.h"
+#include "analysis/Format.h"
 
-#include "CompiledTable.h"
+#include "analysis/CompiledTable.h"
 
 #include <algorithm>
 #include <array>
+
+namespace Analizator {
 
 namespace {
 
@@ -618,3 +620,5 @@ void TTableWriter::Rows(const TRowBlock& rows, std::size_t first, std::size_t la
 void TTableWriter::End(std::string& out) const {
     out += Rules.TableClose;
 }
+
+} // namespace Analizator

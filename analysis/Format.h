@@ -3,9 +3,9 @@
 // scripts.
 #pragma once
 
-#include "CompiledTable.h"
-#include "Encoding.h"
-#include "Table.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Encoding.h"
+#include "analysis/Table.h"
 
 #include <array>
 #include <cstddef>
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Analizator {
 
 enum class TTableFormat { Text, Csv, Tsv, Markdown, Latex, Json };
 
@@ -151,3 +153,5 @@ private:
     std::array<std::string_view, 256> EscapeOf{};
     std::array<bool, 256> Wraps{};
 };
+
+} // namespace Analizator

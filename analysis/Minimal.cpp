@@ -1,4 +1,4 @@
-#include "Minimal.h"
+#include "analysis/Minimal.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <queue>
 #include <tuple>
+
+namespace Analizator {
 
 namespace {
 
@@ -1557,3 +1559,5 @@ std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& 
     }
     return {};
 }
+
+} // namespace Analizator

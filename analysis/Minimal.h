@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace Analizator {
+
 // The most variables a column may have here: a product is held in 32-bit masks, and a column
 // of 2^24 values is the largest one worth holding.
 inline constexpr std::size_t MinimalVariableLimit = 24;
@@ -91,3 +93,5 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
 std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
                             const std::vector<TCube>& products,
                             const std::vector<bool>& dontCare = {});
+
+} // namespace Analizator

@@ -1,14 +1,16 @@
-#include "NormalForms.h"
+#include "analysis/NormalForms.h"
 
-#include "Expression.h"
-#include "Format.h"
-#include "Run.h"
-#include "Table.h"
-#include "Texts.h"
+#include "analysis/Expression.h"
+#include "analysis/Format.h"
+#include "analysis/Run.h"
+#include "analysis/Table.h"
+#include "analysis/Texts.h"
 
 #include <algorithm>
 #include <bit>
 #include <new>
+
+namespace Analizator {
 
 namespace {
 
@@ -530,3 +532,5 @@ std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes
     }
     return lines;
 }
+
+} // namespace Analizator

@@ -5,7 +5,7 @@
 // not a don't-care.
 #pragma once
 
-#include "Minimal.h"
+#include "analysis/Minimal.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Analizator {
 
 // The most variables of a run whose columns are held: 2^20 rows.
 inline constexpr std::size_t FormsVariableLimit = 20;
@@ -148,3 +150,5 @@ std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& 
 // and why it has no forms.
 std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes = false,
                                        const TFormsWanted& wanted = {});
+
+} // namespace Analizator

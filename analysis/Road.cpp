@@ -1,6 +1,8 @@
-#include "Road.h"
+#include "analysis/Road.h"
 
-#include "RuleEvaluator.h"
+#include "analysis/RuleEvaluator.h"
+
+namespace Analizator {
 
 namespace {
 
@@ -80,3 +82,5 @@ bool FollowRoad(std::string_view input, const std::function<bool(const TStep&)>&
         }
     }
 }
+
+} // namespace Analizator

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace Analizator {
+
 enum class TStepKind {
     // A rule of a stage rewrote an occurrence of its pattern.
     Rule,
@@ -38,3 +40,5 @@ struct TStep {
 // early, and returns false, when `step` returns false. The last text is the result of
 // EvaluateExpression (the substituted text itself when there is no step).
 bool FollowRoad(std::string_view text, const std::function<bool(const TStep&)>& step);
+
+} // namespace Analizator

@@ -1,11 +1,13 @@
-#include "RowRoad.h"
+#include "analysis/RowRoad.h"
 
-#include "Expression.h"
-#include "Road.h"
-#include "Table.h"
-#include "Texts.h"
+#include "analysis/Expression.h"
+#include "analysis/Road.h"
+#include "analysis/Table.h"
+#include "analysis/Texts.h"
 
 #include <algorithm>
+
+namespace Analizator {
 
 std::vector<std::string> DescribeRowRoad(std::string_view expression, std::string_view variables,
                                          std::string_view row, const TRoadBudget& budget) {
@@ -32,3 +34,5 @@ std::vector<std::string> DescribeRowRoad(std::string_view expression, std::strin
     lines.emplace_back(row);
     return lines;
 }
+
+} // namespace Analizator

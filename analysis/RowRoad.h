@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Analizator {
+
 // How much of a road is shown: a road may have millions of steps, each as long as the
 // expression.
 struct TRoadBudget {
@@ -23,3 +25,5 @@ struct TRoadBudget {
 // that the rest is not shown and gives the row's result.
 std::vector<std::string> DescribeRowRoad(std::string_view expression, std::string_view variables,
                                          std::string_view row, const TRoadBudget& budget = {});
+
+} // namespace Analizator

@@ -1,7 +1,9 @@
-#include "RuleEvaluator.h"
+#include "analysis/RuleEvaluator.h"
 
 #include <array>
 #include <span>
+
+namespace Analizator {
 
 namespace {
 
@@ -72,3 +74,5 @@ std::string EvaluateExpressionByRules(std::string_view text) {
         result.replace(open, close - open + 1, inner);
     }
 }
+
+} // namespace Analizator

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace Analizator {
+
 // One rewrite rule: an occurrence of the pattern becomes the replacement.
 struct TRule {
     std::string_view Pattern;
@@ -36,3 +38,5 @@ std::string ReduceTextByRules(std::string_view text);
 // stays in the text, as does any ')' without a '(' before it: "(0))(0" gives "0)(0" and
 // "1)(0" gives "1)(0".
 std::string EvaluateExpressionByRules(std::string_view text);
+
+} // namespace Analizator

@@ -1,6 +1,8 @@
-#include "Run.h"
+#include "analysis/Run.h"
 
-#include "Expression.h"
+#include "analysis/Expression.h"
+
+namespace Analizator {
 
 void TRunControls::AddLines(TRowBlock&& rows) {
     std::string scratch;
@@ -95,3 +97,5 @@ void TBackgroundTable::Stop() {
         Thread.join();
     }
 }
+
+} // namespace Analizator

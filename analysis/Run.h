@@ -3,9 +3,9 @@
 // a run early (worded in Texts.h). Written against the five operations on the window's controls.
 #pragma once
 
-#include "Expression.h"
-#include "Table.h"
-#include "Texts.h"
+#include "analysis/Expression.h"
+#include "analysis/Table.h"
+#include "analysis/Texts.h"
 
 #include <atomic>
 #include <functional>
@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+namespace Analizator {
 
 // The five operations that a run needs of whatever shows it. Texts are Windows-1250 bytes.
 class TRunControls {
@@ -107,3 +109,5 @@ std::unique_ptr<TBackgroundTable> StartTable(TRunControls& controls, TTableJob j
                                              const TTableOptions& options, long double quickCost,
                                              std::function<void(TRowBlock&&)> deliver,
                                              std::function<void(const TTableSummary&)> finish);
+
+} // namespace Analizator

@@ -1,4 +1,4 @@
-#include "SystemMemory.h"
+#include "analysis/SystemMemory.h"
 
 #include <fstream>
 #include <string>
@@ -7,6 +7,8 @@
 #else
 #include <unistd.h>
 #endif
+
+namespace Analizator {
 
 std::uint64_t PhysicalMemory() {
 #if defined(_WIN32)
@@ -42,3 +44,5 @@ std::uint64_t AvailableMemory() {
 #endif
     return PhysicalMemory() / 2;
 }
+
+} // namespace Analizator

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Analizator {
+
 // The separator between a combination and its result in a table row.
 inline constexpr std::string_view RowSeparator = " || ";
 
@@ -219,3 +221,5 @@ std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view 
 TTableSummary ProduceTable(std::string_view expression, std::string_view variables,
                            const TTableOptions& options,
                            const std::function<void(TRowBlock&&)>& deliver);
+
+} // namespace Analizator

@@ -6,14 +6,16 @@
 // grow to, for the size bound and for block sizes: ';'-separated parts reduce on their own,
 // and a part whose shape always leaves one digit, or whose inputs take few enough values to
 // be tried, is bounded exactly.
-#include "TablePlan.h"
+#include "analysis/internal/TablePlan.h"
 
-#include "Evaluator.h"
-#include "TableRows.h"
+#include "analysis/Evaluator.h"
+#include "analysis/internal/TableRows.h"
 
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+
+namespace Analizator {
 
 namespace {
 
@@ -718,3 +720,5 @@ bool TPlan::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scrat
     out = TRowBlock::Lines(std::move(bytes), std::move(ends));
     return true;
 }
+
+} // namespace Analizator

@@ -3,11 +3,11 @@
 // calling thread hands them over in order. Blocks hold as many rows as keep both the bytes waiting
 // to be handed over and the work of one block small, and every wait and every row looks at the
 // cancel flag.
-#include "Table.h"
+#include "analysis/Table.h"
 
-#include "CompiledTable.h"
-#include "TablePlan.h"
-#include "TableRows.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/internal/TablePlan.h"
+#include "analysis/internal/TableRows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +23,8 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+
+namespace Analizator {
 
 namespace {
 
@@ -321,3 +323,5 @@ TTableSummary ProduceTable(std::string_view expression, std::string_view variabl
     }
     return summary;
 }
+
+} // namespace Analizator

@@ -1,9 +1,11 @@
 // The lines of a block, and the rows of a compiled table written from its words of bits.
-#include "TableRows.h"
+#include "analysis/internal/TableRows.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
+
+namespace Analizator {
 
 std::size_t TBitRows::LineLength(std::size_t i) const {
     if (Shapes) {
@@ -731,3 +733,5 @@ TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& sha
     tile.Starts[count] = static_cast<std::uint32_t>(tile.Bytes.size());
     return tile;
 }
+
+} // namespace Analizator

@@ -1,13 +1,15 @@
 // The size of a table: its row count, as a 64-bit number and in decimals for any number of
 // variables, and the bytes one row can take.
-#include "Table.h"
+#include "analysis/Table.h"
 
-#include "TablePlan.h"
-#include "TableRows.h"
+#include "analysis/internal/TablePlan.h"
+#include "analysis/internal/TableRows.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
+
+namespace Analizator {
 
 std::uint64_t TableRowCount(std::size_t variableCount) {
     return variableCount >= 64 ? std::numeric_limits<std::uint64_t>::max()
@@ -46,3 +48,5 @@ std::uint64_t PlannedRowByteBound(std::string_view expression, std::string_view 
     const TPlan plan(expression, variables, nullptr);
     return std::uint64_t{variables.size()} + RowSeparator.size() + plan.LongestResult(true) + 1;
 }
+
+} // namespace Analizator

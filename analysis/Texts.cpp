@@ -1,8 +1,10 @@
-#include "Texts.h"
+#include "analysis/Texts.h"
 
-#include "Wording.h"
+#include "analysis/Wording.h"
 
 #include <array>
+
+namespace Analizator {
 
 namespace {
 
@@ -266,3 +268,5 @@ std::string SaveFailedLine(std::string_view fileName, std::string_view cause) {
     return AsWindows1250<"Nie można zapisać pliku "> + Quoted(fileName) + ": " +
            std::string(cause) + ".";
 }
+
+} // namespace Analizator

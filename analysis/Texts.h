@@ -7,16 +7,18 @@
 // beside names that Windows-1250 may not hold.
 #pragma once
 
-#include "Encoding.h"
-#include "Expression.h"
-#include "Road.h"
-#include "Table.h"
+#include "analysis/Encoding.h"
+#include "analysis/Expression.h"
+#include "analysis/Road.h"
+#include "analysis/Table.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Analizator {
 
 // The line that reports a failed check (UnequalParentheses, DoubledOperator); an empty text
 // for Acceptable. "zamykająych", one "c" short, is the line as users know it and scripts
@@ -125,3 +127,5 @@ std::string SaveWhileSavingLine(std::string_view fileName);
 
 // "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
 std::string SaveFailedLine(std::string_view fileName, std::string_view cause);
+
+} // namespace Analizator

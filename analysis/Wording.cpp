@@ -1,6 +1,8 @@
-#include "Wording.h"
+#include "analysis/Wording.h"
 
-#include "Encoding.h"
+#include "analysis/Encoding.h"
+
+namespace Analizator {
 
 namespace {
 
@@ -60,3 +62,5 @@ std::string EscapeForMessage(std::string_view text) {
     }
     return out;
 }
+
+} // namespace Analizator

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace Analizator {
+
 // Which of its three forms a Polish noun takes after a number. The case of each form (the
 // nominative "2 wiersze", the accusative "1 cyfrę", the genitive "z 1 wiersza") is the
 // sentence's; the rule that picks one of the three is the same.
@@ -34,3 +36,5 @@ std::string CountText(std::string_view digits, std::string_view one, std::string
 // character, and every control character (below 0x20, and 0x7F), written as "\xHH" (two
 // upper-case hex digits), so that a message on a terminal shows what was given, on one line.
 std::string EscapeForMessage(std::string_view text);
+
+} // namespace Analizator

@@ -1,10 +1,10 @@
 // Evaluator figures on one core, each beside the literal rules measured in the same run:
 // substitution plus evaluation per row on the 20-variable benchmark expression, and the
 // growth of evaluation time with the length of an expression without variables.
-#include "Evaluator.h"
-#include "Expression.h"
-#include "RuleEvaluator.h"
-#include "Table.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/RuleEvaluator.h"
+#include "analysis/Table.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // run: the forms of expressions a person types (up to 12 variables, where the minimal form
 // should be proven), of the 20-variable benchmark expression, and the minimiser alone on
 // random columns, where the exact search runs into its bound.
-#include "Expression.h"
-#include "NormalForms.h"
-#include "Table.h"
+#include "analysis/Expression.h"
+#include "analysis/NormalForms.h"
+#include "analysis/Table.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 #include <thread>
+
+using namespace Analizator;
 
 namespace {
 

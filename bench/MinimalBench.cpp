@@ -8,13 +8,15 @@
 // of densities 0.2 to 0.8 (spread-), a third with don't-cares, before them. Built against this
 // tree's analysis library and, by bench/minimal.sh, against the build before, whose
 // MinimizeSumOfProducts took the same arguments.
-#include "Minimal.h"
 #include "PlainGreedy.h"
+#include "analysis/Minimal.h"
 
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

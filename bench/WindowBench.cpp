@@ -5,7 +5,7 @@
 // A key press is posted from another thread every 20 ms throughout, as a keyboard would, and
 // the worst delay until the window handles one is printed for each case. Last, pastes as long
 // as a field takes, with and without characters that the field leaves out.
-#include "UMain.h"
+#include "ui/UMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +29,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+using namespace Analizator;
 
 namespace {
 

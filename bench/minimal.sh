@@ -33,7 +33,20 @@ if [[ -z $baseline ]]; then
     source_dir=$worktree
 fi
 source_dir=${BASELINE_SOURCE:-$source_dir}
-g++ -O2 -std=c++20 -I"$source_dir/analysis" -Itests -o "$work/minimal-before" bench/MinimalBench.cpp \
+# An older core may predate its namespace: the names that this tree's bench and
+# the tests' headers it includes qualify are then declared there from the global ones.
+{
+    echo 'namespace Analizator {}'
+    if ! grep -q 'namespace Analizator' "$source_dir/analysis/Minimal.h"; then
+        echo '#include "Minimal.h"'
+        echo 'namespace Analizator {'
+        grep -oh 'Analizator::[A-Za-z_]*' bench/MinimalBench.cpp tests/*.h | sort -u |
+            sed 's/^Analizator::/using ::/; s/$/;/'
+        echo '}'
+    fi
+} >"$work/namespace.h"
+g++ -O2 -std=c++20 -I"$source_dir" -I"$source_dir/analysis" -include "$work/namespace.h" \
+    -Itests -o "$work/minimal-before" bench/MinimalBench.cpp \
     "$baseline/analysis/libanalysis.a"
 
 echo "== machine: one core (${usable_cores[0]}) of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

@@ -1,10 +1,10 @@
-#include "Modes.h"
+#include "cli/Modes.h"
 
-#include "Encoding.h"
-#include "Expression.h"
-#include "Format.h"
-#include "Minimal.h"
-#include "NormalForms.h"
+#include "analysis/Encoding.h"
+#include "analysis/Expression.h"
+#include "analysis/Format.h"
+#include "analysis/Minimal.h"
+#include "analysis/NormalForms.h"
 
 #include <cstdint>
 #include <iostream>
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Input.h"
+#include "cli/Input.h"
 
-#include "Encoding.h"
-#include "Format.h"
-#include "SystemMemory.h"
+#include "analysis/Encoding.h"
+#include "analysis/Format.h"
+#include "analysis/SystemMemory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #if !defined(_WIN32)
 #include <sys/resource.h>
 #endif
+
+using namespace Analizator;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // held within the memory the run may take, each text one line, converted to Windows-1250.
 #pragma once
 
-#include "ExitStatus.h"
-#include "Options.h"
+#include "cli/ExitStatus.h"
+#include "cli/Options.h"
 
 #include <optional>
 #include <string>

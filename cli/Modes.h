@@ -3,10 +3,10 @@
 // where given, which takes its place only once whole; any other line goes to standard error.
 #pragma once
 
-#include "ExitStatus.h"
-#include "Input.h"
-#include "Options.h"
-#include "Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Input.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
 
 // Runs the table of the input as the window's run makes it, in the options' format, written
 // as it is made. A faulty expression gives its error line and FaultyExpression, a table cut

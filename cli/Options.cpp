@@ -1,10 +1,12 @@
-#include "Options.h"
+#include "cli/Options.h"
 
-#include "Wording.h"
+#include "analysis/Wording.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
+
+using namespace Analizator;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // converted or any input is read, and the help text that names them.
 #pragma once
 
-#include "Format.h"
-#include "NormalForms.h"
+#include "analysis/Format.h"
+#include "analysis/NormalForms.h"
 
 #include <optional>
 #include <string>
@@ -16,14 +16,14 @@ struct TOptions {
     std::optional<std::string> Expression;
     // --vars: the variable list typed by hand.
     std::optional<std::string> Variables;
-    TTableFormat Format = TTableFormat::Text;
+    Analizator::TTableFormat Format = Analizator::TTableFormat::Text;
     // --output or -o: never empty.
     std::optional<std::string> OutputPath;
     // --steps: the combination whose road is written, as given.
     std::optional<std::string> Steps;
     // --forms, --forms=LIST or --minterms, with the forms LIST names.
     bool Forms = false;
-    TFormsWanted Wanted;
+    Analizator::TFormsWanted Wanted;
     // --minterms, --dont-cares: row lists as given.
     std::optional<std::string> Minterms;
     std::optional<std::string> DontCares;

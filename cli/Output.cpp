@@ -1,7 +1,7 @@
-#include "Output.h"
+#include "cli/Output.h"
 
-#include "FileError.h"
-#include "Wording.h"
+#include "analysis/FileError.h"
+#include "analysis/Wording.h"
 
 #include <cerrno>
 #include <csignal>
@@ -30,6 +30,8 @@
 #include <sys/signalfd.h>
 #endif
 #endif
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,19 +1,21 @@
-#include "Modes.h"
+#include "cli/Modes.h"
 
-#include "Encoding.h"
-#include "Evaluator.h"
-#include "Expression.h"
-#include "Format.h"
-#include "Road.h"
-#include "Run.h"
-#include "Texts.h"
-#include "Wording.h"
+#include "analysis/Encoding.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/Format.h"
+#include "analysis/Road.h"
+#include "analysis/Run.h"
+#include "analysis/Texts.h"
+#include "analysis/Wording.h"
 
 #include <algorithm>
 #include <array>
 #include <iostream>
 #include <string>
 #include <string_view>
+
+using namespace Analizator;
 
 namespace {
 

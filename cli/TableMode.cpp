@@ -1,8 +1,8 @@
-#include "Modes.h"
+#include "cli/Modes.h"
 
-#include "Encoding.h"
-#include "Format.h"
-#include "Run.h"
+#include "analysis/Encoding.h"
+#include "analysis/Format.h"
+#include "analysis/Run.h"
 
 #include <atomic>
 #include <functional>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // analizator-cli: the truth-table run over a console, for scripts.
-#include "ExitStatus.h"
-#include "Input.h"
-#include "Modes.h"
-#include "Options.h"
-#include "Output.h"
+#include "cli/ExitStatus.h"
+#include "cli/Input.h"
+#include "cli/Modes.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
 
 #include <algorithm>
 #include <csignal>
@@ -20,6 +20,8 @@
 #include <io.h>
 #include <shellapi.h>
 #endif
+
+using namespace Analizator;
 
 namespace {
 

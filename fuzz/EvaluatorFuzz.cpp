@@ -1,8 +1,8 @@
 // libFuzzer target: the fast evaluator, and the compiled program where the text compiles,
 // against the literal rules on arbitrary bytes.
-#include "CompiledTable.h"
-#include "Evaluator.h"
-#include "RuleEvaluator.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Evaluator.h"
+#include "analysis/RuleEvaluator.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace Analizator;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The literal rules rescan the text after every rewrite; keep them quick.

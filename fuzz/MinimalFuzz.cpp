@@ -2,16 +2,18 @@
 // rows, under a bound in steps and memory that the input chooses: its products must be prime
 // implicants that together give the column, the minimal form typed back must give it too, and
 // a proven result must cost what a second, plain exact search finds where that one ends.
-#include "Evaluator.h"
-#include "Expression.h"
-#include "Minimal.h"
-#include "NormalForms.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/Minimal.h"
+#include "analysis/NormalForms.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
+
+using namespace Analizator;
 
 namespace {
 

@@ -3,11 +3,11 @@
 // the literal rules and writing each row alone. The input is a
 // variable list (up to its first '\n', at most 7 characters) and an expression; a short list
 // is tried again with letters added, so that every text also meets whole words of 64 rows.
-#include "CompiledTable.h"
-#include "Expression.h"
-#include "Format.h"
-#include "RuleEvaluator.h"
-#include "Table.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Expression.h"
+#include "analysis/Format.h"
+#include "analysis/RuleEvaluator.h"
+#include "analysis/Table.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

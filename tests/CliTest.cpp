@@ -1,7 +1,7 @@
 // Runs analizator-cli as a real process and checks what it writes and how it exits.
-#include "Encoding.h"
-#include "FileError.h"
-#include "Run.h"
+#include "analysis/Encoding.h"
+#include "analysis/FileError.h"
+#include "analysis/Run.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+using namespace Analizator;
 
 extern char** environ;
 

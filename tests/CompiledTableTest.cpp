@@ -1,14 +1,16 @@
 // Tables computed 64 rows at a time against the literal rules: texts of the shape that
 // compiles, and texts just past its edge.
-#include "CompiledTable.h"
-#include "Evaluator.h"
-#include "Expression.h"
-#include "RuleEvaluator.h"
-#include "Table.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/RuleEvaluator.h"
+#include "analysis/Table.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+using namespace Analizator;
 
 namespace {
 

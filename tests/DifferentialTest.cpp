@@ -1,11 +1,11 @@
 // The fast evaluator and the tables made from pieces against the literal rules, on seeded
 // random texts.
-#include "CompiledTable.h"
-#include "Evaluator.h"
-#include "Expression.h"
-#include "Road.h"
-#include "RuleEvaluator.h"
-#include "Table.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/Road.h"
+#include "analysis/RuleEvaluator.h"
+#include "analysis/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <optional>
 #include <random>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

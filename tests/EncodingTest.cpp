@@ -1,5 +1,5 @@
-#include "Encoding.h"
-#include "Run.h"
+#include "analysis/Encoding.h"
+#include "analysis/Run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <vector>
+
+using namespace Analizator;
 
 TEST(Encoding, PolishLettersRoundTrip) {
     const std::string polish = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ a+b €";

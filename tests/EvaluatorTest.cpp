@@ -1,7 +1,9 @@
-#include "Evaluator.h"
-#include "RuleEvaluator.h"
+#include "analysis/Evaluator.h"
+#include "analysis/RuleEvaluator.h"
 
 #include <gtest/gtest.h>
+
+using namespace Analizator;
 
 struct TEvaluationCase {
     const char* Input;

@@ -1,8 +1,10 @@
-#include "Expression.h"
+#include "analysis/Expression.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace Analizator;
 
 struct TTextCase {
     std::string Input;

@@ -1,11 +1,13 @@
 // The table's formats, written out whole for small tables and compared byte for byte.
-#include "Format.h"
-#include "CompiledTable.h"
+#include "analysis/Format.h"
+#include "analysis/CompiledTable.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <random>
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The list box's drawing on Qt's offscreen platform: one character per cell, and after a scroll
 // only what came into view drawn, the picture on screen as a full drawing makes it.
-#include "ListBox.h"
-#include "Fonts.h"
-#include "Form.h"
-#include "QtText.h"
+#include "ui/ListBox.h"
+#include "ui/Fonts.h"
+#include "ui/Form.h"
+#include "ui/QtText.h"
 
-#include "Encoding.h"
+#include "analysis/Encoding.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <string>
+
+using namespace Analizator;
 
 namespace {
 

@@ -13,13 +13,15 @@
 #include <vector>
 
 #if defined(ANALIZATOR_WINDOW_PAGE)
-#include "UMain.h"
+#include "ui/UMain.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
 #endif
+
+using namespace Analizator;
 
 namespace {
 

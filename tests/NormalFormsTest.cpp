@@ -1,17 +1,19 @@
 // The forms of a column: typed back as expressions they give the same column; the minimal
 // form against an exhaustive search; the minimiser on random columns and under its bounds.
-#include "NormalForms.h"
+#include "analysis/NormalForms.h"
 
-#include "Evaluator.h"
-#include "Expression.h"
 #include "PlainGreedy.h"
-#include "Table.h"
-#include "Texts.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/Table.h"
+#include "analysis/Texts.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <random>
+
+using namespace Analizator;
 
 namespace {
 

@@ -2,13 +2,13 @@
 // run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making,
 // every window within its screen (also run at twice the scale on screens of 1600x1000 and
 // 1000x600).
-#include "Messages.h"
-#include "NormalFormsForm.h"
-#include "Steps.h"
-#include "UMain.h"
+#include "ui/Messages.h"
+#include "ui/NormalFormsForm.h"
+#include "ui/Steps.h"
+#include "ui/UMain.h"
 
-#include "Encoding.h"
-#include "Texts.h"
+#include "analysis/Encoding.h"
+#include "analysis/Texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace Analizator;
 
 namespace {
 

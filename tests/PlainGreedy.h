@@ -2,7 +2,7 @@
 // test and measured against by its benchmark.
 #pragma once
 
-#include "Minimal.h"
+#include "analysis/Minimal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace PlainGreedy {
 
-template <typename TVisit> void ForRowsOf(const TCube& cube, TVisit&& visit) {
+template <typename TVisit> void ForRowsOf(const Analizator::TCube& cube, TVisit&& visit) {
     std::uint32_t sub = 0;
     do {
         visit(cube.Value | sub);
@@ -21,7 +21,7 @@ template <typename TVisit> void ForRowsOf(const TCube& cube, TVisit&& visit) {
     } while (sub != 0);
 }
 
-inline bool InsideCare(const TCube& cube, const std::vector<bool>& care) {
+inline bool InsideCare(const Analizator::TCube& cube, const std::vector<bool>& care) {
     bool inside = true;
     ForRowsOf(cube, [&](std::uint32_t row) { inside = inside && care[row]; });
     return inside;
@@ -31,10 +31,10 @@ inline bool InsideCare(const TCube& cube, const std::vector<bool>& care) {
 // the rows of 1 and don't-cares (each product within them that no product one literal
 // shorter is), above that each row of 1 grown into a prime by dropping its variables in
 // order, first to last and last to first.
-inline std::vector<TCube> GreedyCandidates(std::size_t n, const std::vector<bool>& on,
-                                           const std::vector<bool>& care) {
+inline std::vector<Analizator::TCube> GreedyCandidates(std::size_t n, const std::vector<bool>& on,
+                                                       const std::vector<bool>& care) {
     const std::uint32_t rows = 1u << n;
-    std::vector<TCube> cubes;
+    std::vector<Analizator::TCube> cubes;
     if (n <= 14) {
         // within[f] bit v: the product with the variables of f absent, the others as in v,
         // lies within the rows of 1 and don't-cares.
@@ -70,7 +70,7 @@ inline std::vector<TCube> GreedyCandidates(std::size_t n, const std::vector<bool
             continue;
         }
         for (bool upward : {true, false}) {
-            TCube cube{row, 0};
+            Analizator::TCube cube{row, 0};
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t bit = 1u << (upward ? i : n - 1 - i);
                 if (InsideCare({cube.Value ^ bit, cube.Free}, care)) {
@@ -80,9 +80,10 @@ inline std::vector<TCube> GreedyCandidates(std::size_t n, const std::vector<bool
             cubes.push_back(cube);
         }
     }
-    std::sort(cubes.begin(), cubes.end(), [](const TCube& a, const TCube& b) {
-        return std::tie(a.Free, a.Value) < std::tie(b.Free, b.Value);
-    });
+    std::sort(cubes.begin(), cubes.end(),
+              [](const Analizator::TCube& a, const Analizator::TCube& b) {
+                  return std::tie(a.Free, a.Value) < std::tie(b.Free, b.Value);
+              });
     cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
     return cubes;
 }
@@ -92,13 +93,13 @@ inline std::vector<TCube> GreedyCandidates(std::size_t n, const std::vector<bool
 // until every row of 1 is held; nothing dropped afterwards.
 inline std::pair<std::size_t, std::size_t>
 PlainGreedyCover(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care) {
-    const std::vector<TCube> cubes = GreedyCandidates(n, on, care);
+    const std::vector<Analizator::TCube> cubes = GreedyCandidates(n, on, care);
     std::vector<std::uint32_t> gain(cubes.size(), 0);
     using TEntry = std::tuple<std::uint32_t, int, std::uint32_t>;
     std::priority_queue<TEntry> queue;
     for (std::uint32_t c = 0; c < cubes.size(); ++c) {
         ForRowsOf(cubes[c], [&](std::uint32_t row) { gain[c] += on[row] ? 1 : 0; });
-        queue.emplace(gain[c], -static_cast<int>(CubeLiterals(cubes[c], n)), c);
+        queue.emplace(gain[c], -static_cast<int>(Analizator::CubeLiterals(cubes[c], n)), c);
     }
     std::vector<bool> held(on.size(), false);
     std::pair<std::size_t, std::size_t> size{0, 0};

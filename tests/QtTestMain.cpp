@@ -1,7 +1,7 @@
 // The main of the window tests: Qt's offscreen platform (a run that names an offscreen
 // screen of its own keeps it), the character type and fonts as the program sets them up.
-#include "Fonts.h"
-#include "Locale.h"
+#include "ui/Fonts.h"
+#include "ui/Locale.h"
 
 #include <QApplication>
 

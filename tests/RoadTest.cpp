@@ -1,12 +1,14 @@
 // Roads pinned step by step for the texts whose results surprise.
-#include "Road.h"
+#include "analysis/Road.h"
 
-#include "Evaluator.h"
-#include "Expression.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

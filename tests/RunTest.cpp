@@ -1,4 +1,4 @@
-#include "Run.h"
+#include "analysis/Run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,15 +1,17 @@
 // Tables made in blocks on several threads against substituting and evaluating every
 // combination one by one with the literal rules.
-#include "Table.h"
-#include "CompiledTable.h"
-#include "Expression.h"
-#include "RuleEvaluator.h"
+#include "analysis/Table.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Expression.h"
+#include "analysis/RuleEvaluator.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <random>
 #include <thread>
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The catalogue's lines that no test of their callers spells out, read as written: each is
 // held in Windows-1250 and reads back as its Polish text.
-#include "Texts.h"
+#include "analysis/Texts.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
+
+using namespace Analizator;
 
 TEST(Texts, ReadAsWritten) {
     const std::pair<std::string, std::string> cases[] = {

@@ -1,21 +1,21 @@
 // The main window on real widgets, driven by real key and mouse events on Qt's offscreen
 // platform.
-#include "UMain.h"
+#include "ui/UMain.h"
 
-#include "Clipboard.h"
-#include "CompiledTable.h"
-#include "Encoding.h"
-#include "Evaluator.h"
-#include "Expression.h"
-#include "Format.h"
-#include "Locale.h"
-#include "Messages.h"
-#include "QtText.h"
-#include "RuleEvaluator.h"
-#include "Run.h"
-#include "Steps.h"
-#include "Table.h"
-#include "TableFile.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Encoding.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/Format.h"
+#include "analysis/RuleEvaluator.h"
+#include "analysis/Run.h"
+#include "analysis/Table.h"
+#include "ui/Clipboard.h"
+#include "ui/Locale.h"
+#include "ui/Messages.h"
+#include "ui/QtText.h"
+#include "ui/Steps.h"
+#include "ui/TableFile.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -49,6 +49,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using namespace Analizator;
 
 namespace {
 

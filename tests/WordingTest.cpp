@@ -1,6 +1,6 @@
 // The words of messages: the Polish plural, escaped bytes, the causes of file failures.
-#include "Wording.h"
-#include "FileError.h"
+#include "analysis/Wording.h"
+#include "analysis/FileError.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <utility>
+
+using namespace Analizator;
 
 TEST(Plural, PicksTheFormThatFollowsTheNumber) {
     struct TCase {

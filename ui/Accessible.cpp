@@ -1,6 +1,8 @@
-#include "Accessible.h"
+#include "ui/Accessible.h"
 
-#include "Forms.h"
+#include "ui/Forms.h"
+
+using namespace Analizator;
 
 namespace {
 

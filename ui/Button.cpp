@@ -1,7 +1,9 @@
-#include "Button.h"
+#include "ui/Button.h"
 
-#include "QtText.h"
+#include "ui/QtText.h"
 #include <QEvent>
+
+using namespace Analizator;
 
 TButton::TButton(TForm* owner, int tabOrder) : QPushButton(owner) {
     owner->RegisterTabStop(this, tabOrder);

@@ -1,7 +1,7 @@
 // A push button of a form, with its access key and the default button's role.
 #pragma once
 
-#include "Form.h"
+#include "ui/Form.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,9 @@
-#include "CheckBox.h"
+#include "ui/CheckBox.h"
 
-#include "Label.h"
-#include "QtText.h"
+#include "ui/Label.h"
+#include "ui/QtText.h"
+
+using namespace Analizator;
 
 TCheckBox::TCheckBox(TForm* owner, int tabOrder) : QCheckBox(owner) {
     owner->RegisterTabStop(this, tabOrder);

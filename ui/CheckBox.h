@@ -1,7 +1,7 @@
 // A check box of a form, and the name it gives the control it switches.
 #pragma once
 
-#include "Form.h"
+#include "ui/Form.h"
 
 #include <QCheckBox>
 

@@ -1,6 +1,6 @@
-#include "Clipboard.h"
+#include "ui/Clipboard.h"
 
-#include "CompiledTable.h"
+#include "analysis/CompiledTable.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +20,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+using namespace Analizator;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The text that a copy of list lines puts on the clipboard, made off the window's thread.
 #pragma once
 
-#include "ListItems.h"
+#include "ui/ListItems.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "Edit.h"
+#include "ui/Edit.h"
 
-#include "QtText.h"
+#include "ui/QtText.h"
 
-#include "Accessible.h"
+#include "ui/Accessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +17,8 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+
+using namespace Analizator;
 
 namespace {
 

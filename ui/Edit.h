@@ -1,9 +1,9 @@
 // The one-line edit box of a form, drawn and edited by itself.
 #pragma once
 
-#include "Fonts.h"
-#include "Form.h"
-#include "QtText.h"
+#include "ui/Fonts.h"
+#include "ui/Form.h"
+#include "ui/QtText.h"
 
 #include <QBasicTimer>
 #include <QString>

@@ -1,12 +1,14 @@
-#include "Form.h"
+#include "ui/Form.h"
 
-#include "Button.h"
-#include "QtText.h"
-#include "Screens.h"
+#include "ui/Button.h"
+#include "ui/QtText.h"
+#include "ui/Screens.h"
 
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
+
+using namespace Analizator;
 
 TForm::TForm() {
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -5,13 +5,13 @@
 // only by the program, are UTF-8.
 #pragma once
 
-#include "Button.h"
-#include "CheckBox.h"
-#include "Clipboard.h"
-#include "Edit.h"
-#include "Fonts.h"
-#include "Form.h"
-#include "Label.h"
-#include "ListBox.h"
-#include "ListItems.h"
-#include "QtText.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/Clipboard.h"
+#include "ui/Edit.h"
+#include "ui/Fonts.h"
+#include "ui/Form.h"
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/ListItems.h"
+#include "ui/QtText.h"

@@ -1,11 +1,13 @@
-#include "KarnaughMap.h"
+#include "ui/KarnaughMap.h"
 
-#include "Forms.h"
+#include "ui/Forms.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <array>
+
+using namespace Analizator;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the complement's products that a product of sums negates) drawn as coloured groups.
 #pragma once
 
-#include "Minimal.h"
+#include "analysis/Minimal.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,10 +29,10 @@ public:
     // combinations go in Gray-code order, the edge's first variable the leftmost digit. With
     // fewer than FewestVariables or more than MostVariables variables nothing is drawn. Rows
     // set in `dontCare` (empty, or one value per row) show X whatever the column holds.
-    void SetFunction(std::string variables, std::vector<bool> column, std::vector<TCube> products,
-                     std::vector<bool> dontCare = {});
+    void SetFunction(std::string variables, std::vector<bool> column,
+                     std::vector<Analizator::TCube> products, std::vector<bool> dontCare = {});
     bool HasMap() const;
-    const std::vector<TCube>& Groups() const { return Products; }
+    const std::vector<Analizator::TCube>& Groups() const { return Products; }
     // Called with the row of a cell clicked with the left button.
     std::function<void(std::uint32_t row)> OnCellClicked;
 
@@ -63,6 +63,6 @@ private:
     static std::uint32_t EdgeBits(std::size_t position, std::size_t count, std::size_t first);
     std::string Variables;
     std::vector<bool> Column;
-    std::vector<TCube> Products;
+    std::vector<Analizator::TCube> Products;
     std::vector<bool> DontCare;
 };

@@ -1,6 +1,9 @@
-#include "Label.h"
+#include "ui/Label.h"
 
-#include "QtText.h"
+#include "ui/QtText.h"
+
+using namespace Analizator;
+
 QString WithoutAccessKey(const QString& caption) {
     QString read;
     for (qsizetype i = 0; i < caption.size(); ++i) {

@@ -1,7 +1,7 @@
 // A static text of a form, and the name it gives the control it stands for.
 #pragma once
 
-#include "Form.h"
+#include "ui/Form.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ListBox.h"
+#include "ui/ListBox.h"
 
-#include "Accessible.h"
-#include "Messages.h"
-#include "QtText.h"
+#include "ui/Accessible.h"
+#include "ui/Messages.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Analizator;
 
 TListBox::TListBox(TForm* owner, int tabOrder)
     : QAbstractItemView(owner), Items(*new TListItems(this)) {

@@ -2,15 +2,15 @@
 // million, with selection, copying and its context menu.
 #pragma once
 
-#include "Clipboard.h"
-#include "Fonts.h"
-#include "Form.h"
-#include "ListItems.h"
+#include "ui/Clipboard.h"
+#include "ui/Fonts.h"
+#include "ui/Form.h"
+#include "ui/ListItems.h"
 
 #include <QAbstractItemView>
 #include <QRawFont>
 
-#include "Encoding.h"
+#include "analysis/Encoding.h"
 
 #include <functional>
 #include <optional>
@@ -81,7 +81,7 @@ private:
     int RowHeight = 14;
     // Room left of the text, as an item view leaves it.
     static constexpr int TextMargin = 3;
-    TUtf8Encoder Encoder;
+    Analizator::TUtf8Encoder Encoder;
     // The list's font as glyphs, made again when the font changes.
     QFont GlyphFont;
     QRawFont Glyphs;

@@ -1,10 +1,12 @@
-#include "ListItems.h"
+#include "ui/ListItems.h"
 
-#include "QtText.h"
+#include "ui/QtText.h"
 
 #include <QSize>
 
 #include <algorithm>
+
+using namespace Analizator;
 
 namespace {
 // Lines added one by one are gathered in blocks of about this many bytes.

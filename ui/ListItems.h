@@ -4,8 +4,8 @@
 
 #include <QAbstractListModel>
 
-#include "Encoding.h"
-#include "Table.h"
+#include "analysis/Encoding.h"
+#include "analysis/Table.h"
 
 #include <cstddef>
 #include <functional>
@@ -41,13 +41,13 @@ public:
     // a block at a time: the block and the first and last of its lines that are wanted;
     // stops, returning false, when `part` returns false.
     bool ForEachBlock(std::size_t first, std::size_t last,
-                      const std::function<bool(const TRowBlock& rows, std::size_t from,
+                      const std::function<bool(const Analizator::TRowBlock& rows, std::size_t from,
                                                std::size_t to)>& part) const;
 
 private:
     friend class TListItems;
     struct TPart {
-        std::shared_ptr<const TRowBlock> Rows;
+        std::shared_ptr<const Analizator::TRowBlock> Rows;
         std::size_t FirstLine = 0;
     };
     std::vector<TPart> Parts;
@@ -65,7 +65,7 @@ public:
     // Appends one line.
     void Add(std::string_view line);
     // Appends a block of lines whole, with one view update.
-    void AddBlock(TRowBlock&& block);
+    void AddBlock(Analizator::TRowBlock&& block);
     void Clear();
     std::size_t Count() const { return LineCount; }
     // The line at index, as Windows-1250 bytes, made in `scratch` when the list holds its
@@ -90,7 +90,7 @@ public:
 
 private:
     struct TStoredBlock {
-        std::shared_ptr<TRowBlock> Rows;
+        std::shared_ptr<Analizator::TRowBlock> Rows;
         std::size_t FirstLine = 0;
         // Lines added one by one go on into the last block while it is open; a snapshot copies
         // it then, and shares every other.
@@ -102,5 +102,5 @@ private:
     std::size_t LongestLine = 0;
     int ItemHeight = 14;
     int CharWidth = 7;
-    TUtf8Encoder Encoder;
+    Analizator::TUtf8Encoder Encoder;
 };

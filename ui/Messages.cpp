@@ -1,9 +1,11 @@
-#include "Messages.h"
+#include "ui/Messages.h"
 
-#include "Edit.h"
-#include "QtText.h"
+#include "ui/Edit.h"
+#include "ui/QtText.h"
 
 #include <QDir>
+
+using namespace Analizator;
 
 std::string PasteTooLongLine(std::size_t length) {
     return PasteTooLongLine(length, TEdit::MaxLength);

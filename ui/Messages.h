@@ -2,7 +2,7 @@
 // limit, what a field left out, a file name as Qt holds it.
 #pragma once
 
-#include "Texts.h"
+#include "analysis/Texts.h"
 
 #include <QString>
 

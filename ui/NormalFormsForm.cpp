@@ -1,12 +1,14 @@
-#include "NormalFormsForm.h"
+#include "ui/NormalFormsForm.h"
 
-#include "Messages.h"
-#include "Texts.h"
+#include "analysis/Texts.h"
+#include "ui/Messages.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+using namespace Analizator;
 
 TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string expression, std::string variables,
                                    TFormsOptions options)

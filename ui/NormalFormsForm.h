@@ -2,9 +2,9 @@
 // the Karnaugh map of one of them.
 #pragma once
 
-#include "Forms.h"
-#include "KarnaughMap.h"
-#include "NormalForms.h"
+#include "analysis/NormalForms.h"
+#include "ui/Forms.h"
+#include "ui/KarnaughMap.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,7 +29,7 @@
 class TNormalFormsForm : public TForm {
 public:
     TNormalFormsForm(QWidget* owner, std::string expression, std::string variables,
-                     TFormsOptions options = {});
+                     Analizator::TFormsOptions options = {});
     // The window on no run: Edit2 ("Zmienne:", at first `variables`) and Edit3 ("Mintermy:",
     // row numbers) give the column whose forms Enter makes.
     TNormalFormsForm(QWidget* owner, std::string variables);
@@ -50,7 +50,7 @@ public:
     // within milliseconds), or closes the window.
     void OnCancel();
     // The report once made.
-    const TFormsReport& Report() const { return Forms; }
+    const Analizator::TFormsReport& Report() const { return Forms; }
     // Enter in a field: reads the fields and makes the forms anew; false, with Label1 saying
     // why, when a field cannot be read.
     bool Remake();
@@ -58,7 +58,7 @@ public:
 private:
     void Build();
     void Start();
-    void Finish(TFormsReport&& report);
+    void Finish(Analizator::TFormsReport&& report);
     void ShowMap(int expression);
     void ShowMapGroups();
     void CycleCell(std::uint32_t row);
@@ -68,8 +68,8 @@ private:
     std::string Variables;
     bool FromMinterms = false;
     std::vector<std::uint32_t> Minterms;
-    TFormsOptions Options;
-    TFormsReport Forms;
+    Analizator::TFormsOptions Options;
+    Analizator::TFormsReport Forms;
     // The function the map shows, which clicks change.
     std::vector<bool> MapColumn;
     std::vector<bool> MapDontCare;

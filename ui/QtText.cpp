@@ -1,9 +1,11 @@
-#include "QtText.h"
+#include "ui/QtText.h"
 
 #include <QList>
 
 #include <algorithm>
 #include <bitset>
+
+using namespace Analizator;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Encoding.h"
+#include "analysis/Encoding.h"
 
 #include <cstddef>
 #include <string>
@@ -18,7 +18,8 @@ QString QStringFromUtf8(std::u8string_view text);
 // Converts between the Windows-1250 bytes of the analysis and Qt's text, one way each;
 // characters without a Windows-1250 form are dropped on the way in. `encoder`, if given,
 // spares building one for every call.
-QString QStringFromWindows1250(std::string_view text, const TUtf8Encoder* encoder = nullptr);
+QString QStringFromWindows1250(std::string_view text,
+                               const Analizator::TUtf8Encoder* encoder = nullptr);
 std::string Windows1250FromQString(const QString& text);
 
 // Whether every character of the text has a Windows-1250 form.

@@ -1,4 +1,4 @@
-#include "Screens.h"
+#include "ui/Screens.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,12 +1,14 @@
-#include "Steps.h"
+#include "ui/Steps.h"
 
-#include "QtText.h"
-#include "Table.h"
+#include "analysis/Table.h"
+#include "ui/QtText.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+using namespace Analizator;
 
 TStepsForm::TStepsForm(QWidget* owner, std::string_view expression, std::string_view variables,
                        std::string_view row)

@@ -1,8 +1,8 @@
 // The window that shows how one row of a table reaches its result, one rewrite at a time.
 #pragma once
 
-#include "Forms.h"
-#include "RowRoad.h"
+#include "analysis/RowRoad.h"
+#include "ui/Forms.h"
 
 #include <cstddef>
 #include <string>

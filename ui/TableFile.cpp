@@ -1,7 +1,7 @@
-#include "TableFile.h"
+#include "ui/TableFile.h"
 
-#include "FileError.h"
-#include "QtText.h"
+#include "analysis/FileError.h"
+#include "ui/QtText.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <unistd.h>
 #endif
+
+using namespace Analizator;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // and the write itself, which makes the whole file or none.
 #pragma once
 
-#include "Format.h"
-#include "Forms.h"
+#include "analysis/Format.h"
+#include "ui/Forms.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,7 @@ QStringList TableFileFilters();
 // extension the name ends in (in any letter case); else the filter's, and then a name
 // without an extension gains the filter's. A filter that is not one of TableFileFilters
 // counts as the first.
-TTableFormat ChooseTableFileFormat(QString& fileName, const QString& filter);
+Analizator::TTableFormat ChooseTableFileFormat(QString& fileName, const QString& filter);
 
 struct TTableFileResult {
     bool Written = false;
@@ -37,7 +37,7 @@ struct TTableFileResult {
 // only once it is complete, so that a failure or a cancel leaves no part of a file behind and
 // a file already there as it was. Looks at `cancel` every few thousand rows and counts the
 // rows written in `progress`; both may be null.
-TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& writer,
+TTableFileResult WriteTableFile(const QString& fileName, const Analizator::TTableWriter& writer,
                                 const TListSnapshot& snapshot, const std::vector<TLineRange>& rows,
                                 const std::atomic<bool>* cancel,
                                 std::atomic<std::uint64_t>* progress);

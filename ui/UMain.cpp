@@ -1,14 +1,14 @@
-#include "UMain.h"
+#include "ui/UMain.h"
 
-#include "Messages.h"
-#include "QtText.h"
+#include "ui/Messages.h"
+#include "ui/QtText.h"
 
-#include "Encoding.h"
-#include "Evaluator.h"
-#include "Expression.h"
-#include "NormalFormsForm.h"
-#include "Steps.h"
-#include "SystemMemory.h"
+#include "analysis/Encoding.h"
+#include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
+#include "analysis/SystemMemory.h"
+#include "ui/NormalFormsForm.h"
+#include "ui/Steps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+
+using namespace Analizator;
 
 TForm1* Form1 = nullptr;
 

@@ -2,9 +2,9 @@
 // that starts a run, and the result list.
 #pragma once
 
-#include "Forms.h"
-#include "Run.h"
-#include "TableFile.h"
+#include "analysis/Run.h"
+#include "ui/Forms.h"
+#include "ui/TableFile.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-class TForm1 : public TForm, private TRunControls {
+class TForm1 : public TForm, private Analizator::TRunControls {
 public:
     TForm1();
     ~TForm1() override;
@@ -94,15 +94,15 @@ private:
     void StopRun();
     // Adds the lines held during the run that has ended, and hides Label3.
     void ShowHeldLines();
-    void ReceiveRows(std::uint64_t run, TRowBlock&& rows);
-    void FinishRun(std::uint64_t run, const TTableSummary& summary);
+    void ReceiveRows(std::uint64_t run, Analizator::TRowBlock&& rows);
+    void FinishRun(std::uint64_t run, const Analizator::TTableSummary& summary);
     void ShowArrivedRows();
     void ShowProgressSoon(std::uint64_t run);
     // Copies lines of the list to the clipboard; a big copy is made off the window's thread.
     void StartCopy(std::vector<TLineRange> ranges);
     void FinishCopy(std::uint64_t copy, TClipboardText&& text);
     void TakeCopy(TClipboardText&& text);
-    void StartSave(const QString& fileName, TTableFormat format);
+    void StartSave(const QString& fileName, Analizator::TTableFormat format);
     void FinishSave(std::uint64_t save, const TTableFileResult& result);
     // A copy or a save made off the window's thread: its thread, what it is told and what it
     // tells, and the number that its posted result carries, so that the result of a job
@@ -135,9 +135,9 @@ private:
     void WriteVariables(const std::string& variables) override;
     void ClearLines() override;
     void AddLine(std::string_view line) override;
-    void AddLines(TRowBlock&& rows) override;
+    void AddLines(Analizator::TRowBlock&& rows) override;
 
-    std::unique_ptr<TBackgroundTable> Producer;
+    std::unique_ptr<Analizator::TBackgroundTable> Producer;
     // Rows of a run that was stopped may still be on their way; they carry its number.
     std::uint64_t RunNumber = 0;
     bool RunActive = false;
@@ -159,7 +159,7 @@ private:
     QTimer* ProgressTimer;
     std::vector<std::string> HeldLines;
     // Rows that arrived since the list was last updated.
-    std::vector<TRowBlock> Arrived;
+    std::vector<Analizator::TRowBlock> Arrived;
     bool UpdatePending = false;
     bool Draining = false;
 };

@@ -1,6 +1,6 @@
 // The window program's start: the application, the main window, the message loop.
-#include "Locale.h"
-#include "UMain.h"
+#include "ui/Locale.h"
+#include "ui/UMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+using namespace Analizator;
 
 namespace {
 

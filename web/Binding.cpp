@@ -1,13 +1,13 @@
 // The page's binding to the analysis: each function takes and gives the page's UTF-8 texts and
 // leaves every rule, line and format to the core.
-#include "CompiledTable.h"
-#include "Encoding.h"
-#include "Format.h"
-#include "NormalForms.h"
-#include "RowRoad.h"
-#include "Run.h"
-#include "Table.h"
-#include "Texts.h"
+#include "analysis/CompiledTable.h"
+#include "analysis/Encoding.h"
+#include "analysis/Format.h"
+#include "analysis/NormalForms.h"
+#include "analysis/RowRoad.h"
+#include "analysis/Run.h"
+#include "analysis/Table.h"
+#include "analysis/Texts.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace Analizator;
 
 using emscripten::val;
 

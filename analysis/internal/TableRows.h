@@ -2,8 +2,12 @@
 // combination's digits, and the maker for tables that compile. Internal to analysis/.
 #pragma once
 
-#include "CompiledTable.h"
-#include "Table.h"
+#if !defined(ANALIZATOR_ANALYSIS_INTERNALS)
+#error "analysis/internal/ is the core's own; a test of it defines ANALIZATOR_ANALYSIS_INTERNALS"
+#endif
+
+#include "analysis/CompiledTable.h"
+#include "analysis/Table.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +20,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Analizator {
 
 // A block holds at most 2^BlockBits rows; the production may choose fewer.
 inline constexpr std::size_t BlockBits = 14;
@@ -229,3 +235,5 @@ private:
     std::size_t LongestRow = 0;
     std::size_t BlockBitCount = 0;
 };
+
+} // namespace Analizator

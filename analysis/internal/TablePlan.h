@@ -3,7 +3,11 @@
 // how long a row's result can grow. Internal to analysis/.
 #pragma once
 
-#include "Table.h"
+#if !defined(ANALIZATOR_ANALYSIS_INTERNALS)
+#error "analysis/internal/ is the core's own; a test of it defines ANALIZATOR_ANALYSIS_INTERNALS"
+#endif
+
+#include "analysis/Table.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +17,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace Analizator {
 
 // A slot is one distinct variable character of the expression, numbered in the order of its
 // first appearance there; every row gives each slot one digit.
@@ -184,3 +190,5 @@ private:
     // not tabulated.
     std::vector<TPiece> RootPieces;
 };
+
+} // namespace Analizator
