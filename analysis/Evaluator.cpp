@@ -16,6 +16,8 @@
 // text does not matter either.
 #include "analysis/Evaluator.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace Analizator {
@@ -129,94 +131,192 @@ struct TImplicationFold {
 
 } // namespace
 
-std::size_t ReduceInPlace(char* s, std::size_t n) {
-    // One look at the text decides which stages can rewrite anything: later stages never
-    // make an operator, and two digits meet only where they already stand side by side or
-    // where a negation folds.
-    bool negation = false, adjacentDigits = false, conjunction = false, disjunction = false,
-         exclusive = false, implication = false, equivalence = false;
-    bool previousDigit = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = s[i];
-        bool digit = IsDigit(c);
-        adjacentDigits = adjacentDigits || (digit && previousDigit);
-        previousDigit = digit;
-        switch (c) {
-        case '?':
-            s[0] = '?';
-            return 1;
-        case '~':
-            negation = true;
-            break;
-        case '*':
-            conjunction = true;
-            break;
-        case '+':
-            disjunction = true;
-            break;
-        case '^':
-            exclusive = true;
-            break;
-        case '>':
-            implication = true;
-            break;
-        case '=':
-            equivalence = true;
-            break;
-        default:
-            break;
-        }
+namespace {
+
+// What a text holds, read a character at a time: the marks that decide which stages can
+// rewrite anything (later stages never make an operator, and two digits meet only where
+// they already stand side by side or where a negation folds), and, for putting contents
+// side by side, whether it holds anything, whether its first and last characters are
+// digits, and whether a '(' of a group left standing is still in it.
+enum : std::uint32_t {
+    MarkQuestion = 1,
+    MarkNegation = 2,
+    MarkConjunction = 4,
+    MarkDisjunction = 8,
+    MarkExclusive = 16,
+    MarkImplication = 32,
+    MarkEquivalence = 64,
+    MarkAdjacentDigits = 128,
+    MarkWork = 255,
+    MarkLastDigit = 256,
+    MarkAny = 512,
+    MarkFirstDigit = 1024,
+    MarkDead = 2048,
+};
+
+// A character's own marks; digits carry bit 12, which no text's marks keep.
+constexpr std::uint32_t DigitClass = 1u << 12;
+constexpr std::array<std::uint32_t, 256> CharacterClasses = [] {
+    std::array<std::uint32_t, 256> classes{};
+    classes['?'] = MarkQuestion;
+    classes['~'] = MarkNegation;
+    classes['*'] = MarkConjunction;
+    classes['+'] = MarkDisjunction;
+    classes['^'] = MarkExclusive;
+    classes['>'] = MarkImplication;
+    classes['='] = MarkEquivalence;
+    classes['0'] = DigitClass;
+    classes['1'] = DigitClass;
+    return classes;
+}();
+
+void AddCharacter(std::uint32_t& marks, char c) {
+    const std::uint32_t kind = CharacterClasses[static_cast<unsigned char>(c)];
+    const std::uint32_t digit = kind >> 12;
+    marks |= kind & (MarkWork & ~std::uint32_t{MarkAdjacentDigits});
+    marks |= ((marks >> 8) & digit) << 7;
+    const std::uint32_t first = ((marks >> 9) & 1) ^ 1;
+    marks |= first * (MarkAny | (digit << 10));
+    marks = (marks & ~std::uint32_t{MarkLastDigit}) | (digit << 8);
+}
+
+void AddContent(std::uint32_t& outer, std::uint32_t inner) {
+    if ((inner & MarkAny) == 0) {
+        return;
     }
-    if (negation) {
+    outer |= inner & MarkWork;
+    if ((outer & MarkLastDigit) != 0 && (inner & MarkFirstDigit) != 0) {
+        outer |= MarkAdjacentDigits;
+    }
+    if ((outer & MarkAny) == 0) {
+        outer |= MarkAny | (inner & MarkFirstDigit);
+    }
+    outer = (outer & ~std::uint32_t{MarkLastDigit}) | (inner & MarkLastDigit);
+}
+
+std::uint32_t TextMarks(const char* s, std::size_t n) {
+    std::uint32_t marks = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        AddCharacter(marks, s[i]);
+    }
+    return marks;
+}
+
+// ReduceInPlace, the text's marks known.
+std::size_t ReduceMarked(char* s, std::size_t n, std::uint32_t marks) {
+    if ((marks & MarkQuestion) != 0) {
+        s[0] = '?';
+        return 1;
+    }
+    if ((marks & MarkNegation) != 0) {
         n = FoldNegation(s, n, '0', '1');
         n = FoldNegation(s, n, '1', '0');
     }
-    if (negation || adjacentDigits) {
+    if ((marks & (MarkNegation | MarkAdjacentDigits)) != 0) {
         n = FoldJuxtaposition(s, n);
     }
-    if (conjunction) {
+    if ((marks & MarkConjunction) != 0) {
         n = DeletePairs(s, n, '1', '*');
         n = DeletePairs(s, n, '*', '1');
         n = CollapseTriples(s, n, '0', '*');
     }
-    if (disjunction) {
+    if ((marks & MarkDisjunction) != 0) {
         n = DeletePairs(s, n, '0', '+');
         n = DeletePairs(s, n, '+', '0');
         n = CollapseTriples(s, n, '1', '+');
     }
-    if (exclusive) {
+    if ((marks & MarkExclusive) != 0) {
         n = FoldChains(s, n, '^', TXorFold{});
     }
-    if (implication) {
+    if ((marks & MarkImplication) != 0) {
         n = FoldChains(s, n, '>', TImplicationFold{});
     }
-    if (equivalence) {
+    if ((marks & MarkEquivalence) != 0) {
         n = FoldChains(s, n, '=', TEquivalenceFold{});
     }
     return n;
 }
 
+// Moves s[from, to) to s[at, ...) without its '(' bytes; returns the end. Only the '(' of
+// groups already resolved stand there.
+std::size_t MoveWithoutOpenings(char* s, std::size_t at, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (s[i] != '(') {
+            s[at++] = s[i];
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+std::size_t ReduceInPlace(char* s, std::size_t n) {
+    return ReduceMarked(s, n, TextMarks(s, n));
+}
+
 std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& groups) {
     // Resolving every innermost group as its ')' is read gives the same text as resolving
-    // them right to left: each group's result depends on its own content alone.
+    // them right to left: each group's result depends on its own content alone. A content
+    // that no stage can rewrite is its own result, so it is left where it stands, with its
+    // '(' as a dead byte that the next reduction around it (or the end) removes: nested
+    // groups of such contents, "( ( ( 1 ) ) )", then cost their length once, not once a
+    // level. `groups` holds, for each open group, its '(' and the marks of the content
+    // around it.
     groups.clear();
+    std::uint32_t marks = 0;
     std::size_t w = 0;
     for (std::size_t r = 0; r < n; ++r) {
         char c = s[r];
         if (c == ')' && !groups.empty()) {
-            std::size_t open = groups.back();
+            auto outer = static_cast<std::uint32_t>(groups.back());
             groups.pop_back();
-            std::size_t length = ReduceInPlace(s + open + 1, w - open - 1);
-            std::memmove(s + open, s + open + 1, length);
-            w = open + length;
+            const std::size_t open = groups.back();
+            groups.pop_back();
+            if ((marks & MarkWork) != 0) {
+                std::size_t end = open + (w - open - 1);
+                if ((marks & MarkDead) != 0) {
+                    end = MoveWithoutOpenings(s, open, open + 1, w);
+                } else {
+                    std::memmove(s + open, s + open + 1, w - open - 1);
+                }
+                w = open + ReduceMarked(s + open, end - open, marks);
+                AddContent(outer, TextMarks(s + open, w - open));
+            } else {
+                AddContent(outer, marks);
+                outer |= MarkDead;
+            }
+            marks = outer;
         } else {
             if (c == '(') {
                 groups.push_back(w);
+                groups.push_back(marks);
+                marks = 0;
+            } else {
+                AddCharacter(marks, c);
             }
             s[w++] = c;
         }
     }
-    return ReduceInPlace(s, w);
+    if (groups.empty()) {
+        if ((marks & MarkDead) != 0) {
+            w = MoveWithoutOpenings(s, 0, 0, w);
+        }
+        return ReduceMarked(s, w, marks);
+    }
+    // A '(' without its ')' stays: every '(' but those still open is dead.
+    std::size_t at = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < w; ++i) {
+        if (s[i] == '(') {
+            if (next < groups.size() && groups[next] == i) {
+                next += 2;
+            } else {
+                continue;
+            }
+        }
+        s[at++] = s[i];
+    }
+    return ReduceInPlace(s, at);
 }
 
 std::string ReduceText(std::string_view text) {

@@ -83,6 +83,32 @@ INSTANTIATE_TEST_SUITE_P(Marker, EvaluateExpressionTest,
                                          TEvaluationCase{"1+0;?", "?"},
                                          TEvaluationCase{"(1)(?", "?"}));
 
+// Groups whose content no stage rewrites are left standing until the text around them is
+// reduced: their results must still meet the digits beside them.
+INSTANTIATE_TEST_SUITE_P(
+    UntouchedGroups, EvaluateExpressionTest,
+    testing::Values(TEvaluationCase{"1(1)", "1"}, TEvaluationCase{"1( 1 )", "1 1 "},
+                    TEvaluationCase{"( ( 1 ) )", "  1  "}, TEvaluationCase{"((1))0", "0"},
+                    TEvaluationCase{"(()1)0", "0"}, TEvaluationCase{"( (1) )+0", " 1 "},
+                    TEvaluationCase{"(( 1 )", "( 1 "}, TEvaluationCase{"(1)((0)", "1(0"},
+                    TEvaluationCase{"0(( 1 )~0)", "0 1 1"}, TEvaluationCase{"1((1)(0))", "0"},
+                    TEvaluationCase{"(1)(1", "1(1"}, TEvaluationCase{"((1)(?))", "?"}));
+
+TEST(EvaluateExpression, DeepGroupsOfSpacesGiveTheRulesResult) {
+    const std::size_t depth = 3000;
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "( ";
+    }
+    text += "1+0";
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += " )";
+    }
+    const std::string expected = std::string(depth, ' ') + "1" + std::string(depth, ' ');
+    EXPECT_EQ(EvaluateExpressionByRules(text), expected);
+    EXPECT_EQ(EvaluateExpression(text), expected);
+}
+
 TEST(ReduceText, LeavesParenthesesAsTheyAre) {
     for (auto reduce : {&ReduceText, &ReduceTextByRules}) {
         EXPECT_EQ(reduce("(1+0)"), "(1)");
