@@ -698,43 +698,50 @@ private:
                 }
             });
             // A row whose columns are all columns of another row is held whenever that one is.
+            // Dropping rows changes no row's open columns: each row's are listed once.
+            std::vector<std::uint32_t>& own = Scratch.Own;
+            std::vector<std::uint32_t>& ownStart = Scratch.OwnStart;
+            std::vector<std::uint32_t>& where = Scratch.Where;
+            own.clear();
+            ownStart.clear();
+            where.resize(R);
+            ForEachBit(rows.data(), RW, [&](std::size_t r) {
+                where[r] = static_cast<std::uint32_t>(ownStart.size());
+                ownStart.push_back(static_cast<std::uint32_t>(own.size()));
+                for (std::uint32_t c : RowList[r]) {
+                    if (Test(cols.data(), c)) {
+                        own.push_back(c);
+                    }
+                }
+            });
+            ownStart.push_back(static_cast<std::uint32_t>(own.size()));
+            const auto degreeOf = [&](std::size_t r) {
+                return ownStart[where[r] + 1] - ownStart[where[r]];
+            };
             ForEachBit(rows.data(), RW, [&](std::size_t r1) {
                 if (!Test(rows.data(), r1)) {
                     return;
                 }
-                // Its open columns, from its list: a row has far fewer columns than the
-                // words of a set of them.
-                std::size_t first = C;
-                std::size_t degree = 0;
-                for (std::uint32_t c : RowList[r1]) {
-                    if (Test(cols.data(), c)) {
-                        first = first == C ? c : first;
-                        ++degree;
-                    }
-                }
-                if (first == C) {
+                const std::uint32_t degree = degreeOf(r1);
+                if (degree == 0) {
                     return;
                 }
-                for (std::uint32_t r2 : ColList[first]) {
+                const std::uint32_t* first = &own[ownStart[where[r1]]];
+                for (std::uint32_t r2 : ColList[first[0]]) {
                     if (r2 == r1 || !Test(rows.data(), r2) || !Test(rows.data(), r1)) {
+                        continue;
+                    }
+                    // Fewer columns cannot hold all of r1's.
+                    const std::uint32_t otherDegree = degreeOf(r2);
+                    if (otherDegree < degree) {
                         continue;
                     }
                     const std::uint64_t* other = ColsOf(r2);
                     bool within = true;
-                    for (std::uint32_t c : RowList[r1]) {
-                        if (Test(cols.data(), c) && !Test(other, c)) {
-                            within = false;
-                            break;
-                        }
+                    for (std::uint32_t j = 0; j < degree && within; ++j) {
+                        within = Test(other, first[j]);
                     }
-                    if (!within) {
-                        continue;
-                    }
-                    std::size_t otherDegree = 0;
-                    for (std::uint32_t c : RowList[r2]) {
-                        otherDegree += Test(cols.data(), c) ? 1 : 0;
-                    }
-                    if (otherDegree != degree || r1 < r2) {
+                    if (within && (otherDegree != degree || r1 < r2)) {
                         Clear(rows, r2);
                         changed = true;
                     }
@@ -755,17 +762,17 @@ private:
     double DualBound(const TBits& rows, const TBits& cols, std::vector<double>& weights,
                      double& price, std::size_t products, double target, int steps,
                      std::vector<double>& reduced, bool unit = false) {
-        // The open rows numbered anew and each open column's open rows among them, in one
-        // array: the steps below then read nothing but these.
+        // The open rows and columns numbered anew and each open column's open rows among
+        // them: the steps below then read nothing but these.
         std::vector<std::uint32_t>& openRows = Scratch.OpenRows;
         std::vector<std::uint32_t>& openCols = Scratch.OpenCols;
-        std::vector<std::uint32_t>& start = Scratch.Start;
-        std::vector<std::uint32_t>& entries = Scratch.Entries;
+        std::vector<std::uint32_t>& colStart = Scratch.ColStart;
+        std::vector<std::uint32_t>& colEntries = Scratch.ColEntries;
         std::vector<std::uint32_t>& number = Scratch.Number;
         openRows.clear();
         openCols.clear();
-        entries.clear();
-        start.assign(1, 0);
+        colEntries.clear();
+        colStart.assign(1, 0);
         number.resize(R);
         ForEachBit(rows.data(), RW, [&](std::size_t r) {
             number[r] = static_cast<std::uint32_t>(openRows.size());
@@ -775,46 +782,115 @@ private:
             openCols.push_back(static_cast<std::uint32_t>(c));
             for (std::uint32_t r : ColList[c]) {
                 if (Test(rows.data(), r)) {
-                    entries.push_back(number[r]);
+                    colEntries.push_back(number[r]);
                 }
             }
-            start.push_back(static_cast<std::uint32_t>(entries.size()));
+            colStart.push_back(static_cast<std::uint32_t>(colEntries.size()));
         });
         const std::size_t m = openRows.size();
-        std::vector<double> local(m);
+        const std::size_t n = openCols.size();
+        // The columns in groups of Lanes of like length, each group's rows interleaved, so
+        // that a step walks Lanes columns at once: their sums do not wait on one another.
+        // A shorter column is padded with row m, whose weight is kept 0: taking 0 off leaves
+        // a sum as it is, so every column's reduced cost is the same sum in the same order as
+        // when its own list is walked. Group places past the last column go to column n.
+        std::vector<std::uint32_t>& order = Scratch.Order;
+        std::vector<std::uint32_t>& groupStart = Scratch.GroupStart;
+        std::vector<std::uint32_t>& groupCols = Scratch.GroupCols;
+        std::vector<std::uint32_t>& groupRows = Scratch.GroupRows;
+        order.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            order[k] = k;
+        }
+        const auto length = [&](std::uint32_t k) { return colStart[k + 1] - colStart[k]; };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return length(a) < length(b); });
+        const std::size_t groups = (n + Lanes - 1) / Lanes;
+        groupStart.assign(1, 0);
+        groupCols.assign(groups * Lanes, static_cast<std::uint32_t>(n));
+        groupRows.clear();
+        for (std::size_t g = 0; g < groups; ++g) {
+            std::uint32_t longest = 0;
+            for (std::size_t j = 0; j < Lanes && g * Lanes + j < n; ++j) {
+                groupCols[g * Lanes + j] = order[g * Lanes + j];
+                longest = std::max(longest, length(order[g * Lanes + j]));
+            }
+            for (std::uint32_t t = 0; t < longest; ++t) {
+                for (std::size_t j = 0; j < Lanes; ++j) {
+                    const std::uint32_t k = groupCols[g * Lanes + j];
+                    groupRows.push_back(k < n && t < length(k) ? colEntries[colStart[k] + t]
+                                                               : static_cast<std::uint32_t>(m));
+                }
+            }
+            groupStart.push_back(static_cast<std::uint32_t>(groupRows.size()));
+        }
+        std::vector<double> local(m + 1, 0.0);
         for (std::size_t i = 0; i < m; ++i) {
             local[i] = weights[openRows[i]];
         }
         const bool priced = products != SIZE_MAX;
+        std::vector<double>& value = Scratch.Value;
+        std::vector<double>& base = Scratch.Base;
+        std::vector<std::uint32_t>& negative = Scratch.Negative;
+        value.resize(n + 1);
+        negative.resize(n);
+        base.assign(n + 1, 0.0);
+        for (std::size_t k = 0; k < n; ++k) {
+            base[k] = unit ? 1.0 : static_cast<double>(Costs[openCols[k]]);
+        }
         std::vector<std::uint32_t> held(m, 0);
         std::vector<double> bestWeights = local;
         double bestPrice = price;
         double best = -1e300;
         double scale = 1.0;
         int still = 0;
-        const auto reduce = [&](std::size_t k) {
-            double value =
-                unit ? 1.0 : static_cast<double>(Costs[openCols[k]]) + (priced ? price : 0);
-            for (std::uint32_t e = start[k]; e < start[k + 1]; ++e) {
-                value -= local[entries[e]];
+        // Every open column's cost and price less its rows' weights, into `value`.
+        const auto reduce = [&] {
+            const double extra = !unit && priced ? price : 0;
+            const auto first = [&](std::uint32_t k) {
+                return extra == 0 ? base[k] : base[k] + extra;
+            };
+            static_assert(Lanes == 4);
+            for (std::size_t g = 0; g < groups; ++g) {
+                const std::uint32_t* at = &groupCols[g * Lanes];
+                double v0 = first(at[0]);
+                double v1 = first(at[1]);
+                double v2 = first(at[2]);
+                double v3 = first(at[3]);
+                for (std::uint32_t e = groupStart[g]; e < groupStart[g + 1]; e += Lanes) {
+                    v0 -= local[groupRows[e]];
+                    v1 -= local[groupRows[e + 1]];
+                    v2 -= local[groupRows[e + 2]];
+                    v3 -= local[groupRows[e + 3]];
+                }
+                value[at[0]] = v0;
+                value[at[1]] = v1;
+                value[at[2]] = v2;
+                value[at[3]] = v3;
             }
-            return value;
+        };
+        // The weights' part of the bound, for the weights as they are.
+        const auto rowPart = [&] {
+            double sum = priced ? -price * static_cast<double>(products) : 0;
+            for (std::size_t i = 0; i < m; ++i) {
+                sum += local[i];
+            }
+            return sum;
         };
         for (int step = 0; step < steps; ++step) {
-            double bound = priced ? -price * static_cast<double>(products) : 0;
-            for (std::size_t i = 0; i < m; ++i) {
-                bound += local[i];
+            double bound = rowPart();
+            reduce();
+            std::size_t taken = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                negative[taken] = static_cast<std::uint32_t>(k);
+                taken += value[k] < 0 ? 1 : 0;
             }
             std::fill(held.begin(), held.end(), 0);
-            std::size_t taken = 0;
-            for (std::size_t k = 0; k < openCols.size(); ++k) {
-                const double value = reduce(k);
-                if (value < 0) {
-                    bound += value;
-                    ++taken;
-                    for (std::uint32_t e = start[k]; e < start[k + 1]; ++e) {
-                        ++held[entries[e]];
-                    }
+            for (std::size_t j = 0; j < taken; ++j) {
+                const std::uint32_t k = negative[j];
+                bound += value[k];
+                for (std::uint32_t e = colStart[k]; e < colStart[k + 1]; ++e) {
+                    ++held[colEntries[e]];
                 }
             }
             if (bound > best + 1e-9) {
@@ -828,11 +904,13 @@ private:
             if (best > target - 1 + 1e-6 || scale < 1e-4) {
                 break;
             }
-            double norm = 0;
+            // A sum of squares of whole numbers, exact in a double as in an integer.
+            std::int64_t squares = 0;
             for (std::size_t i = 0; i < m; ++i) {
-                const double g = 1.0 - static_cast<double>(held[i]);
-                norm += g * g;
+                const std::int64_t g = 1 - static_cast<std::int64_t>(held[i]);
+                squares += g * g;
             }
+            double norm = static_cast<double>(squares);
             const double excess = static_cast<double>(taken) - static_cast<double>(products);
             norm += priced ? excess * excess : 0;
             if (norm == 0) {
@@ -851,8 +929,9 @@ private:
         for (std::size_t i = 0; i < m; ++i) {
             weights[openRows[i]] = local[i];
         }
-        for (std::size_t k = 0; k < openCols.size(); ++k) {
-            reduced[openCols[k]] = reduce(k);
+        reduce();
+        for (std::size_t k = 0; k < n; ++k) {
+            reduced[openCols[k]] = value[k];
         }
         return best;
     }
@@ -980,6 +1059,8 @@ private:
     }
 
     static constexpr std::size_t MaxDepth = 4096;
+    // The columns whose reduced costs a bound's step sums side by side.
+    static constexpr std::size_t Lanes = 4;
     std::size_t R;
     std::size_t C;
     std::size_t RW;
@@ -997,9 +1078,21 @@ private:
     struct {
         std::vector<std::uint32_t> OpenRows;
         std::vector<std::uint32_t> OpenCols;
-        std::vector<std::uint32_t> Start;
-        std::vector<std::uint32_t> Entries;
+        std::vector<std::uint32_t> ColStart;
+        std::vector<std::uint32_t> ColEntries;
         std::vector<std::uint32_t> Number;
+        std::vector<double> Value;
+        std::vector<double> Base;
+        // Each open row's open columns, for Reduce.
+        std::vector<std::uint32_t> Own;
+        std::vector<std::uint32_t> OwnStart;
+        std::vector<std::uint32_t> Where;
+        // The columns of negative reduced cost at a step.
+        std::vector<std::uint32_t> Negative;
+        std::vector<std::uint32_t> Order;
+        std::vector<std::uint32_t> GroupStart;
+        std::vector<std::uint32_t> GroupCols;
+        std::vector<std::uint32_t> GroupRows;
     } Scratch;
     std::vector<std::uint64_t> ColRows;
     std::vector<std::uint64_t> RowCols;
@@ -1485,8 +1578,13 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
             }
         }
     }
+    // Besides the bit sets, the solver lists each (row, column) pair five times at most: both
+    // ways, once for the bound, once padded into the bound's groups (the padding adds at most
+    // Lanes times the most rows of a column) and once for Reduce; and it keeps a few numbers
+    // for each row and column.
     if (!budget.Fits(TCoverSolver::Bytes(openRows.size(), candidates.size()) +
-                     tables.Primes.size() * sizeof(std::uint32_t) * 3)) {
+                     tables.Primes.size() * sizeof(std::uint32_t) * 5 +
+                     (openRows.size() + candidates.size()) * 64)) {
         return unproven();
     }
     std::vector<std::vector<std::uint32_t>> columnRows(candidates.size());

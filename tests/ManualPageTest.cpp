@@ -19,9 +19,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
-#endif
 
 using namespace Analizator;
+#endif
 
 namespace {
 
