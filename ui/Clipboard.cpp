@@ -25,9 +25,6 @@ using namespace Analizator;
 
 namespace {
 
-// Rows held as bits are made into text a run of about this many bytes at a time.
-constexpr std::size_t RunBytes = std::size_t{1} << 20;
-
 // Whether the lines of a block are ASCII whatever their digits: a compiled table's always
 // are, so their UTF-8 is as long as they are, known without making them.
 bool AsciiBits(const TRowBlock& rows) {
@@ -40,25 +37,6 @@ bool AsciiBits(const TRowBlock& rows) {
             if (!IsAscii(text)) {
                 return false;
             }
-        }
-    }
-    return true;
-}
-
-// Hands lines `from` to `to` of a block to `span` as text, each followed by '\n': stored
-// lines whole, rows held as bits made in runs in `made`.
-bool ForEachRun(const TRowBlock& rows, std::size_t from, std::size_t to, std::string& made,
-                const std::function<bool(std::string_view bytes, std::size_t lines)>& span) {
-    if (rows.Bits() == nullptr) {
-        return span(rows.StoredLines(from, to), to - from + 1);
-    }
-    const std::size_t runLines = std::max<std::size_t>(1, RunBytes / (rows.LongestLine() + 1));
-    for (std::size_t first = from; first <= to; first += runLines) {
-        const std::size_t last = std::min(to, first + runLines - 1);
-        made.clear();
-        rows.AppendLines(first, last, made);
-        if (!span(made, last - first + 1)) {
-            return false;
         }
     }
     return true;
@@ -99,10 +77,11 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
                     bytes += rows.LinesBytes(from, to);
                     return !cancelled();
                 }
-                return ForEachRun(rows, from, to, made, [&](std::string_view span, std::size_t) {
-                    bytes += encoder.Utf8Length(span);
-                    return !cancelled();
-                });
+                return ForEachRunOfLines(rows, from, to, made,
+                                         [&](std::string_view span, std::size_t) {
+                                             bytes += encoder.Utf8Length(span);
+                                             return !cancelled();
+                                         });
             });
         if (!whole) {
             text.Cancelled = true;
@@ -130,20 +109,20 @@ TClipboardText MakeClipboardText(const TListSnapshot& snapshot,
             range.First, std::min(range.Last, snapshot.Count() - 1),
             [&](const TRowBlock& rows, std::size_t from, std::size_t to) {
                 const bool ascii = AsciiBits(rows);
-                return ForEachRun(rows, from, to, made,
-                                  [&](std::string_view span, std::size_t lines) {
-                                      if (ascii || encoder.Utf8Length(span) == span.size()) {
-                                          std::memcpy(out, span.data(), span.size());
-                                          out += span.size();
-                                      } else {
-                                          out = encoder.Write(out, span);
-                                      }
-                                      done += lines;
-                                      if (progress != nullptr) {
-                                          progress->store(done, std::memory_order_relaxed);
-                                      }
-                                      return !cancelled();
-                                  });
+                return ForEachRunOfLines(rows, from, to, made,
+                                         [&](std::string_view span, std::size_t lines) {
+                                             if (ascii || encoder.Utf8Length(span) == span.size()) {
+                                                 std::memcpy(out, span.data(), span.size());
+                                                 out += span.size();
+                                             } else {
+                                                 out = encoder.Write(out, span);
+                                             }
+                                             done += lines;
+                                             if (progress != nullptr) {
+                                                 progress->store(done, std::memory_order_relaxed);
+                                             }
+                                             return !cancelled();
+                                         });
             });
         if (!whole) {
             text.Utf8.clear();

@@ -122,41 +122,32 @@ std::uint64_t TListSnapshot::SpanBytes(std::size_t first, std::size_t last) cons
     return bytes;
 }
 
+bool ForEachRunOfLines(const TRowBlock& rows, std::size_t from, std::size_t to, std::string& made,
+                       const std::function<bool(std::string_view bytes, std::size_t lines)>& span) {
+    if (rows.Bits() == nullptr) {
+        return span(rows.StoredLines(from, to), to - from + 1);
+    }
+    // Rows held as bits are made into text a run of about this many bytes at a time.
+    constexpr std::size_t RunBytes = std::size_t{1} << 20;
+    const std::size_t runLines = std::max<std::size_t>(1, RunBytes / (rows.LongestLine() + 1));
+    for (std::size_t first = from; first <= to; first += runLines) {
+        const std::size_t last = std::min(to, first + runLines - 1);
+        made.clear();
+        rows.AppendLines(first, last, made);
+        if (!span(made, last - first + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TListSnapshot::ForEachSpan(
     std::size_t first, std::size_t last,
     const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const {
-    if (first > last || last >= LineCount) {
-        return true;
-    }
-    auto part = std::upper_bound(Parts.begin(), Parts.end(), first,
-                                 [](std::size_t i, const TPart& p) { return i < p.FirstLine; }) -
-                1;
-    // Rows held as bits are made into text a run of about this many bytes at a time.
-    constexpr std::size_t RunBytes = std::size_t{1} << 20;
     std::string made;
-    for (std::size_t line = first; line <= last; ++part) {
-        const TRowBlock& rows = *part->Rows;
-        std::size_t begin = line - part->FirstLine;
-        std::size_t end = std::min(last - part->FirstLine, rows.Count() - 1);
-        if (rows.Bits() != nullptr) {
-            const std::size_t runLines =
-                std::max<std::size_t>(1, RunBytes / (rows.LongestLine() + 1));
-            for (std::size_t from = begin; from <= end; from += runLines) {
-                const std::size_t to = std::min(end, from + runLines - 1);
-                made.clear();
-                rows.AppendLines(from, to, made);
-                if (!span(made, to - from + 1)) {
-                    return false;
-                }
-            }
-        } else {
-            if (!span(rows.StoredLines(begin, end), end - begin + 1)) {
-                return false;
-            }
-        }
-        line = part->FirstLine + end + 1;
-    }
-    return true;
+    return ForEachBlock(first, last, [&](const TRowBlock& rows, std::size_t from, std::size_t to) {
+        return ForEachRunOfLines(rows, from, to, made, span);
+    });
 }
 
 bool TListSnapshot::ForEachBlock(std::size_t first, std::size_t last,

@@ -20,6 +20,14 @@ struct TLineRange {
     std::size_t Last = 0;
 };
 
+// Hands lines `from` to `to` (both included) of a block to `span` as runs of whole lines,
+// each followed by '\n', and how many lines a run holds: stored lines at once, rows held as
+// bits made about a megabyte at a time in `made`; stops, returning false, when `span`
+// returns false.
+bool ForEachRunOfLines(const Analizator::TRowBlock& rows, std::size_t from, std::size_t to,
+                       std::string& made,
+                       const std::function<bool(std::string_view bytes, std::size_t lines)>& span);
+
 // The lines of a list as they stood at one moment, readable from any thread while the list
 // goes on changing or is cleared: the blocks are shared, never copied.
 class TListSnapshot {
@@ -27,12 +35,12 @@ public:
     std::size_t Count() const { return LineCount; }
     // The line at index, made in `scratch` when the list holds its rows as bits.
     std::string_view Line(std::size_t index, std::string& scratch) const;
-    // Hands the lines `first` to `last` (both included, within Count) to `span` in order, as
-    // runs of whole lines, each line followed by '\n', and how many lines a run holds; stops,
-    // returning false, when `span` returns false.
     // The bytes that ForEachSpan hands out for the lines `first` to `last`, found without
     // making them.
     std::uint64_t SpanBytes(std::size_t first, std::size_t last) const;
+    // Hands the lines `first` to `last` (both included, within Count) to `span` in order, as
+    // runs of whole lines, each line followed by '\n', and how many lines a run holds; stops,
+    // returning false, when `span` returns false.
     bool
     ForEachSpan(std::size_t first, std::size_t last,
                 const std::function<bool(std::string_view bytes, std::size_t lines)>& span) const;
