@@ -148,7 +148,7 @@ async function lastRowAfterEnter(expression, lastRow) {
 }
 
 const expectedLast = spawnSync('sh', ['-c', '"$0" "$1" | tail -1', cliPath, bench]).stdout.toString().trim();
-const textLast = spawnSync('sh', ['-c', '"$0" "$1" | tail -1', cliPath, '~~' + bench]).stdout.toString().replace(/\n$/, '');
+const textLast = spawnSync('sh', ['-c', '"$0" "$1" | tail -1', cliPath, 'a+~~' + bench]).stdout.toString().replace(/\n$/, '');
 const pid = ownBrowserPid();
 await page.goto('about:blank');
 await page.goto(url);
@@ -157,7 +157,7 @@ await page.waitForTimeout(500);
 const emptyBytes = rendererBytes(pid);
 const compiled = await lastRowAfterEnter(bench, expectedLast);
 const compiledBytes = rendererBytes(pid);
-const text = await lastRowAfterEnter('~~' + bench, textLast);
+const text = await lastRowAfterEnter('a+~~' + bench, textLast);
 
 // Esc, and a new run, during a run of 2^24 rows rewritten as text: from the key to the end line
 // in the list, and to the new run's first row drawn.
@@ -165,7 +165,7 @@ async function duringLongRun(act, done) {
     const times = [];
     let longest = 0;
     for (let i = 0; i < runs; i++) {
-        await page.locator('#Edit1').fill('~~' + bench);
+        await page.locator('#Edit1').fill('a+~~' + bench);
         await page.locator('#Edit1').press('Enter');
         await page.locator('#ProgressBar1').waitFor();
         await page.evaluate(() => { window.longestTask = 0; });
@@ -231,8 +231,8 @@ await context.close();
 rmSync(profile, { recursive: true, force: true });
 
 const cliCompiled = cliSeconds(bench, true);
-const cliText = cliSeconds('~~' + bench, true);
-const cliTextAll = cliSeconds('~~' + bench, false);
+const cliText = cliSeconds('a+~~' + bench, true);
+const cliTextAll = cliSeconds('a+~~' + bench, false);
 const size = statSync(pagePath).size;
 const mb = (bytes) => (bytes / 1e6).toFixed(1) + ' MB';
 console.log('| figure | page | baseline in the same run | target |');
@@ -240,7 +240,7 @@ console.log('|---|---|---|---|');
 console.log(`| the file | ${(size / 1e6).toFixed(2)} MB | | 2 MB |`);
 console.log(`| open to a focused "Wyrażenie:" (median of ${runs}) | ${median(opens.map((o) => o.focused)).toFixed(0)} ms; the core ready ${median(opens.map((o) => o.ready)).toFixed(0)} ms | | 300 ms |`);
 console.log(`| 2^24 rows of the benchmark (compiled): Enter to the last row shown (median of ${runs}) | ${compiled.seconds.toFixed(2)} s, longest task ${compiled.longest.toFixed(0)} ms | analizator-cli to /dev/null, one core, ${cliCompiled.toFixed(3)} s | 1.5 s |`);
-console.log(`| 2^24 rows rewritten as text (the benchmark after '~~') | ${text.seconds.toFixed(2)} s, longest task ${text.longest.toFixed(0)} ms | analizator-cli to /dev/null, one core, ${cliText.toFixed(3)} s; all cores ${cliTextAll.toFixed(3)} s | |`);
+console.log(`| 2^24 rows rewritten as text (the benchmark after 'a+~~') | ${text.seconds.toFixed(2)} s, longest task ${text.longest.toFixed(0)} ms | analizator-cli to /dev/null, one core, ${cliText.toFixed(3)} s; all cores ${cliTextAll.toFixed(3)} s | |`);
 console.log(`| Esc during that run, to the run ended and its progress bar gone (median of ${runs}) | ${escape.ms} ms, longest task ${escape.longest.toFixed(0)} ms | | 100 ms |`);
 console.log(`| a new run (the compiled benchmark) during that run, to its first row drawn | ${newRun.ms} ms, longest task ${newRun.longest.toFixed(0)} ms | | |`);
 console.log(`| a paste of 4 MiB into "Wyrażenie:", to the field holding it (median of ${runs}) | ${clipboard.paste} ms, longest task ${clipboard.longest.paste.toFixed(0)} ms | | 50 ms task |`);

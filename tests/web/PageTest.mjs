@@ -274,8 +274,9 @@ describe('the page', () => {
     });
 
     test('Esc stops a long run with the window\'s line; the page\'s thread is never held long', async () => {
-        // 2^24 rows rewritten as text (the leading '~~' keeps them from compiling).
-        await expressionBox().fill('~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x');
+        // 2^24 rows rewritten as text: a '~~' after the first operand keeps them from compiling
+        // (a leading one would be a choice, made in a moment).
+        await expressionBox().fill('a+~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x');
         await page.evaluate(() => { window.longestTask = 0; });
         await expressionBox().press('Enter');
         await page.getByRole('progressbar').waitFor();
