@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -759,6 +760,11 @@ private:
     // the price times the products, and of every open column's cost and price less its rows'
     // weights, where that is negative. `reduced` gets each open column's cost and price less its
     // rows' weights. Stops once the bound shows that no cover costs below `target`.
+    // When every cover takes exactly `products` columns (ExactCount) and the open columns are
+    // many, the count stays in the relaxation instead of being priced: the bound is then the
+    // weights and the `products` least columns' costs less their rows' weights, and `reduced`
+    // what taking a column in or out would add to it (at least 0 for a column out of that
+    // choice, at most 0 for one in it), so that the fixings read it as before.
     double DualBound(const TBits& rows, const TBits& cols, std::vector<double>& weights,
                      double& price, std::size_t products, double target, int steps,
                      std::vector<double>& reduced, bool unit = false) {
@@ -828,7 +834,15 @@ private:
         for (std::size_t i = 0; i < m; ++i) {
             local[i] = weights[openRows[i]];
         }
-        const bool priced = products != SIZE_MAX;
+        // Below this many columns the priced relaxation's cheaper steps do better; above it
+        // the chosen count's bound, closer to the linear one, saves more nodes than its steps
+        // cost (at 10 variables half the nodes).
+        constexpr std::size_t chosenFrom = 180;
+        const bool chosen = products != SIZE_MAX && ExactCount && !unit && n >= chosenFrom;
+        const bool priced = products != SIZE_MAX && !chosen;
+        if (chosen && products > n) {
+            return 1e300;
+        }
         std::vector<double>& value = Scratch.Value;
         std::vector<double>& base = Scratch.Base;
         std::vector<std::uint32_t>& negative = Scratch.Negative;
@@ -877,13 +891,80 @@ private:
             }
             return sum;
         };
+        // The `products` least columns into `negative`, in order of their numbers: those below
+        // the products-th least value, then as many of those at it as are wanted. That value
+        // moves little from step to step, so it is looked for among the values near the last
+        // one, and among all when it is not there. Returns that value.
+        std::vector<double>& near = Scratch.Near;
+        near.resize(n);
+        double last = 0;
+        double width = -1;
+        const auto pick = [&] {
+            double at = 0;
+            std::size_t below = 0;
+            bool found = false;
+            if (width >= 0) {
+                const double low = last - width;
+                const double high = last + width;
+                std::size_t under = 0;
+                std::size_t inside = 0;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const double v = value[k];
+                    under += v < low ? 1 : 0;
+                    near[inside] = v;
+                    inside += (v >= low && v <= high) ? 1 : 0;
+                }
+                if (under < products && products <= under + inside) {
+                    const std::size_t rank = products - 1 - under;
+                    std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(rank),
+                                     near.begin() + static_cast<std::ptrdiff_t>(inside));
+                    at = near[rank];
+                    below = under;
+                    for (std::size_t j = 0; j < inside; ++j) {
+                        below += near[j] < at ? 1 : 0;
+                    }
+                    found = true;
+                }
+            }
+            if (!found) {
+                std::copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(n),
+                          near.begin());
+                std::nth_element(near.begin(),
+                                 near.begin() + static_cast<std::ptrdiff_t>(products - 1),
+                                 near.end());
+                at = near[products - 1];
+                for (std::size_t k = 0; k < n; ++k) {
+                    below += value[k] < at ? 1 : 0;
+                }
+                width = width < 0 ? 1e-3 : width * 2;
+            } else {
+                width = std::max(1e-3, std::min(width, 2 * std::abs(at - last)));
+            }
+            last = at;
+            std::size_t ties = products - below;
+            std::size_t taken = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                const bool tie = value[k] == at && ties > 0;
+                ties -= tie ? 1 : 0;
+                negative[taken] = static_cast<std::uint32_t>(k);
+                taken += (value[k] < at || tie) ? 1 : 0;
+            }
+            return at;
+        };
         for (int step = 0; step < steps; ++step) {
             double bound = rowPart();
             reduce();
             std::size_t taken = 0;
-            for (std::size_t k = 0; k < n; ++k) {
-                negative[taken] = static_cast<std::uint32_t>(k);
-                taken += value[k] < 0 ? 1 : 0;
+            if (chosen) {
+                if (products > 0) {
+                    pick();
+                }
+                taken = products;
+            } else {
+                for (std::size_t k = 0; k < n; ++k) {
+                    negative[taken] = static_cast<std::uint32_t>(k);
+                    taken += value[k] < 0 ? 1 : 0;
+                }
             }
             std::fill(held.begin(), held.end(), 0);
             for (std::size_t j = 0; j < taken; ++j) {
@@ -930,8 +1011,28 @@ private:
             weights[openRows[i]] = local[i];
         }
         reduce();
+        if (chosen && products > 0) {
+            // In, a column gives up its place to the dearest chosen one; out, it gives its
+            // place to the cheapest left.
+            const double most = pick();
+            std::vector<char>& in = Scratch.In;
+            in.assign(n, 0);
+            for (std::size_t j = 0; j < products; ++j) {
+                in[negative[j]] = 1;
+            }
+            double next = 1e300;
+            for (std::size_t k = 0; k < n; ++k) {
+                next = in[k] != 0 ? next : std::min(next, value[k]);
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                reduced[openCols[k]] =
+                    in[k] != 0 ? (next == 1e300 ? -1e300 : std::min(0.0, value[k] - next))
+                               : std::max(0.0, value[k] - most);
+            }
+            return best;
+        }
         for (std::size_t k = 0; k < n; ++k) {
-            reduced[openCols[k]] = value[k];
+            reduced[openCols[k]] = chosen ? 1e300 : value[k];
         }
         return best;
     }
@@ -1007,6 +1108,12 @@ private:
             if (bound > limit) {
                 return leave();
             }
+            if (TryCover(rows, cols, cost, reduced)) {
+                limit = static_cast<double>(Best - cost) - 1 + 1e-6;
+                if (bound > limit) {
+                    return leave();
+                }
+            }
             fix(bound, limit);
             if (!fixed) {
                 break;
@@ -1058,6 +1165,75 @@ private:
         leave();
     }
 
+    // A cover of the open rows read from the bound: the columns taken in order of their
+    // reduced cost while each holds a row still open, then those the others make redundant
+    // dropped, dearest first. Kept as the best when it costs less and takes no more products
+    // than allowed; true when it was. At 8 variables it halves the nodes: the search's own
+    // first covers are often far from the best.
+    bool TryCover(const TBits& rows, const TBits& cols, std::uint64_t cost,
+                  const std::vector<double>& reduced) {
+        std::vector<std::uint32_t>& order = Scratch.Order;
+        order.clear();
+        ForEachBit(cols.data(), CW,
+                   [&](std::size_t c) { order.push_back(static_cast<std::uint32_t>(c)); });
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return reduced[a] != reduced[b] ? reduced[a] < reduced[b] : a < b;
+        });
+        TBits& open = Scratch.Open;
+        open = rows;
+        std::vector<std::uint32_t>& chosen = Scratch.Chosen;
+        chosen.clear();
+        for (std::uint32_t c : order) {
+            bool holds = false;
+            for (std::size_t w = 0; w < RW && !holds; ++w) {
+                holds = (RowsOf(c)[w] & open[w]) != 0;
+            }
+            if (!holds) {
+                continue;
+            }
+            chosen.push_back(c);
+            for (std::size_t w = 0; w < RW; ++w) {
+                open[w] &= ~RowsOf(c)[w];
+            }
+            if (NoneSet(open)) {
+                break;
+            }
+        }
+        if (!NoneSet(open)) {
+            return false;
+        }
+        std::vector<std::uint32_t>& count = Scratch.Held;
+        count.assign(R, 0);
+        for (std::uint32_t c : chosen) {
+            ForEachBit(RowsOf(c), RW, [&](std::size_t r) { ++count[r]; });
+        }
+        std::stable_sort(chosen.begin(), chosen.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return Costs[a] != Costs[b] ? Costs[a] > Costs[b] : reduced[a] > reduced[b];
+        });
+        std::uint64_t total = cost;
+        std::size_t kept = 0;
+        for (std::uint32_t c : chosen) {
+            bool needed = false;
+            ForEachBit(RowsOf(c), RW, [&](std::size_t r) {
+                needed = needed || (Test(rows.data(), r) && count[r] == 1);
+            });
+            if (needed) {
+                chosen[kept++] = c;
+                total += Costs[c];
+            } else {
+                ForEachBit(RowsOf(c), RW, [&](std::size_t r) { --count[r]; });
+            }
+        }
+        chosen.resize(kept);
+        if (total >= Best || (Limit != SIZE_MAX && Path.size() + kept > Limit)) {
+            return false;
+        }
+        Best = total;
+        BestChosen = Path;
+        BestChosen.insert(BestChosen.end(), chosen.begin(), chosen.end());
+        return true;
+    }
+
     static constexpr std::size_t MaxDepth = 4096;
     // The columns whose reduced costs a bound's step sums side by side.
     static constexpr std::size_t Lanes = 4;
@@ -1089,6 +1265,11 @@ private:
         std::vector<std::uint32_t> Where;
         // The columns of negative reduced cost at a step.
         std::vector<std::uint32_t> Negative;
+        std::vector<double> Near;
+        std::vector<char> In;
+        std::vector<std::uint32_t> Held;
+        TBits Open;
+        std::vector<std::uint32_t> Chosen;
         std::vector<std::uint32_t> Order;
         std::vector<std::uint32_t> GroupStart;
         std::vector<std::uint32_t> GroupCols;

@@ -579,6 +579,36 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
     }
 }
 
+// Random 10-variable columns, each a coin per row, and their complements, whose minimum an
+// integer-programming solver of its own found over all their primes (the fewest products,
+// then the fewest literals with the products fixed): the literal phase's bound that keeps the
+// count, and its fixings, must reach the same. Each takes the search tens of milliseconds.
+TEST(Minimal, TenVariableColumnsReachTheirMinimumFoundElsewhere) {
+    struct TKnown {
+        unsigned Seed;
+        bool Complement;
+        std::pair<std::size_t, std::size_t> Minimum;
+    };
+    const std::vector<TKnown> cases = {
+        {20261000, true, {160, 1270}},  {20261001, false, {158, 1272}},
+        {20261002, false, {152, 1206}}, {20261002, true, {152, 1199}},
+        {20261004, false, {160, 1289}}, {20261005, false, {155, 1233}},
+        {20261005, true, {154, 1221}},
+    };
+    for (const TKnown& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.Seed) + (c.Complement ? ", complement" : ""));
+        std::mt19937 random(c.Seed);
+        std::vector<bool> column(1024);
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            column[row] = ((random() & 1) != 0) != c.Complement;
+        }
+        const TMinimalSum minimal = MinimizeSumOfProducts(10, column, CountedSearch());
+        EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
+        EXPECT_EQ(CostOf(minimal.Products, 10), c.Minimum);
+        EXPECT_EQ(PrimeCoverFault(10, column, minimal.Products), "");
+    }
+}
+
 // Forms that are plainly minimal, too large for the exact search's tables or with the memory
 // to make them refused, proven by rows that no product holds two of.
 TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
