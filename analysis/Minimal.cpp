@@ -837,7 +837,7 @@ private:
         // Below this many columns the priced relaxation's cheaper steps do better; above it
         // the chosen count's bound, closer to the linear one, saves more nodes than its steps
         // cost (at 10 variables half the nodes). Measured: from 180 the slowest 8-variable
-        // column (about 200 columns) took 15 % longer, from 250 the 10-variable ones 5 %.
+        // column (about 200 columns) took 13 % longer, from 250 the 10-variable ones 5 %.
         constexpr std::size_t chosenFrom = 220;
         const bool chosen = products != SIZE_MAX && ExactCount && !unit && n >= chosenFrom;
         const bool priced = products != SIZE_MAX && !chosen;
