@@ -400,11 +400,13 @@ TFormsReport MakeFormsOfMinterms(std::string_view variables,
 bool ParseRowList(std::string_view text, std::size_t variableCount,
                   std::vector<std::uint32_t>& rows, std::string& error) {
     const std::uint64_t count = std::uint64_t{1} << std::min<std::size_t>(variableCount, 40);
-    const auto separator = [](char c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; };
+    // A list pasted from a column of numbers, or ending with a line end, is still a list.
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto separator = [&](char c) { return c == ',' || c == ';' || space(c); };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t at = 0;
     const auto skipSpaces = [&] {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+        while (at < text.size() && space(text[at])) {
             ++at;
         }
     };

@@ -106,7 +106,8 @@ TFormsReport MakeFormsOfMinterms(std::string_view variables,
                                  const TFormsOptions& options = {});
 
 // Reads a list of row numbers as a person types it ("2, 7, 12-15": numbers and ranges,
-// separated by commas, spaces or semicolons) for a table of 2^variableCount rows: the rows
+// separated by commas, semicolons, spaces, tabs or line ends, as a pasted column of numbers
+// has them) for a table of 2^variableCount rows: the rows
 // in order, each once. False with `error` (Polish, Windows-1250) naming what is wrong: a
 // character that is no digit, a range that runs backwards, a row past the last one.
 bool ParseRowList(std::string_view text, std::size_t variableCount,

@@ -307,6 +307,8 @@ TEST(NormalForms, RowListsAsAPersonTypesThem) {
         {" 12 - 13 ; 2, 2 ,0", 4, {0, 2, 12, 13}, ""},
         {"", 3, {}, ""},
         {"0-3,1-2", 2, {0, 1, 2, 3}, ""},
+        {"1\r\n3 -\n5\n", 3, {1, 3, 4, 5}, ""},
+        {"1\n\x01", 3, {}, "Lista wierszy: na pozycji 3 jest \x84\x01\x94, a nie numer wiersza."},
         {"16", 4, {}, "Lista wierszy: wiersza 16 nie ma; wiersze s\xB9 numerowane od 0 do 15."},
         {"99999999999999999999",
          4,
