@@ -7,13 +7,17 @@
 // minimal at 16 and 20 variables, their form named after the function; 300 8-variable columns
 // of densities 0.2 to 0.8 (spread-), a third with don't-cares, before them. Built against this
 // tree's analysis library and, by bench/minimal.sh, against the build before, whose
-// MinimizeSumOfProducts took the same arguments.
+// MinimizeSumOfProducts took the same arguments. An argument runs one part alone (8, 10, 12,
+// 16 or 20 for the random columns of that size, spread, plain), so that two builds can take
+// turns part by part on a machine whose load moves.
 #include "PlainGreedy.h"
 #include "analysis/Minimal.h"
 
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Analizator;
@@ -63,7 +67,9 @@ void Measure(std::size_t n, int k, const char* name, TValue&& value,
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string_view part = argc > 1 ? argv[1] : "";
+    const auto wanted = [part](std::string_view name) { return part.empty() || part == name; };
     struct TSize {
         std::size_t Variables;
         int Columns;
@@ -71,7 +77,7 @@ int main() {
     // Seeds no test uses.
     const TSize sizes[] = {{8, 20}, {10, 10}, {12, 5}, {16, 3}, {20, 2}};
     for (const TSize& size : sizes) {
-        for (int k = 0; k < size.Columns; ++k) {
+        for (int k = 0; k < size.Columns && wanted(std::to_string(size.Variables)); ++k) {
             std::mt19937 random(static_cast<unsigned>(20260000 + size.Variables * 100 + k));
             Measure(size.Variables, k, "",
                     [&random](std::uint32_t) { return (random() & 1) != 0; });
@@ -80,7 +86,7 @@ int main() {
     // 8-variable columns of every density from 0.2 to 0.8, every third with about a tenth of
     // its rows don't-cares: the spread of times at that size, which half-full columns hide.
     std::mt19937 spread(20268000);
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 300 && wanted("spread"); ++k) {
         const unsigned density = 200 + static_cast<unsigned>(spread() % 600);
         std::vector<bool> dontCare;
         std::vector<bool> ones(256);
@@ -99,6 +105,9 @@ int main() {
     // Forms plainly minimal, which a proof by rows no product holds two of shows at any
     // size: a sum of pairs (ab+cd+...), a product of sums of pairs multiplied out, and a
     // multiplexer of 4 select and 16 data variables.
+    if (!wanted("plain")) {
+        return 0;
+    }
     for (std::size_t n : {16, 20}) {
         const int pairs = static_cast<int>(n / 2);
         Measure(n, 0, "pairs-", [pairs](std::uint32_t row) {

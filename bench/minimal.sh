@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The minimiser on held-out random columns of 8, 10, 12, 16 and 20 variables, one core, this
-# build against the build before (BASELINE_REF, by default the commit before the greedy floor
-# of the heuristic, built here into a temporary directory unless BASELINE_BUILD names a build
-# of its analysis library and BASELINE_SOURCE its tree): per size and form, the mean and worst
+# build against the build before (BASELINE_REF, by default the commit before the literal bound
+# kept the count of products, built here into a temporary directory unless BASELINE_BUILD
+# names a build of its analysis library and BASELINE_SOURCE its tree), the two taking turns
+# part by part: per size and form, the mean and worst
 # time, how many are proven, and the products (sums) and literals of all columns together;
 # from 12 variables up also both builds' products against a plain greedy cover of the same
 # columns (tests/PlainGreedy.h; no espresso-style minimiser is installed to compare with);
@@ -14,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-baseline_ref=${BASELINE_REF:-188aaa1}
+baseline_ref=${BASELINE_REF:-4b286a7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
 # shellcheck source=bench/cores.sh
@@ -50,8 +51,14 @@ g++ -O2 -std=c++20 -I"$source_dir" -I"$source_dir/analysis" -include "$work/name
     "$baseline/analysis/libanalysis.a"
 
 echo "== machine: one core (${usable_cores[0]}) of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-$one_core "$build/bench/minimal_bench" >"$work/new.txt"
-$one_core "$work/minimal-before" >"$work/old.txt"
+# The two builds take turns part by part, so that a change of the machine's load falls on
+# both alike.
+: >"$work/new.txt"
+: >"$work/old.txt"
+for part in 8 10 12 16 20 spread plain; do
+    $one_core "$build/bench/minimal_bench" "$part" >>"$work/new.txt"
+    $one_core "$work/minimal-before" "$part" >>"$work/old.txt"
+done
 echo "   (target: every column of up to 10 variables proven, within 1 s, and within 50 ms up to 8;"
 echo "   slow: how many took longer than 50 ms up to 8 variables, than 1 s above)"
 printf '%-4s %-14s | %-54s | %-54s\n' vars form "this build: mean / worst ms, slow, proven, size" \
