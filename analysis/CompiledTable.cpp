@@ -201,7 +201,6 @@ private:
 
     // Whether a piece with variables is operands and operators that compile to one digit.
     bool Checks(std::string_view piece) {
-        HasTokens = false;
         AfterOperand = false;
         Negated = false;
         Depth = 0;
@@ -227,7 +226,6 @@ private:
                     return false;
                 }
                 AfterOperand = false;
-                HasTokens = true;
                 Negated = false;
                 ++Depth;
                 break;
@@ -417,7 +415,6 @@ private:
     using TOp = TCompiledTable::TOp;
 
     void Operand() {
-        HasTokens = true;
         Negated = false;
         AfterOperand = true;
     }
@@ -498,8 +495,6 @@ private:
         Level(0);
         Reader = nullptr;
         ++Outputs;
-        HasTokens = false;
-        AfterOperand = false;
     }
 
     void EmitDigit(std::string_view piece) {
@@ -653,8 +648,7 @@ private:
     std::size_t Count = 0;
     TCompiledTable::TInstruction Last{};
     bool TooDeep = false;
-    // Whether the piece so far holds an operand or a group.
-    bool HasTokens = false;
+    // What Checks has read of its piece so far.
     std::size_t Depth = 0;
     std::size_t StackTop = 0;
     bool AfterOperand = false;

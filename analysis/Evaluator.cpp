@@ -129,10 +129,6 @@ struct TImplicationFold {
     char Result(TState state) const { return state.OddZeros && state.LastIsZero ? '0' : '1'; }
 };
 
-} // namespace
-
-namespace {
-
 // What a text holds, read a character at a time: the marks that decide which stages can
 // rewrite anything (later stages never make an operator, and two digits meet only where
 // they already stand side by side or where a negation folds), and, for putting contents

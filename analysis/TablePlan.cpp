@@ -12,7 +12,6 @@
 #include "analysis/internal/TableRows.h"
 
 #include <cstring>
-#include <limits>
 #include <unordered_map>
 
 namespace Analizator {
@@ -384,9 +383,7 @@ std::size_t TPlan::LongestOfPart(const TPartSpan& part, std::uint64_t& work) con
 }
 
 std::uint64_t TPlan::BlockCount() const {
-    std::size_t highBits = Variables.size() - LowBits();
-    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
-                          : std::uint64_t{1} << highBits;
+    return TableRowCount(Variables.size() - LowBits());
 }
 
 void TPlan::BuildNodes(std::uint64_t rows) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 namespace Analizator {
 
@@ -303,9 +302,7 @@ std::size_t TCompiledRows::MostBlockBits() const {
 }
 
 std::uint64_t TCompiledRows::BlockCount() const {
-    std::size_t highBits = Table.VariableCount() - BlockBitCount;
-    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
-                          : std::uint64_t{1} << highBits;
+    return TableRowCount(Table.VariableCount() - BlockBitCount);
 }
 
 void TCompiledRows::StartRows(TWorkerScratch& scratch) const {
@@ -496,9 +493,7 @@ std::size_t TChoiceRows::MostBlockBits() const {
 }
 
 std::uint64_t TChoiceRows::BlockCount() const {
-    std::size_t highBits = Table.VariableCount() - BlockBitCount;
-    return highBits >= 64 ? std::numeric_limits<std::uint64_t>::max()
-                          : std::uint64_t{1} << highBits;
+    return TableRowCount(Table.VariableCount() - BlockBitCount);
 }
 
 bool TChoiceRows::MakeBlock(std::uint64_t block, TRowBlock& out, TWorkerScratch& scratch,
@@ -597,10 +592,9 @@ void TChoiceRows::AppendRows(const std::uint64_t* values, std::size_t words, std
 }
 
 void TChoiceRows::MakeWords(const std::uint64_t* values, std::size_t words, std::size_t rows,
-                            std::uint64_t firstNumber, std::size_t fromWord, std::size_t toWord,
+                            std::uint64_t first, std::size_t fromWord, std::size_t toWord,
                             TWorkerScratch& scratch, std::string& bytes, std::uint32_t* ends,
                             std::size_t& firstShape) const {
-    const std::uint64_t first = firstNumber;
     const std::vector<TCompiledTable::TChoice>& choices = Table.Choices();
     const std::size_t digits = Table.DigitCount();
     // One choice keyed by one digit, the most common: its word alone tells the rows' shapes.
@@ -608,16 +602,14 @@ void TChoiceRows::MakeWords(const std::uint64_t* values, std::size_t words, std:
     const std::uint32_t* places = DigitPlaces.data();
     std::array<std::uint8_t, 64> shapeOf{};
     std::array<std::uint8_t, 64> keys{};
-    std::array<std::uint32_t, 65> starts{};
     for (std::size_t w = fromWord; w <= toWord; ++w) {
         const std::size_t count = std::min<std::size_t>(64, rows - w * 64);
         const std::uint64_t number = first + w * 64;
         const std::uint64_t oneBitWord =
             oneBit ? values[choices.front().FirstOutput * words + w] : 0;
-        if (oneBit) {
-            // Worked out only when the word's tile must be made anew.
-            shapeOf.fill(0);
-        } else {
+        // With one choice keyed by one digit the shapes are worked out only when the word's
+        // tile must be made anew.
+        if (!oneBit) {
             shapeOf.fill(0);
             for (std::size_t c = 0; c < choices.size(); ++c) {
                 const TCompiledTable::TChoice& choice = choices[c];
@@ -637,7 +629,7 @@ void TChoiceRows::MakeWords(const std::uint64_t* values, std::size_t words, std:
         }
         const TChoiceRows::TWorkerScratch::TTile& tile =
             WordTile(scratch, shapeOf, oneBit ? &oneBitWord : nullptr, count, number);
-        starts = tile.Starts;
+        const std::array<std::uint32_t, 65>& starts = tile.Starts;
         firstShape = w == fromWord ? tile.Shapes[0] : firstShape;
         const std::size_t before = bytes.size();
         bytes.append(tile.Bytes.data(), starts[count]);

@@ -15,6 +15,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,7 +131,7 @@ public:
     // copied when a word's rows fall the same way.
     struct TWorkerScratch {
         struct TTile {
-            // Each row's shape (0 past Count), how many rows, and the row number of the first.
+            // Each row's shape, how many rows, and the row number of the first.
             std::array<std::uint8_t, 64> Shapes{};
             // For a table's one choice keyed by one digit, that digit's word.
             std::uint64_t OneBitWord = 0;
