@@ -607,25 +607,39 @@ private:
                 open[w] &= ~RowsOf(best)[w];
             }
         }
-        std::vector<std::uint32_t> count(R, 0);
+        // Every row counts, held before or not: a column that alone holds one stays.
+        std::vector<std::uint32_t> count;
+        return DropRedundantColumns(
+            TBits(RW, ~std::uint64_t{0}), chosen, count,
+            [this](std::uint32_t a, std::uint32_t b) { return Costs[a] > Costs[b]; });
+    }
+
+    // Drops the chosen columns that the others make redundant, in the order `first` sorts them
+    // (dearest first): a column stays when it alone holds one of `rows`. Returns the cost of
+    // those kept; `count` is room for each row's count.
+    template <typename TFirst>
+    std::uint64_t DropRedundantColumns(const TBits& rows, std::vector<std::uint32_t>& chosen,
+                                       std::vector<std::uint32_t>& count, TFirst&& first) const {
+        count.assign(R, 0);
         for (std::uint32_t c : chosen) {
             ForEachBit(RowsOf(c), RW, [&](std::size_t r) { ++count[r]; });
         }
-        std::stable_sort(chosen.begin(), chosen.end(),
-                         [this](std::uint32_t a, std::uint32_t b) { return Costs[a] > Costs[b]; });
-        std::vector<std::uint32_t> kept;
+        std::stable_sort(chosen.begin(), chosen.end(), first);
         std::uint64_t cost = 0;
+        std::size_t kept = 0;
         for (std::uint32_t c : chosen) {
             bool needed = false;
-            ForEachBit(RowsOf(c), RW, [&](std::size_t r) { needed = needed || count[r] == 1; });
+            ForEachBit(RowsOf(c), RW, [&](std::size_t r) {
+                needed = needed || (Test(rows.data(), r) && count[r] == 1);
+            });
             if (needed) {
-                kept.push_back(c);
+                chosen[kept++] = c;
                 cost += Costs[c];
             } else {
                 ForEachBit(RowsOf(c), RW, [&](std::size_t r) { --count[r]; });
             }
         }
-        chosen = std::move(kept);
+        chosen.resize(kept);
         return cost;
     }
 
@@ -729,7 +743,7 @@ private:
                 }
                 const std::uint32_t* first = &own[ownStart[where[r1]]];
                 for (std::uint32_t r2 : ColList[first[0]]) {
-                    if (r2 == r1 || !Test(rows.data(), r2) || !Test(rows.data(), r1)) {
+                    if (r2 == r1 || !Test(rows.data(), r2)) {
                         continue;
                     }
                     // Fewer columns cannot hold all of r1's.
@@ -862,9 +876,7 @@ private:
         // Every open column's cost and price less its rows' weights, into `value`.
         const auto reduce = [&] {
             const double extra = !unit && priced ? price : 0;
-            const auto first = [&](std::uint32_t k) {
-                return extra == 0 ? base[k] : base[k] + extra;
-            };
+            const auto first = [&](std::uint32_t k) { return base[k] + extra; };
             static_assert(Lanes == 4);
             for (std::size_t g = 0; g < groups; ++g) {
                 const std::uint32_t* at = &groupCols[g * Lanes];
@@ -1203,30 +1215,13 @@ private:
         if (!NoneSet(open)) {
             return false;
         }
-        std::vector<std::uint32_t>& count = Scratch.Held;
-        count.assign(R, 0);
-        for (std::uint32_t c : chosen) {
-            ForEachBit(RowsOf(c), RW, [&](std::size_t r) { ++count[r]; });
-        }
-        std::stable_sort(chosen.begin(), chosen.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return Costs[a] != Costs[b] ? Costs[a] > Costs[b] : reduced[a] > reduced[b];
-        });
-        std::uint64_t total = cost;
-        std::size_t kept = 0;
-        for (std::uint32_t c : chosen) {
-            bool needed = false;
-            ForEachBit(RowsOf(c), RW, [&](std::size_t r) {
-                needed = needed || (Test(rows.data(), r) && count[r] == 1);
-            });
-            if (needed) {
-                chosen[kept++] = c;
-                total += Costs[c];
-            } else {
-                ForEachBit(RowsOf(c), RW, [&](std::size_t r) { --count[r]; });
-            }
-        }
-        chosen.resize(kept);
-        if (total >= Best || (Limit != SIZE_MAX && Path.size() + kept > Limit)) {
+        const std::uint64_t total =
+            cost + DropRedundantColumns(rows, chosen, Scratch.Count,
+                                        [&](std::uint32_t a, std::uint32_t b) {
+                                            return Costs[a] != Costs[b] ? Costs[a] > Costs[b]
+                                                                        : reduced[a] > reduced[b];
+                                        });
+        if (total >= Best || (Limit != SIZE_MAX && Path.size() + chosen.size() > Limit)) {
             return false;
         }
         Best = total;
@@ -1251,7 +1246,8 @@ private:
     // Whether Limit is the proven fewest products: every cover of the rows left then takes
     // exactly the products left, and their price may go below 0.
     bool ExactCount = false;
-    // Room for DualBound, kept between calls.
+    // Room for DualBound, Reduce and TryCover, kept between calls; none reads what a call
+    // before it left.
     struct {
         std::vector<std::uint32_t> OpenRows;
         std::vector<std::uint32_t> OpenCols;
@@ -1264,11 +1260,12 @@ private:
         std::vector<std::uint32_t> Own;
         std::vector<std::uint32_t> OwnStart;
         std::vector<std::uint32_t> Where;
-        // The columns of negative reduced cost at a step.
+        // The columns the relaxation takes at a step.
         std::vector<std::uint32_t> Negative;
         std::vector<double> Near;
         std::vector<char> In;
-        std::vector<std::uint32_t> Held;
+        // Each row's count of TryCover's columns.
+        std::vector<std::uint32_t> Count;
         TBits Open;
         std::vector<std::uint32_t> Chosen;
         std::vector<std::uint32_t> Order;
@@ -1345,8 +1342,8 @@ TStep ExpandCover(std::size_t n, const std::vector<bool>& on, const std::vector<
 // (their variables dropped first to last, and last to first), then again and again the one
 // holding most rows not yet held, of equals the one with fewest literals, and the redundant
 // ones dropped. Better than growing only the rows not yet held, which takes whatever prime
-// the first such row reaches; the cover the heuristic is never larger than. OverBudget when
-// its candidates would not fit in the memory bound.
+// the first such row reaches; the heuristic's cover is never larger than this one. OverBudget
+// when its candidates would not fit in the memory bound.
 TStep GreedyGrownCover(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
                        TBudget& budget, std::vector<TCube>& products) {
     std::uint64_t ones = 0;
@@ -1762,8 +1759,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     }
     // Besides the bit sets, the solver lists each (row, column) pair five times at most: both
     // ways, once for the bound, once padded into the bound's groups (the padding adds at most
-    // Lanes times the most rows of a column) and once for Reduce; and it keeps a few numbers
-    // for each row and column.
+    // 2 (Lanes - 1) times the most rows of a column) and once for Reduce; and it keeps a few
+    // numbers for each row and column.
     if (!budget.Fits(TCoverSolver::Bytes(openRows.size(), candidates.size()) +
                      tables.Primes.size() * sizeof(std::uint32_t) * 5 +
                      (openRows.size() + candidates.size()) * 64)) {

@@ -60,9 +60,9 @@ enum class TMinimizeEnd {
     Proven,
     // A cover by prime implicants, none of them redundant, not proven minimal; never more
     // products than the greedy cover of the same primes or, where the primes could not all
-    // be made, than the greedy cover of primes grown from the rows of 1 (each row not yet
-    // held by a prime grown so, its variables dropped first to last, and again last to
-    // first).
+    // be made, than the greedy cover of primes grown from the rows of 1 where those fit the
+    // memory bound (each row not yet held by a prime grown so, its variables dropped first to
+    // last, and again last to first).
     Heuristic,
     Cancelled,
 };

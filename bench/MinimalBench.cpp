@@ -3,9 +3,9 @@
 // minimal product of sums, each with its time, size and whether it is proven. One line per
 // form: "variables column form milliseconds terms literals proven greedy-terms
 // greedy-literals", the last two a plain greedy cover of the same column from 12 variables up
-// ("- -" below); then forms plainly
-// minimal at 16 and 20 variables, their form named after the function; 300 8-variable columns
-// of densities 0.2 to 0.8 (spread-), a third with don't-cares, before them. Built against this
+// ("- -" below); then forms plainly minimal at 16 and 20 variables, their form named after
+// the function; 300 8-variable columns of densities 0.2 to 0.8 (spread-), a third with
+// don't-cares, before them. Built against this
 // tree's analysis library and, by bench/minimal.sh, against the build before, whose
 // MinimizeSumOfProducts took the same arguments. An argument runs one part alone (8, 10, 12,
 // 16 or 20 for the random columns of that size, spread, plain), so that two builds can take
@@ -56,7 +56,7 @@ void Measure(std::size_t n, int k, const char* name, TValue&& value,
                 on[row] = values[row] && !free;
                 care[row] = values[row] || free;
             }
-            const auto [terms, greedyLiterals] = PlainGreedyCover(n, on, care);
+            const auto [terms, greedyLiterals] = PlainGreedy::PlainGreedyCover(n, on, care);
             std::printf(" %zu %zu\n", terms, greedyLiterals);
         } else {
             std::printf(" - -\n");

@@ -7,11 +7,10 @@
 # time, how many are proven, and the products (sums) and literals of all columns together;
 # from 12 variables up also both builds' products against a plain greedy cover of the same
 # columns (tests/PlainGreedy.h; no espresso-style minimiser is installed to compare with);
-# then the same for forms plainly
-# minimal (pairs-, pos-, mux-: a sum of pairs, a product of sums, a 16-way multiplexer),
-# which should be proven at any size; and 300 8-variable columns of densities 0.2 to 0.8, a
-# third with don't-cares (spread-). Needs the build (scripts/build.sh),
-# git and g++.
+# then the same for forms plainly minimal (pairs-, pos-, mux-: a sum of pairs, a product of
+# sums, a 16-way multiplexer), which should be proven at any size; and 300 8-variable columns
+# of densities 0.2 to 0.8, a third with don't-cares (spread-). Needs the build
+# (scripts/build.sh), git and g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}

@@ -726,7 +726,8 @@ TEST(Minimal, HeuristicCoverIsNoLargerThanAPlainGreedyOne) {
         for (std::size_t row = 0; row < column.size(); ++row) {
             ASSERT_TRUE(held[row] || !on[row]) << "row " << row;
         }
-        EXPECT_LE(minimal.Products.size(), PlainGreedyCover(c.Variables, on, care).first);
+        EXPECT_LE(minimal.Products.size(),
+                  PlainGreedy::PlainGreedyCover(c.Variables, on, care).first);
     }
 }
 

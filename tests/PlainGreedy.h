@@ -124,5 +124,3 @@ PlainGreedyCover(std::size_t n, const std::vector<bool>& on, const std::vector<b
 }
 
 } // namespace PlainGreedy
-
-using PlainGreedy::PlainGreedyCover;
