@@ -5,12 +5,10 @@
 #include "analysis/Expression.h"
 #include "analysis/Format.h"
 #include "analysis/Road.h"
-#include "analysis/Run.h"
 #include "analysis/Texts.h"
 #include "analysis/Wording.h"
 
 #include <algorithm>
-#include <array>
 #include <iostream>
 #include <string>
 #include <string_view>

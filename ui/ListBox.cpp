@@ -1,7 +1,7 @@
 #include "ui/ListBox.h"
 
+#include "analysis/Texts.h"
 #include "ui/Accessible.h"
-#include "ui/Messages.h"
 #include "ui/QtText.h"
 
 #include <QApplication>

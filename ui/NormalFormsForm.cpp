@@ -1,7 +1,6 @@
 #include "ui/NormalFormsForm.h"
 
 #include "analysis/Texts.h"
-#include "ui/Messages.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

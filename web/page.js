@@ -101,7 +101,8 @@ function addLine(text) {
     addLineFrom({ op: 'addLine', text });
 }
 
-// A line that the list worker's core words: `message` says which and with what.
+// Adds a line through the list worker: `message` is what it is told (a text, or which of the
+// core's lines with what).
 function addLineFrom(message) {
     listPost(message);
     list.count++;
