@@ -1312,6 +1312,25 @@ TCube Expand(TCube cube, const std::vector<std::size_t>& order, const std::vecto
     return cube;
 }
 
+// Grows, in row order, each row of 1 that no cube in `held` holds yet into a product within
+// `care`, its variables dropped in `order`, marking its rows held and appending it to
+// `cubes`; Cancelled once the cancel flag is seen.
+TStep GrowRows(const std::vector<bool>& on, const std::vector<bool>& care,
+               const std::vector<std::size_t>& order, TBudget& budget, std::vector<bool>& held,
+               std::vector<TCube>& cubes) {
+    for (std::uint32_t row = 0; row < on.size(); ++row) {
+        if (!on[row] || held[row]) {
+            continue;
+        }
+        if ((row & 1023) == 0 && budget.Cancelled()) {
+            return TStep::Cancelled;
+        }
+        cubes.push_back(Expand({row, 0}, order, care));
+        ForEachRow(cubes.back(), [&](std::uint32_t r) { held[r] = true; });
+    }
+    return TStep::Done;
+}
+
 // A cover without the prime implicants: each row of 1 not yet held grows into a prime
 // implicant by dropping its variables one by one while the product stays within the rows of
 // 1 and don't-cares.
@@ -1322,16 +1341,8 @@ TStep ExpandCover(std::size_t n, const std::vector<bool>& on, const std::vector<
     for (std::size_t b = 0; b < n; ++b) {
         order[b] = b;
     }
-    for (std::uint32_t row = 0; row < on.size(); ++row) {
-        if (!on[row] || held[row]) {
-            continue;
-        }
-        if ((row & 1023) == 0 && budget.Cancelled()) {
-            return TStep::Cancelled;
-        }
-        const TCube cube = Expand({row, 0}, order, care);
-        ForEachRow(cube, [&](std::uint32_t r) { held[r] = true; });
-        products.push_back(cube);
+    if (GrowRows(on, care, order, budget, held, products) == TStep::Cancelled) {
+        return TStep::Cancelled;
     }
     std::vector<std::uint32_t> count(on.size(), 0);
     DropRedundant(products, n, count, [&on](std::uint32_t row) { return on[row] ? row : NoRow; });
@@ -1367,15 +1378,8 @@ TStep GreedyGrownCover(std::size_t n, const std::vector<bool>& on, const std::ve
     for (const std::vector<std::size_t>* order :
          std::initializer_list<const std::vector<std::size_t>*>{&upward, &downward}) {
         std::fill(grown.begin(), grown.end(), false);
-        for (std::uint32_t row = 0; row < on.size(); ++row) {
-            if (!on[row] || grown[row]) {
-                continue;
-            }
-            if ((row & 1023) == 0 && budget.Cancelled()) {
-                return TStep::Cancelled;
-            }
-            cubes.push_back(Expand({row, 0}, *order, care));
-            ForEachRow(cubes.back(), [&](std::uint32_t r) { grown[r] = true; });
+        if (GrowRows(on, care, *order, budget, grown, cubes) == TStep::Cancelled) {
+            return TStep::Cancelled;
         }
     }
     std::sort(cubes.begin(), cubes.end(), [](const TCube& a, const TCube& b) {
