@@ -295,14 +295,10 @@ private:
                 Table.ResultPattern.append(m - 2 + static_cast<std::size_t>(constant), '~');
             }
         } else {
-            if (!StartChoice(1, {std::string(m - 2, '~'), std::string(m - 1, '~')})) {
+            if (!StartChoice(1, {std::string(m - 2, '~'), std::string(m - 1, '~')}, {0, 1})) {
                 return false;
             }
             EmitOutput(operand);
-            if (!Counting) {
-                Table.ChoiceList.back().TextOfKey = {0, 1};
-                Table.ChoiceList.back().Texts = {std::string(m - 2, '~'), std::string(m - 1, '~')};
-            }
         }
         if (HasVariable(rest)) {
             EmitDigit(rest);
@@ -369,23 +365,21 @@ private:
             }
             return true;
         }
-        if (!StartChoice(places.size(), texts)) {
+        if (!StartChoice(places.size(), std::move(texts), std::move(textOfKey))) {
             return false;
         }
         for (std::int64_t place : places) {
             Emit(TOp::Variable, static_cast<std::uint32_t>(place));
             ++Outputs;
         }
-        if (!Counting) {
-            Table.ChoiceList.back().TextOfKey = std::move(textOfKey);
-            Table.ChoiceList.back().Texts = std::move(texts);
-        }
         return true;
     }
 
-    // A choice among `texts` at the layout's end whose key is the next `keyBits` outputs;
-    // false when the rows would take too many shapes, or grow too long, with it.
-    bool StartChoice(std::size_t keyBits, const std::vector<std::string>& texts) {
+    // A choice among `texts` at the layout's end whose key is the next `keyBits` outputs, key
+    // k giving texts[textOfKey[k]]; false when the rows would take too many shapes, or grow
+    // too long, with it.
+    bool StartChoice(std::size_t keyBits, std::vector<std::string> texts,
+                     std::vector<std::uint8_t> textOfKey) {
         Shapes *= texts.size();
         std::size_t longest = 0;
         for (const std::string& text : texts) {
@@ -400,6 +394,8 @@ private:
             choice.Place = Table.ResultPattern.size();
             choice.FirstOutput = Outputs;
             choice.KeyBits = keyBits;
+            choice.TextOfKey = std::move(textOfKey);
+            choice.Texts = std::move(texts);
             Table.ChoiceList.push_back(std::move(choice));
         }
         return true;
