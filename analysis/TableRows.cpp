@@ -46,12 +46,17 @@ TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayo
 
 namespace {
 
-// Writes the combination of row `number` at its places in a row laid out by `shape`.
-void PutCombination(const TRowTemplate& shape, std::uint64_t number, char* row) {
-    const std::vector<std::uint32_t>& places = shape.CombinationPlaces;
-    for (std::size_t k = 0; k < places.size(); ++k) {
+// Writes the combination of row `number` in `row`, its k-th digit at places[k].
+void PutCombination(const std::uint32_t* places, std::size_t count, std::uint64_t number,
+                    char* row) {
+    for (std::size_t k = 0; k < count; ++k) {
         row[places[k]] = k < 64 && (number >> k & 1) != 0 ? '1' : '0';
     }
+}
+
+// Writes the combination of row `number` at its places in a row laid out by `shape`.
+void PutCombination(const TRowTemplate& shape, std::uint64_t number, char* row) {
+    PutCombination(shape.CombinationPlaces.data(), shape.CombinationPlaces.size(), number, row);
 }
 
 // Writes the digits of `value`, the first `count` rows' bits of one result, at `digit` and
@@ -558,10 +563,7 @@ void TChoiceRows::WriteRow(const std::uint64_t* values, std::size_t words, std::
     const std::string& line = Lines[shape];
     std::memcpy(out, line.data(), line.size() - 1);
     const std::size_t n = Table.VariableCount();
-    const std::uint32_t* places = CombinationPlaces.data() + shape * n;
-    for (std::size_t k = 0; k < n; ++k) {
-        out[places[k]] = k < 64 && (number >> k & 1) != 0 ? '1' : '0';
-    }
+    PutCombination(CombinationPlaces.data() + shape * n, n, number, out);
     const std::size_t digits = Table.DigitCount();
     for (std::size_t d = 0; d < digits; ++d) {
         out[DigitPlaces[shape * digits + d]] = static_cast<char>(
@@ -716,11 +718,8 @@ TChoiceRows::WordTile(TWorkerScratch& scratch, std::array<std::uint8_t, 64>& sha
     for (std::size_t j = 0; j < count; ++j) {
         tile.Starts[j] = static_cast<std::uint32_t>(tile.Bytes.size());
         tile.Bytes += Lines[shapeOf[j]];
-        char* row = tile.Bytes.data() + tile.Starts[j];
-        const std::uint32_t* places = CombinationPlaces.data() + shapeOf[j] * variables;
-        for (std::size_t k = 0; k < n; ++k) {
-            row[places[k]] = ((number + j) >> k & 1) != 0 ? '1' : '0';
-        }
+        PutCombination(CombinationPlaces.data() + shapeOf[j] * variables, n, number + j,
+                       tile.Bytes.data() + tile.Starts[j]);
     }
     tile.Starts[count] = static_cast<std::uint32_t>(tile.Bytes.size());
     return tile;
