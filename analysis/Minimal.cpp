@@ -862,8 +862,9 @@ private:
         std::vector<double>& base = Scratch.Base;
         std::vector<std::uint32_t>& negative = Scratch.Negative;
         value.resize(n + 1);
-        negative.resize(n);
-        base.assign(n + 1, 0.0);
+        negative.resize(groups * Lanes);
+        // Column n stands for a group's empty places: never below 0, never among the least.
+        base.assign(n + 1, 1e30);
         for (std::size_t k = 0; k < n; ++k) {
             base[k] = unit ? 1.0 : static_cast<double>(Costs[openCols[k]]);
         }
@@ -873,9 +874,12 @@ private:
         double best = -1e300;
         double scale = 1.0;
         int still = 0;
-        // Every open column's cost and price less its rows' weights, into `value`.
-        const auto reduce = [&] {
+        // Every open column's cost and price less its rows' weights, into `value`. With
+        // `collect`, the columns below 0 also go into `negative` (their number is returned)
+        // and their sum into `sum`.
+        const auto reduce = [&](bool collect, double& sum) {
             const double extra = !unit && priced ? price : 0;
+            std::size_t taken = 0;
             const auto first = [&](std::uint32_t k) { return base[k] + extra; };
             static_assert(Lanes == 4);
             for (std::size_t g = 0; g < groups; ++g) {
@@ -894,15 +898,37 @@ private:
                 value[at[1]] = v1;
                 value[at[2]] = v2;
                 value[at[3]] = v3;
+                if (collect) {
+                    sum += std::min(v0, 0.0) + std::min(v1, 0.0) + std::min(v2, 0.0) +
+                           std::min(v3, 0.0);
+                    negative[taken] = at[0];
+                    taken += v0 < 0 ? 1 : 0;
+                    negative[taken] = at[1];
+                    taken += v1 < 0 ? 1 : 0;
+                    negative[taken] = at[2];
+                    taken += v2 < 0 ? 1 : 0;
+                    negative[taken] = at[3];
+                    taken += v3 < 0 ? 1 : 0;
+                }
             }
+            return taken;
         };
         // The weights' part of the bound, for the weights as they are.
         const auto rowPart = [&] {
-            double sum = priced ? -price * static_cast<double>(products) : 0;
-            for (std::size_t i = 0; i < m; ++i) {
-                sum += local[i];
+            // Four sums side by side, not one after another.
+            double sums[4] = {0, 0, 0, 0};
+            std::size_t i = 0;
+            for (; i + 4 <= m; i += 4) {
+                sums[0] += local[i];
+                sums[1] += local[i + 1];
+                sums[2] += local[i + 2];
+                sums[3] += local[i + 3];
             }
-            return sum;
+            for (; i < m; ++i) {
+                sums[0] += local[i];
+            }
+            return (priced ? -price * static_cast<double>(products) : 0) +
+                   ((sums[0] + sums[1]) + (sums[2] + sums[3]));
         };
         // The `products` least columns into `negative`, in order of their numbers: those below
         // the products-th least value, then as many of those at it as are wanted. That value
@@ -966,25 +992,32 @@ private:
         };
         for (int step = 0; step < steps; ++step) {
             double bound = rowPart();
-            reduce();
-            std::size_t taken = 0;
+            std::size_t taken = reduce(!chosen, bound);
             if (chosen) {
                 if (products > 0) {
                     pick();
                 }
                 taken = products;
-            } else {
-                for (std::size_t k = 0; k < n; ++k) {
-                    negative[taken] = static_cast<std::uint32_t>(k);
-                    taken += value[k] < 0 ? 1 : 0;
+                for (std::size_t j = 0; j < taken; ++j) {
+                    bound += value[negative[j]];
                 }
             }
             std::fill(held.begin(), held.end(), 0);
-            for (std::size_t j = 0; j < taken; ++j) {
-                const std::uint32_t k = negative[j];
-                bound += value[k];
-                for (std::uint32_t e = colStart[k]; e < colStart[k + 1]; ++e) {
-                    ++held[colEntries[e]];
+            // The sum of the squares of each row's 1 less its count, kept as the counts grow:
+            // from h to h + 1 a row's square grows by 2h - 1. Whole numbers, exact.
+            std::int64_t squares = static_cast<std::int64_t>(m);
+            {
+                const std::uint32_t* starts = colStart.data();
+                const std::uint32_t* entries = colEntries.data();
+                std::uint32_t* count = held.data();
+                for (std::size_t j = 0; j < taken; ++j) {
+                    const std::uint32_t k = negative[j];
+                    const std::uint32_t end = starts[k + 1];
+                    for (std::uint32_t e = starts[k]; e < end; ++e) {
+                        const std::uint32_t r = entries[e];
+                        squares += 2 * static_cast<std::int64_t>(count[r]) - 1;
+                        ++count[r];
+                    }
                 }
             }
             if (bound > best + 1e-9) {
@@ -997,12 +1030,6 @@ private:
             }
             if (best > target - 1 + 1e-6 || scale < 1e-4) {
                 break;
-            }
-            // A sum of squares of whole numbers, exact in a double as in an integer.
-            std::int64_t squares = 0;
-            for (std::size_t i = 0; i < m; ++i) {
-                const std::int64_t g = 1 - static_cast<std::int64_t>(held[i]);
-                squares += g * g;
             }
             double norm = static_cast<double>(squares);
             const double excess = static_cast<double>(taken) - static_cast<double>(products);
@@ -1023,7 +1050,8 @@ private:
         for (std::size_t i = 0; i < m; ++i) {
             weights[openRows[i]] = local[i];
         }
-        reduce();
+        double unused = 0;
+        reduce(false, unused);
         if (chosen && products > 0) {
             // In, a column gives up its place to the dearest chosen one; out, it gives its
             // place to the cheapest left.
