@@ -455,8 +455,9 @@ void ForEachBit(const std::uint64_t* bits, std::size_t words, TVisit&& visit) {
 // The covering problem solved exactly: rows to hold, columns (primes) that hold them, each
 // with a cost. At every node the essential columns are taken and dominated rows and columns
 // dropped; the rows then left are split into parts that share no column, each solved on its
-// own; within a part the search branches on the row with fewest columns and is cut when
-// rows that no single column holds two of cost at least what the best cover saves.
+// own; within a part the search branches on the row with fewest columns (for the fewest
+// products, while the columns are many, on the column the bound likes best, in or out) and
+// is cut when a Lagrangian bound reaches what the best cover costs.
 class TCoverSolver {
 public:
     TCoverSolver(std::size_t rows, const std::vector<std::vector<std::uint32_t>>& columnRows,
@@ -848,12 +849,10 @@ private:
         for (std::size_t i = 0; i < m; ++i) {
             local[i] = weights[openRows[i]];
         }
-        // Below this many columns the priced relaxation's cheaper steps do better; above it
-        // the chosen count's bound, closer to the linear one, saves more nodes than its steps
-        // cost (at 10 variables half the nodes). Measured: from 180 the slowest 8-variable
-        // column (about 200 columns) took 13 % longer, from 250 the 10-variable ones 5 %.
-        constexpr std::size_t chosenFrom = 220;
-        const bool chosen = products != SIZE_MAX && ExactCount && !unit && n >= chosenFrom;
+        // Below ManyColumns the priced relaxation's cheaper steps do better; above it the
+        // chosen count's bound, closer to the linear one, saves more nodes than its steps
+        // cost (at 10 variables half the nodes).
+        const bool chosen = products != SIZE_MAX && ExactCount && !unit && n >= ManyColumns;
         const bool priced = products != SIZE_MAX && !chosen;
         if (chosen && products > n) {
             return 1e300;
@@ -1095,71 +1094,106 @@ private:
         double bound = 0;
         // A better cover costs at most this.
         double limit = 0;
-        for (;;) {
-            if (!Reduce(rows, cols, cost, Path) || Path.size() > Limit) {
-                return leave();
-            }
-            if (NoneSet(rows)) {
-                Best = cost;
-                BestChosen = Path;
-                return leave();
-            }
-            if (Path.size() == Limit) {
-                return leave();
-            }
-            // A column that would lift the bound past what is allowed is out; one whose
-            // leaving out would is in.
-            bool fixed = false;
-            const auto fix = [&](double least, double most) {
-                ForEachBit(cols.data(), CW, [&](std::size_t c) {
-                    if (reduced[c] >= 0 && least + reduced[c] > most) {
-                        Clear(cols, c);
-                        fixed = true;
-                    } else if (reduced[c] < 0 && least - reduced[c] > most) {
-                        Path.push_back(static_cast<std::uint32_t>(c));
-                        cost += Costs[c];
-                        for (std::size_t w = 0; w < RW; ++w) {
-                            rows[w] &= ~RowsOf(c)[w];
+        // Reduces the node, bounds it and fixes what the bound fixes, until nothing changes;
+        // false when the node is done.
+        const auto settle = [&] {
+            for (;;) {
+                if (!Reduce(rows, cols, cost, Path) || Path.size() > Limit) {
+                    return false;
+                }
+                if (NoneSet(rows)) {
+                    Best = cost;
+                    BestChosen = Path;
+                    return false;
+                }
+                if (Path.size() == Limit) {
+                    return false;
+                }
+                // A column that would lift the bound past what is allowed is out; one whose
+                // leaving out would is in.
+                bool fixed = false;
+                const auto fix = [&](double least, double most) {
+                    ForEachBit(cols.data(), CW, [&](std::size_t c) {
+                        if (reduced[c] >= 0 && least + reduced[c] > most) {
+                            Clear(cols, c);
+                            fixed = true;
+                        } else if (reduced[c] < 0 && least - reduced[c] > most) {
+                            Path.push_back(static_cast<std::uint32_t>(c));
+                            cost += Costs[c];
+                            for (std::size_t w = 0; w < RW; ++w) {
+                                rows[w] &= ~RowsOf(c)[w];
+                            }
+                            Clear(cols, c);
+                            fixed = true;
                         }
-                        Clear(cols, c);
-                        fixed = true;
+                    });
+                };
+                // With the products bounded, first whether the rows left need more of them.
+                if (Limit != SIZE_MAX) {
+                    double none = 0;
+                    const double left = static_cast<double>(Limit - Path.size());
+                    // Most cuts of this phase come from the count, not the literals: its bound
+                    // is worth as many steps as the literals' own.
+                    const double least = DualBound(rows, cols, counts, none, SIZE_MAX, left + 1,
+                                                   Path.empty() ? 200 : 100, reduced, true);
+                    if (least > left + 1e-6) {
+                        return false;
                     }
-                });
-            };
-            // With the products bounded, first whether the rows left need more of them.
-            if (Limit != SIZE_MAX) {
-                double none = 0;
-                const double left = static_cast<double>(Limit - Path.size());
-                // Most cuts of this phase come from the count, not the literals: its bound
-                // is worth as many steps as the literals' own.
-                const double least = DualBound(rows, cols, counts, none, SIZE_MAX, left + 1,
-                                               Path.empty() ? 200 : 100, reduced, true);
-                if (least > left + 1e-6) {
-                    return leave();
+                    fix(least, left + 1e-6);
+                    if (fixed) {
+                        continue;
+                    }
                 }
-                fix(least, left + 1e-6);
-                if (fixed) {
-                    continue;
-                }
-            }
-            limit = static_cast<double>(Best - cost) - 1 + 1e-6;
-            bound = DualBound(rows, cols, weights, price,
-                              Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
-                              static_cast<double>(Best - cost), Path.empty() ? 2000 : 100, reduced);
-            if (bound > limit) {
-                return leave();
-            }
-            if (TryCover(rows, cols, cost, reduced)) {
                 limit = static_cast<double>(Best - cost) - 1 + 1e-6;
+                bound = DualBound(
+                    rows, cols, weights, price, Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
+                    static_cast<double>(Best - cost), Path.empty() ? 2000 : 100, reduced);
                 if (bound > limit) {
-                    return leave();
+                    return false;
+                }
+                if (TryCover(rows, cols, cost, reduced)) {
+                    limit = static_cast<double>(Best - cost) - 1 + 1e-6;
+                    if (bound > limit) {
+                        return false;
+                    }
+                }
+                fix(bound, limit);
+                if (!fixed) {
+                    return true;
+                }
+                if (cost >= Best) {
+                    return false;
                 }
             }
-            fix(bound, limit);
-            if (!fixed) {
-                break;
+        };
+        if (!settle()) {
+            return leave();
+        }
+        TBits next(RW);
+        // For the fewest products, while the columns are many, the node takes the column the
+        // bound likes best and then goes on without it: the cover one above the bound is found
+        // sooner than by a row's columns in turn (on 140 ten-variable columns 15 % less time,
+        // the slowest 1.06 -> 0.73 s); with fewer columns the rows' branches prove sooner.
+        const auto many = [&] {
+            std::size_t open = 0;
+            for (std::size_t w = 0; w < CW; ++w) {
+                open += static_cast<std::size_t>(std::popcount(cols[w]));
             }
-            if (cost >= Best) {
+            return open >= ManyColumns;
+        };
+        while (Limit == SIZE_MAX && many()) {
+            std::size_t column = C;
+            ForEachBit(cols.data(), CW, [&](std::size_t c) {
+                column = column == C || reduced[c] < reduced[column] ? c : column;
+            });
+            for (std::size_t w = 0; w < RW; ++w) {
+                next[w] = rows[w] & ~RowsOf(column)[w];
+            }
+            Clear(cols, column);
+            Path.push_back(static_cast<std::uint32_t>(column));
+            Search(next, cols, cost + Costs[column], weights, price, counts);
+            Path.pop_back();
+            if (Aborted || bound > static_cast<double>(Best - cost) - 1 + 1e-6 || !settle()) {
                 return leave();
             }
         }
@@ -1189,7 +1223,6 @@ private:
         std::sort(branches.begin(), branches.end(), [&reduced](std::uint32_t a, std::uint32_t b) {
             return reduced[a] != reduced[b] ? reduced[a] < reduced[b] : a < b;
         });
-        TBits next(RW);
         for (std::uint32_t column : branches) {
             for (std::size_t w = 0; w < RW; ++w) {
                 next[w] = rows[w] & ~RowsOf(column)[w];
@@ -1259,6 +1292,12 @@ private:
     }
 
     static constexpr std::size_t MaxDepth = 4096;
+    // From this many open columns a node is bounded and branched as a large one (see
+    // DualBound and Search). Measured for the bound: from 180 the slowest 8-variable column
+    // (about 200 columns) took 13 % longer, from 250 the 10-variable ones 5 %; for the
+    // branching, from 150 the 8-variable columns took 8 % more bounds, from 300 the
+    // 10-variable ones 6 % more time.
+    static constexpr std::size_t ManyColumns = 220;
     // The columns whose reduced costs a bound's step sums side by side.
     static constexpr std::size_t Lanes = 4;
     std::size_t R;
