@@ -584,7 +584,9 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
 // Random 10-variable columns, each a coin per row, and their complements, whose minimum an
 // integer-programming solver of its own found over all their primes (the fewest products,
 // then the fewest literals with the products fixed): the literal phase's bound that keeps the
-// count, and its fixings, must reach the same. Each takes the search tens of milliseconds.
+// count, and its fixings, must reach the same; so must the first phase's branching on a
+// column, in and then out (the last two columns need the branch without it for their fewest
+// products). Each takes the search tens of milliseconds.
 TEST(Minimal, TenVariableColumnsReachTheirMinimumFoundElsewhere) {
     struct TKnown {
         unsigned Seed;
@@ -595,7 +597,8 @@ TEST(Minimal, TenVariableColumnsReachTheirMinimumFoundElsewhere) {
         {20261000, true, {160, 1270}},  {20261001, false, {158, 1272}},
         {20261002, false, {152, 1206}}, {20261002, true, {152, 1199}},
         {20261004, false, {160, 1289}}, {20261005, false, {155, 1233}},
-        {20261005, true, {154, 1221}},
+        {20261005, true, {154, 1221}},  {20265004, false, {163, 1307}},
+        {20266002, true, {153, 1236}},
     };
     for (const TKnown& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.Seed) + (c.Complement ? ", complement" : ""));
