@@ -644,6 +644,17 @@ private:
         return cost;
     }
 
+    // Puts column c into the cover: its cost added, its rows held, the column closed.
+    void Take(std::size_t c, TBits& rows, TBits& cols, std::uint64_t& cost,
+              std::vector<std::uint32_t>& path) const {
+        path.push_back(static_cast<std::uint32_t>(c));
+        cost += Costs[c];
+        for (std::size_t w = 0; w < RW; ++w) {
+            rows[w] &= ~RowsOf(c)[w];
+        }
+        Clear(cols, c);
+    }
+
     // Takes essential columns, drops dominated columns and rows, until nothing changes; false
     // when some row can no longer be held or the cost reaches the best.
     bool Reduce(TBits& rows, TBits& cols, std::uint64_t& cost, std::vector<std::uint32_t>& path) {
@@ -666,12 +677,7 @@ private:
                 if (count == 0) {
                     held = false;
                 } else if (count == 1) {
-                    path.push_back(static_cast<std::uint32_t>(only));
-                    cost += Costs[only];
-                    for (std::size_t w = 0; w < RW; ++w) {
-                        rows[w] &= ~RowsOf(only)[w];
-                    }
-                    Clear(cols, only);
+                    Take(only, rows, cols, cost, path);
                     changed = true;
                 }
             });
@@ -1118,12 +1124,7 @@ private:
                             Clear(cols, c);
                             fixed = true;
                         } else if (reduced[c] < 0 && least - reduced[c] > most) {
-                            Path.push_back(static_cast<std::uint32_t>(c));
-                            cost += Costs[c];
-                            for (std::size_t w = 0; w < RW; ++w) {
-                                rows[w] &= ~RowsOf(c)[w];
-                            }
-                            Clear(cols, c);
+                            Take(c, rows, cols, cost, Path);
                             fixed = true;
                         }
                     });
