@@ -508,6 +508,7 @@ public:
             Costs.assign(C, 1);
             Limit = SIZE_MAX;
             Best = Greedy(partRows, partCols, BestChosen);
+            CountWeights.clear();
             Path.clear();
             Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0);
             Limit = BestChosen.size();
@@ -518,9 +519,12 @@ public:
                 Best += Costs[c];
             }
             Path.clear();
-            Costs.assign(C, 1);
-            std::vector<double> counts = StartWeights(partRows, partCols);
-            Costs = Literals;
+            std::vector<double> counts = std::move(CountWeights);
+            if (counts.empty()) {
+                Costs.assign(C, 1);
+                counts = StartWeights(partRows, partCols);
+                Costs = Literals;
+            }
             Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0, std::move(counts));
             ExactCount = false;
             Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
@@ -1149,6 +1153,9 @@ private:
                 bound = DualBound(
                     rows, cols, weights, price, Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
                     static_cast<double>(Best - cost), Path.empty() ? 2000 : 100, reduced);
+                if (Limit == SIZE_MAX && Path.empty() && CountWeights.empty()) {
+                    CountWeights = weights;
+                }
                 if (bound > limit) {
                     return false;
                 }
@@ -1348,6 +1355,10 @@ private:
     std::vector<std::vector<std::uint32_t>> RowList;
     std::uint64_t Best = UINT64_MAX;
     std::vector<std::uint32_t> Path;
+    // The first phase's weights after its root's first bound: the second phase's bound on the
+    // products starts from them (on the spread 8-variable columns 5 % fewer bounds than from
+    // the start weights).
+    std::vector<double> CountWeights;
     std::vector<std::uint32_t> BestChosen;
     std::vector<std::uint32_t> Taken;
     bool Aborted = false;
