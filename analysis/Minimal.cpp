@@ -1178,6 +1178,19 @@ private:
             return leave();
         }
         TBits next(RW);
+        // Searches the covers of this node that take `column`, which then leaves the node;
+        // false when the search has stopped or the node's bound shows that no cover without
+        // it costs less than the best.
+        const auto branch = [&](std::uint32_t column) {
+            for (std::size_t w = 0; w < RW; ++w) {
+                next[w] = rows[w] & ~RowsOf(column)[w];
+            }
+            Clear(cols, column);
+            Path.push_back(column);
+            Search(next, cols, cost + Costs[column], weights, price, counts);
+            Path.pop_back();
+            return !(Aborted || bound > static_cast<double>(Best - cost) - 1 + 1e-6);
+        };
         // For the fewest products, while the columns are many, the node takes the column the
         // bound likes best and then goes on without it: the cover one above the bound is found
         // sooner than by a row's columns in turn (on 140 ten-variable columns 15 % less time,
@@ -1194,14 +1207,7 @@ private:
             ForEachBit(cols.data(), CW, [&](std::size_t c) {
                 column = column == C || reduced[c] < reduced[column] ? c : column;
             });
-            for (std::size_t w = 0; w < RW; ++w) {
-                next[w] = rows[w] & ~RowsOf(column)[w];
-            }
-            Clear(cols, column);
-            Path.push_back(static_cast<std::uint32_t>(column));
-            Search(next, cols, cost + Costs[column], weights, price, counts);
-            Path.pop_back();
-            if (Aborted || bound > static_cast<double>(Best - cost) - 1 + 1e-6 || !settle()) {
+            if (!branch(static_cast<std::uint32_t>(column)) || !settle()) {
                 return leave();
             }
         }
@@ -1231,16 +1237,10 @@ private:
         std::sort(branches.begin(), branches.end(), [&reduced](std::uint32_t a, std::uint32_t b) {
             return reduced[a] != reduced[b] ? reduced[a] < reduced[b] : a < b;
         });
+        // Every cover with a column has been seen once its branch is done: the next branches
+        // go without it.
         for (std::uint32_t column : branches) {
-            for (std::size_t w = 0; w < RW; ++w) {
-                next[w] = rows[w] & ~RowsOf(column)[w];
-            }
-            Clear(cols, column);
-            Path.push_back(column);
-            Search(next, cols, cost + Costs[column], weights, price, counts);
-            Path.pop_back();
-            // Every cover with this column has been seen: the next branches go without it.
-            if (Aborted || bound > static_cast<double>(Best - cost) - 1 + 1e-6) {
+            if (!branch(column)) {
                 break;
             }
         }
