@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
         std::size_t Variables;
         int Columns;
     };
-    // Seeds no test uses.
+    // Five of the 10-variable columns (seeds 20261000-20261002, 20261004 and 20261005) are
+    // also in the test of minima found by another solver (tests/NormalFormsTest.cpp), for
+    // their sizes; no test reads their times.
     const TSize sizes[] = {{8, 20}, {10, 10}, {12, 5}, {16, 3}, {20, 2}};
     for (const TSize& size : sizes) {
         for (int k = 0; k < size.Columns && wanted(std::to_string(size.Variables)); ++k) {

@@ -581,12 +581,13 @@ TEST(Minimal, RandomColumnsGivePrimeCoversUnderEveryBound) {
     }
 }
 
-// Random 10-variable columns, each a coin per row, and their complements, whose minimum an
-// integer-programming solver of its own found over all their primes (the fewest products,
-// then the fewest literals with the products fixed): the literal phase's bound that keeps the
-// count, and its fixings, must reach the same; so must the first phase's branching on a
-// column, in and then out (the last two columns need the branch without it for their fewest
-// products). Each takes the search tens of milliseconds.
+// Random 10-variable columns, each a coin per row, and their complements (those of the first
+// five seeds are the bench's), whose minimum an integer-programming solver of its own found
+// over all their primes (the fewest products, then the fewest literals with the products
+// fixed): the literal phase's bound that keeps the count, and its fixings, must reach the
+// same; so must the first phase's branching on a column, in and then out (the last two
+// columns need the branch without it for their fewest products). Each takes the search tens
+// of milliseconds.
 TEST(Minimal, TenVariableColumnsReachTheirMinimumFoundElsewhere) {
     struct TKnown {
         unsigned Seed;
