@@ -664,7 +664,7 @@ const TLongExpressionCase LongExpressionCases[] = {
      [] { return "ab" + std::string(LongSize, ' '); },
      [](const std::string& expression) {
          return TwoVariableTable([&](char a, char b) {
-             return (a == '1' && b == '1' ? "1" : "0") + expression.substr(2);
+             return std::string(a == '1' && b == '1' ? "1" : "0").append(expression, 2);
          });
      }},
     {"SixteenMegabyteRowInLatex",
@@ -1424,7 +1424,7 @@ TEST_P(CliSignal, DuringTheWriteLeavesNothingBehind) {
     EXPECT_GE(written, 1 << 20) << "the write had ended before the signal";
     if (named) {
         ASSERT_EQ(added.size(), 1u);
-        EXPECT_TRUE(added.begin()->starts_with("." + std::string(mode.File) + "."))
+        EXPECT_TRUE(added.begin()->starts_with(std::string(".").append(mode.File).append(".")))
             << *added.begin();
     } else {
         EXPECT_EQ(added, std::set<std::string>{}) << "an unnamed file has no name to see";

@@ -238,7 +238,7 @@ TEST(TableWriter, NoTemplateForAnotherShapeOfRow) {
     EXPECT_TRUE(writer.Template(table("a?", "abc")).has_value()) << "\"?\" in every column";
     // Each '\\' is 16 bytes in LaTeX: a row past 4 MB is formatted from its text instead.
     for (std::size_t length : {std::size_t{200} << 10, std::size_t{300} << 10}) {
-        const std::string escaped = "a" + std::string(length, '\\');
+        const std::string escaped = std::string("a").append(length, '\\');
         const TTableWriter latex(TTableFormat::Latex, "abc", escaped);
         EXPECT_EQ(latex.Template(table(escaped, "abc")).has_value(), length * 16 < (4u << 20))
             << length;
