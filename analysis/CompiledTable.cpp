@@ -169,7 +169,8 @@ private:
         if (!HasVariable(piece)) {
             return ConstantPiece(piece);
         }
-        if (AllowChoices && piece.starts_with("~~") && TildesPiece(piece)) {
+        // A '~' that is a variable is an operand like any other, no run of negations.
+        if (AllowChoices && piece.starts_with("~~") && VariableOf['~'] < 0 && TildesPiece(piece)) {
             return true;
         }
         if (Checks(piece)) {

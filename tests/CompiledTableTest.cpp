@@ -345,6 +345,28 @@ TEST(CompiledTable, PiecesOfFewTextsBecomeChoices) {
     }
 }
 
+TEST(CompiledTable, AnOperatorCharacterInTheVariableListIsAVariable) {
+    // A typed list may hold any character: each one's digit replaces it in the text, an
+    // operator character's too, so "~~" is then no run of negations.
+    struct TCase {
+        std::string Expression;
+        std::string Variables;
+    };
+    const TCase cases[] = {
+        {"~~a", "a~bc"},          {"~~~(a+b)c", "a~bc"},   {"~~1a", "~abc"},
+        {"a ~~b;~~c d", "ab~cd"}, {"~~0+a;~~~~b", "ab~c"}, {"~~(a+b)(c^d)+~d", "abcd~"},
+        {"a*b+~c", "a*bc"},       {"~a+b^c", "ab+c"},      {"a;b?c", "abc?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expression + " over " + c.Variables);
+        for (unsigned threads : {1u, 3u}) {
+            TTableOptions options;
+            options.Threads = threads;
+            ExpectSameRows(c.Expression, c.Variables, options);
+        }
+    }
+}
+
 TEST(CompiledTable, ChoicesInBigTablesInBlocksOfEverySize) {
     // A leading "~~" and a tabulated piece over 16 variables: the rows of a word fall into
     // shapes by variables within the word (a, b) and past it (p), so that tiles are kept,
