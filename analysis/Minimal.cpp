@@ -508,9 +508,37 @@ public:
             Costs.assign(C, 1);
             Limit = SIZE_MAX;
             Best = Greedy(partRows, partCols, BestChosen);
-            CountWeights.clear();
             Path.clear();
-            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0);
+            CountFloor = 0;
+            // The products' bound at the root, once: the first phase's root reads it again in
+            // one step, and the second phase's bound on the products starts from its weights
+            // (on the spread 8-variable columns 5 % fewer bounds than from the start weights).
+            CountWeights = StartWeights(partRows, partCols);
+            std::vector<double> reduced(C, 0);
+            double none = 0;
+            const double root = DualBound(partRows, partCols, CountWeights, none, SIZE_MAX,
+                                          static_cast<double>(Best), RootSteps, reduced);
+            const auto least = static_cast<std::size_t>(std::ceil(root - 1e-6));
+            // The first phase's root reads those weights again; the search for covers of
+            // `least` products knows no cover that its root's literal bound could cut.
+            RootSteps = 1;
+            if (least < BestChosen.size() && !Aborted && Count(partCols) < ManyColumns) {
+                std::vector<std::uint32_t> greedy = std::move(BestChosen);
+                if (FewestLiteralsOfCount(partRows, partCols, least)) {
+                    RootSteps = Steps;
+                    ExactCount = false;
+                    Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
+                    continue;
+                }
+                BestChosen = std::move(greedy);
+                Costs.assign(C, 1);
+                Limit = SIZE_MAX;
+                ExactCount = false;
+                Best = BestChosen.size();
+                CountFloor = Aborted ? 0 : least + 1;
+            }
+            Search(partRows, partCols, 0, CountWeights, 0);
+            RootSteps = Steps;
             Limit = BestChosen.size();
             ExactCount = !Aborted;
             Costs = Literals;
@@ -519,13 +547,7 @@ public:
                 Best += Costs[c];
             }
             Path.clear();
-            std::vector<double> counts = std::move(CountWeights);
-            if (counts.empty()) {
-                Costs.assign(C, 1);
-                counts = StartWeights(partRows, partCols);
-                Costs = Literals;
-            }
-            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0, std::move(counts));
+            Search(partRows, partCols, 0, StartWeights(partRows, partCols), 0, CountWeights);
             ExactCount = false;
             Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
         }
@@ -534,6 +556,31 @@ public:
     const std::vector<std::uint32_t>& Chosen() const { return Taken; }
 
 private:
+    // Where the root's bound leaves `least` products possible and the columns are few, the
+    // fewest literals of covers of that many are looked for at once: when one exists, no
+    // cover has fewer products, and the first phase's search is saved (on the spread
+    // 8-variable columns the two slowest forms took about 60 ms before, 40 after; at 10
+    // variables, with their many columns, it took longer than the first phase). True when one
+    // was found (BestChosen); false when none exists or the search stopped before finding
+    // one. Every cover looked at takes exactly `least` products, so their price may go below
+    // 0 as when the count is proven.
+    bool FewestLiteralsOfCount(const TBits& rows, const TBits& cols, std::size_t least) {
+        Limit = least;
+        ExactCount = true;
+        Costs = Literals;
+        Best = UINT64_MAX;
+        BestChosen.clear();
+        Path.clear();
+        Search(rows, cols, 0, StartWeights(rows, cols), 0, CountWeights);
+        return !BestChosen.empty();
+    }
+    static std::size_t Count(const TBits& bits) {
+        std::size_t count = 0;
+        for (std::uint64_t word : bits) {
+            count += static_cast<std::size_t>(std::popcount(word));
+        }
+        return count;
+    }
     std::vector<double> StartWeights(const TBits& rows, const TBits& cols) const {
         std::vector<double> weights(R, 0);
         ForEachBit(rows.data(), RW, [&](std::size_t r) {
@@ -1092,6 +1139,9 @@ private:
     // multiplier of the products' bound.
     void Search(TBits rows, TBits cols, std::uint64_t cost, std::vector<double> weights,
                 double price, std::vector<double> counts = {}) {
+        if (Limit == SIZE_MAX && Best <= CountFloor) {
+            return;
+        }
         // Each product chosen is a level of recursion: a cover deeper than this would risk
         // the thread's stack, and is left to the best cover found.
         if (Aborted || Budget.ExpiredNow() || Path.size() > MaxDepth) {
@@ -1152,10 +1202,7 @@ private:
                 limit = static_cast<double>(Best - cost) - 1 + 1e-6;
                 bound = DualBound(
                     rows, cols, weights, price, Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
-                    static_cast<double>(Best - cost), Path.empty() ? 2000 : 100, reduced);
-                if (Limit == SIZE_MAX && Path.empty() && CountWeights.empty()) {
-                    CountWeights = weights;
-                }
+                    static_cast<double>(Best - cost), Path.empty() ? RootSteps : 100, reduced);
                 if (bound > limit) {
                     return false;
                 }
@@ -1189,7 +1236,8 @@ private:
             Path.push_back(column);
             Search(next, cols, cost + Costs[column], weights, price, counts);
             Path.pop_back();
-            return !(Aborted || bound > static_cast<double>(Best - cost) - 1 + 1e-6);
+            return !(Aborted || (Limit == SIZE_MAX && Best <= CountFloor) ||
+                     bound > static_cast<double>(Best - cost) - 1 + 1e-6);
         };
         // For the fewest products, while the columns are many, the node takes the column the
         // bound likes best and then goes on without it: the cover one above the bound is found
@@ -1355,10 +1403,14 @@ private:
     std::vector<std::vector<std::uint32_t>> RowList;
     std::uint64_t Best = UINT64_MAX;
     std::vector<std::uint32_t> Path;
-    // The first phase's weights after its root's first bound: the second phase's bound on the
-    // products starts from them (on the spread 8-variable columns 5 % fewer bounds than from
-    // the start weights).
+    // The weights of the products' bound at the root.
     std::vector<double> CountWeights;
+    // No cover of the part has fewer products than this: the first phase ends once it finds
+    // one of this many.
+    std::size_t CountFloor = 0;
+    // The steps of a root's bound; one where its weights are already that bound's best.
+    static constexpr int Steps = 2000;
+    int RootSteps = Steps;
     std::vector<std::uint32_t> BestChosen;
     std::vector<std::uint32_t> Taken;
     bool Aborted = false;

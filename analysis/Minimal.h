@@ -2,12 +2,13 @@
 // don't-care rows: prime implicants made by bit-parallel merging of cubes (a sorted merge
 // above 14 variables), the cover reduced by essential primes and by dominance of rows and
 // columns, then branch and bound with Lagrangian bounds (fewest products, then fewest
-// literals; where the columns are many, for the products a branch on the column the bound
-// likes best, for the literals a bound that keeps the proven count of products) and at every
-// node a cover read from the bound's multipliers to lower the best found. A cover the search
-// does not finish is still proven by a set of rows no two of which one product holds; above 14
-// variables that proof is tried first, on a cover grown from the rows. Bounded in time, steps
-// and memory.
+// literals; where the columns are few, the fewest literals of covers of as many products as
+// the root's bound allows first; where they are many, for the products a branch on the column
+// the bound likes best, for the literals a bound that keeps the proven count of products) and
+// at every node a cover read from the bound's multipliers to lower the best found. A cover
+// the search does not finish is still proven by a set of rows no two of which one product
+// holds; above 14 variables that proof is tried first, on a cover grown from the rows.
+// Bounded in time, steps and memory.
 #pragma once
 
 #include <atomic>

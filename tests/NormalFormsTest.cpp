@@ -615,6 +615,43 @@ TEST(Minimal, TenVariableColumnsReachTheirMinimumFoundElsewhere) {
     }
 }
 
+// Random 8-variable columns of densities 0.2 to 0.8, every third with a tenth of its rows
+// don't-cares, whose minimum an integer-programming solver found as above. Their columns are
+// few, so the fewest literals of covers of the root bound's count are looked for first: for
+// the first three none exists, and the first phase must not stop short of the fewest
+// products it then finds; for the last three one does, and no cover of more products may
+// stand for it.
+TEST(Minimal, EightVariableColumnsReachTheirMinimumFoundElsewhere) {
+    struct TKnown {
+        unsigned Seed;
+        std::pair<std::size_t, std::size_t> Minimum;
+    };
+    const TKnown cases[] = {
+        {59, {35, 169}}, {75, {39, 205}}, {127, {41, 216}},
+        {1, {45, 260}},  {3, {30, 145}},  {6, {34, 174}},
+    };
+    for (const TKnown& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.Seed));
+        std::mt19937 random(c.Seed);
+        const unsigned density = 200 + static_cast<unsigned>(random() % 600);
+        std::vector<bool> column(256);
+        for (std::size_t row = 0; row < column.size(); ++row) {
+            column[row] = random() % 1000 < density;
+        }
+        std::vector<bool> dontCare;
+        if (c.Seed % 3 == 0) {
+            dontCare.resize(256);
+            for (std::size_t row = 0; row < dontCare.size(); ++row) {
+                dontCare[row] = random() % 10 == 0;
+            }
+        }
+        const TMinimalSum minimal = MinimizeSumOfProducts(8, column, dontCare, CountedSearch());
+        EXPECT_EQ(minimal.End, TMinimizeEnd::Proven);
+        EXPECT_EQ(CostOf(minimal.Products, 8), c.Minimum);
+        EXPECT_EQ(PrimeCoverFault(8, column, minimal.Products, dontCare), "");
+    }
+}
+
 // Forms that are plainly minimal, too large for the exact search's tables or with the memory
 // to make them refused, proven by rows that no product holds two of.
 TEST(Minimal, PlainlyMinimalFormsAreProvenAtAnySize) {
