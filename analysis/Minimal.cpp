@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <queue>
 #include <tuple>
+#include <utility>
 
 namespace Analizator {
 
@@ -510,22 +511,31 @@ public:
             Best = Greedy(partRows, partCols, BestChosen);
             Path.clear();
             CountFloor = 0;
-            // The products' bound at the root, once: the first phase's root reads it again in
-            // one step, and the second phase's bound on the products starts from its weights
-            // (on the spread 8-variable columns 5 % fewer bounds than from the start weights).
-            CountWeights = StartWeights(partRows, partCols);
-            std::vector<double> reduced(C, 0);
-            double none = 0;
-            const double root = DualBound(partRows, partCols, CountWeights, none, SIZE_MAX,
-                                          static_cast<double>(Best), RootSteps, reduced);
-            const auto least = static_cast<std::size_t>(std::ceil(root - 1e-6));
-            // The first phase's root reads those weights again; the search for covers of
-            // `least` products knows no cover that its root's literal bound could cut.
-            RootSteps = 1;
-            if (least < BestChosen.size() && !Aborted && Count(partCols) < ManyColumns) {
+            // The products' bound at the root, once, where the first phase's root would make
+            // it: that root reads it again in one step, and the second phase's bound on the
+            // products starts from its weights (on the spread 8-variable columns 5 % fewer
+            // bounds than from the start weights).
+            CountWeights.clear();
+            std::size_t least = 0;
+            {
+                TBits rows = partRows;
+                TBits cols = partCols;
+                std::uint64_t cost = 0;
+                std::vector<std::uint32_t> path;
+                if (Reduce(rows, cols, cost, path) && !NoneSet(rows)) {
+                    CountWeights = StartWeights(partRows, partCols);
+                    std::vector<double> reduced(C, 0);
+                    double none = 0;
+                    const double bound =
+                        DualBound(rows, cols, CountWeights, none, SIZE_MAX,
+                                  static_cast<double>(Best - cost), Steps, reduced);
+                    least = cost + static_cast<std::size_t>(std::ceil(bound - 1e-6));
+                }
+            }
+            if (least > 0 && least < BestChosen.size() && !Aborted &&
+                Count(partCols) < ManyColumns) {
                 std::vector<std::uint32_t> greedy = std::move(BestChosen);
                 if (FewestLiteralsOfCount(partRows, partCols, least)) {
-                    RootSteps = Steps;
                     ExactCount = false;
                     Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
                     continue;
@@ -536,6 +546,11 @@ public:
                 ExactCount = false;
                 Best = BestChosen.size();
                 CountFloor = Aborted ? 0 : least + 1;
+            }
+            if (CountWeights.empty()) {
+                CountWeights = StartWeights(partRows, partCols);
+            } else {
+                RootSteps = 1;
             }
             Search(partRows, partCols, 0, CountWeights, 0);
             RootSteps = Steps;
@@ -1200,9 +1215,15 @@ private:
                     }
                 }
                 limit = static_cast<double>(Best - cost) - 1 + 1e-6;
-                bound = DualBound(
-                    rows, cols, weights, price, Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
-                    static_cast<double>(Best - cost), Path.empty() ? RootSteps : 100, reduced);
+                // At the root with no cover known the bound cannot cut: one step gives its
+                // reduced costs.
+                int steps = 100;
+                if (Path.empty()) {
+                    steps = Best == UINT64_MAX ? 1 : std::exchange(RootSteps, Steps);
+                }
+                bound = DualBound(rows, cols, weights, price,
+                                  Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
+                                  static_cast<double>(Best - cost), steps, reduced);
                 if (bound > limit) {
                     return false;
                 }
@@ -1408,7 +1429,8 @@ private:
     // No cover of the part has fewer products than this: the first phase ends once it finds
     // one of this many.
     std::size_t CountFloor = 0;
-    // The steps of a root's bound; one where its weights are already that bound's best.
+    // The steps of a root's bound; of the next one, one where its weights are already that
+    // bound's best.
     static constexpr int Steps = 2000;
     int RootSteps = Steps;
     std::vector<std::uint32_t> BestChosen;
