@@ -534,12 +534,8 @@ public:
             }
             if (least > 0 && least < BestChosen.size() && !Aborted &&
                 Count(partCols) < ManyColumns) {
-                std::uint64_t greedyLiterals = 0;
-                for (std::uint32_t c : BestChosen) {
-                    greedyLiterals += Literals[c];
-                }
                 std::vector<std::uint32_t> greedy = std::move(BestChosen);
-                if (FewestLiteralsOfCount(partRows, partCols, least, greedyLiterals)) {
+                if (FewestLiteralsOfCount(partRows, partCols, least)) {
                     ExactCount = false;
                     Taken.insert(Taken.end(), BestChosen.begin(), BestChosen.end());
                     continue;
@@ -582,19 +578,15 @@ private:
     // variables, with their many columns, it took longer than the first phase). True when one
     // was found (BestChosen); false when none exists or the search stopped before finding
     // one. Every cover looked at takes exactly `least` products, so their price may go below
-    // 0 as when the count is proven. Until a cover is found, the bounds' steps aim at `aim`
-    // literals (the greedy cover's).
-    bool FewestLiteralsOfCount(const TBits& rows, const TBits& cols, std::size_t least,
-                               std::uint64_t aim) {
+    // 0 as when the count is proven.
+    bool FewestLiteralsOfCount(const TBits& rows, const TBits& cols, std::size_t least) {
         Limit = least;
         ExactCount = true;
         Costs = Literals;
         Best = UINT64_MAX;
-        Aim = aim;
         BestChosen.clear();
         Path.clear();
         Search(rows, cols, 0, StartWeights(rows, cols), 0, CountWeights);
-        Aim = UINT64_MAX;
         return !BestChosen.empty();
     }
     static std::size_t Count(const TBits& bits) {
@@ -1229,11 +1221,9 @@ private:
                 if (Path.empty()) {
                     steps = Best == UINT64_MAX ? 1 : std::exchange(RootSteps, Steps);
                 }
-                // With no cover known, steps aimed at Best would be too long to tell anything.
-                const std::uint64_t aim = Best == UINT64_MAX ? Aim : Best;
-                bound = DualBound(
-                    rows, cols, weights, price, Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
-                    static_cast<double>(aim) - static_cast<double>(cost), steps, reduced);
+                bound = DualBound(rows, cols, weights, price,
+                                  Limit == SIZE_MAX ? SIZE_MAX : Limit - Path.size(),
+                                  static_cast<double>(Best - cost), steps, reduced);
                 if (bound > limit) {
                     return false;
                 }
@@ -1439,8 +1429,6 @@ private:
     // No cover of the part has fewer products than this: the first phase ends once it finds
     // one of this many.
     std::size_t CountFloor = 0;
-    // What a bound's steps aim at while no cover is known.
-    std::uint64_t Aim = UINT64_MAX;
     // The steps of a root's bound; of the next one, one where its weights are already that
     // bound's best.
     static constexpr int Steps = 2000;
