@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The minimiser on held-out random columns of 8, 10, 12, 16 and 20 variables, one core, this
-# build against the build before (BASELINE_REF, by default the commit before the literal bound
-# kept the count of products, built here into a temporary directory unless BASELINE_BUILD
-# names a build of its analysis library and BASELINE_SOURCE its tree), the two taking turns
-# part by part: per size and form, the mean and worst
+# build against the build before (BASELINE_REF, by default the commit before the fewest
+# literals of the root bound's count were looked for first, built here into a temporary
+# directory unless BASELINE_BUILD names a build of its analysis library and BASELINE_SOURCE
+# its tree), the two taking turns part by part: per size and form, the mean and worst
 # time, how many are proven, and the products (sums) and literals of all columns together;
 # from 12 variables up also both builds' products against a plain greedy cover of the same
 # columns (tests/PlainGreedy.h; no espresso-style minimiser is installed to compare with);
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-baseline_ref=${BASELINE_REF:-4b286a7}
+baseline_ref=${BASELINE_REF:-c93ab8e}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
 # shellcheck source=bench/cores.sh
