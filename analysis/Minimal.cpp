@@ -1264,14 +1264,7 @@ private:
         // bound likes best and then goes on without it: the cover one above the bound is found
         // sooner than by a row's columns in turn (on 140 ten-variable columns 15 % less time,
         // the slowest 1.06 -> 0.73 s); with fewer columns the rows' branches prove sooner.
-        const auto many = [&] {
-            std::size_t open = 0;
-            for (std::size_t w = 0; w < CW; ++w) {
-                open += static_cast<std::size_t>(std::popcount(cols[w]));
-            }
-            return open >= ManyColumns;
-        };
-        while (Limit == SIZE_MAX && many()) {
+        while (Limit == SIZE_MAX && Count(cols) >= ManyColumns) {
             std::size_t column = C;
             ForEachBit(cols.data(), CW, [&](std::size_t c) {
                 column = column == C || reduced[c] < reduced[column] ? c : column;
