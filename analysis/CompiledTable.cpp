@@ -46,8 +46,9 @@
 // - Choices: a piece goes as it would alone, so any function of its own text's digits gives
 //   its result. One of few variables is evaluated for each of their combinations, and its
 //   row takes the text that its variables' digits key. A piece "~...~XR" of m >= 2 '~'
-//   before an operand X that compiles, and a rest R that compiles after a digit: X reduces
-//   to its digit x first, R's groups to theirs. When x is 0, stage 1 folds the last '~'
+//   before an operand X that compiles, or a group without variables whose content reduces
+//   to one digit, and a rest R that compiles after a digit: X reduces to its digit x first,
+//   R's groups to theirs. When x is 0, stage 1 folds the last '~'
 //   with it into 1 and stage 2 the '~' before into 0; when x is 1, stage 1 finds nothing
 //   there and stage 2 folds the last '~' with it. Once both are done neither "~0" nor "~1"
 //   stands there: the operand ends as 0 after m - 2 '~' (x = 0) or m - 1 (x = 1),
@@ -280,7 +281,11 @@ private:
         rest.append(piece.substr(m + length));
         int constant = -1;
         if (!HasVariable(operand)) {
-            const std::string value = EvaluateExpression(operand);
+            // A group's digit is its content's result: the group alone as a whole text would
+            // reduce that result once more (the "~~0" of "(~~~1)" to "0"), where in the piece
+            // it meets the run of '~' before it.
+            const std::string value =
+                EvaluateExpression(length > 1 ? operand.substr(1, length - 2) : operand);
             if (value != "0" && value != "1") {
                 return false;
             }
@@ -758,8 +763,16 @@ bool TCompiledTable::Evaluate(std::uint64_t block, std::size_t lowBits, std::uin
                               const std::atomic<bool>* cancel) const {
     const std::size_t words = lowBits > 6 ? std::size_t{1} << (lowBits - 6) : 1;
     auto fill = [words](std::uint64_t* to, std::uint64_t value) { std::fill_n(to, words, value); };
+    auto cancelled = [cancel] {
+        return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+    };
+    // Also before the first instruction: a program may have none (a '?', or no piece with
+    // variables), and its blocks must stop too.
+    if (cancelled()) {
+        return false;
+    }
     for (std::size_t k = 0; k < Program.size(); ++k) {
-        if (k % 256 == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+        if (k % 256 == 255 && cancelled()) {
             return false;
         }
         const TInstruction& instruction = Program[k];

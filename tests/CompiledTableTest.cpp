@@ -299,6 +299,35 @@ TEST(CompiledTable, BlocksHoldRowsOfOneWidthThatStopOnCancel) {
     EXPECT_LT(seen, 100000u + 16384u);
 }
 
+TEST(CompiledTable, TablesWithoutInstructionsStopOnCancel) {
+    // A '?' or pieces without variables leave the program empty: its blocks must still see
+    // the flag, on one thread and on several.
+    const std::string variables = "abcdefghijklmnopqrstuv";
+    for (const char* expression : {"?", "a?b", "1+0", "(1)(0);1 0", ""}) {
+        for (unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(expression) + " on " + std::to_string(threads));
+            ASSERT_TRUE(TCompiledTable::Compile(expression, variables).has_value());
+            std::atomic<bool> cancel{false};
+            TTableOptions options;
+            options.Threads = threads;
+            options.Cancel = &cancel;
+            std::uint64_t first = 0;
+            std::uint64_t seen = 0;
+            TTableSummary summary =
+                ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+                    first = first == 0 ? block.Count() : first;
+                    seen += block.Count();
+                    cancel = true;
+                });
+            EXPECT_EQ(summary.End, TTableEnd::Cancelled);
+            EXPECT_EQ(summary.Rows, seen);
+            // Blocks made before the flag was seen may still come on several threads.
+            EXPECT_LE(seen, first * (threads == 1 ? 1 : 16));
+            EXPECT_LT(seen, std::uint64_t{1} << variables.size());
+        }
+    }
+}
+
 TEST(CompiledTable, PiecesOfFewTextsBecomeChoices) {
     // Over "abcd": how many shapes the rows take, or 0 when the text is left to the rewriting,
     // and 1 when it compiles to rows of one width.
@@ -364,6 +393,36 @@ TEST(CompiledTable, AnOperatorCharacterInTheVariableListIsAVariable) {
             options.Threads = threads;
             ExpectSameRows(c.Expression, c.Variables, options);
         }
+    }
+}
+
+TEST(CompiledTable, TildesBeforeAGroupMeetWhatTheGroupLeaves) {
+    // A group's leftover "~~0" joins the run of '~' before it: "~~(~~~1)a" is "~~0" in
+    // every row, never "0" as the group alone would give. Runs of 1 to 5 '~' before groups
+    // without variables, and before groups that only tabulating can take, over lists that
+    // take the compiled, the choices' and the text way.
+    const std::string groups[] = {"(~~~1)", "(~1)",    "(1)",     "(~~0)", "((~~~1))", "()",
+                                  "(0+1)",  "(~~1+0)", "(a+~~b)", "(~~a)", "(a ~~b)"};
+    const std::string rests[] = {"a", "+a", "a;bcd", "(c+d)", " b"};
+    for (std::size_t tildes = 1; tildes <= 5; ++tildes) {
+        for (const std::string& group : groups) {
+            for (const std::string& rest : rests) {
+                const std::string expression = std::string(tildes, '~') + group + rest;
+                for (const char* variables : {"abcd", "abcde", "abc"}) {
+                    SCOPED_TRACE(expression + " over " + variables);
+                    for (unsigned threads : {1u, 3u}) {
+                        TTableOptions options;
+                        options.Threads = threads;
+                        ExpectSameRows(expression, variables, options);
+                    }
+                }
+            }
+        }
+    }
+    TTableOptions options;
+    options.Threads = 1;
+    for (const std::string& row : RowsOfTable("~~(~~~1)a", "abcd", options)) {
+        EXPECT_EQ(row.substr(4), " || ~~0");
     }
 }
 
