@@ -18,21 +18,18 @@ build=${BUILD_DIR:-build}
 runs=${RUNS:-3}
 baseline_ref=${BASELINE_REF:-86ffdab}
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
+trap 'rm -rf "$work"' EXIT
 
 # shellcheck source=bench/cores.sh
 source bench/cores.sh
 one=$one_core
 two=$two_cores
 
+# shellcheck source=bench/baseline.sh
+source bench/baseline.sh
 baseline=${BASELINE_BUILD:-}
 if [[ -z $baseline ]]; then
-    echo "== building the baseline ($baseline_ref) in a temporary directory"
-    worktree=$work/baseline-source
-    git worktree add --detach "$worktree" "$baseline_ref" >/dev/null 2>&1
-    baseline=$work/baseline-build
-    cmake -S "$worktree" -B "$baseline" -G Ninja -DANALIZATOR_TESTS=OFF >/dev/null
-    cmake --build "$baseline" --target analizator-cli window_bench >/dev/null
+    build_baseline "$baseline_ref" "$work/baseline" -- analizator-cli window_bench
 fi
 g++ -O2 -std=c++20 -o "$work/plain-writer" bench/PlainWriter.cpp
 

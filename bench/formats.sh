@@ -29,15 +29,11 @@ trap 'rm -rf "$work"' EXIT
 source bench/cores.sh
 two=$two_cores
 
+# shellcheck source=bench/baseline.sh
+source bench/baseline.sh
 baseline=${BASELINE_BUILD:-}
 if [[ -z $baseline ]]; then
-    echo "== building the baseline ($baseline_ref) in a temporary directory"
-    mkdir "$work/baseline-source"
-    git archive "$baseline_ref" | tar -x -C "$work/baseline-source"
-    baseline=$work/baseline-build
-    cmake -S "$work/baseline-source" -B "$baseline" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DANALIZATOR_TESTS=OFF >/dev/null
-    cmake --build "$baseline" -j "${JOBS:-6}" --target analizator-cli window_bench >/dev/null
+    build_baseline "$baseline_ref" "$work/baseline" -- analizator-cli window_bench
 fi
 new="$build/cli/analizator-cli"
 old="$baseline/cli/analizator-cli"

@@ -8,7 +8,7 @@
 # xvfb openbox xdotool xclip time python3-xlib.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-xping=$here/../../shared/tools/xping.py
+xping=$here/xping.py
 cd "$here/.."
 build=${BUILD_DIR:-build}
 window_program=$build/ui/analizator

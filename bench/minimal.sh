@@ -16,21 +16,18 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 baseline_ref=${BASELINE_REF:-c93ab8e}
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [[ -n ${worktree:-} ]] && git worktree remove --force "$worktree" >/dev/null 2>&1 || true' EXIT
+trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/cores.sh
 source bench/cores.sh
 
+# shellcheck source=bench/baseline.sh
+source bench/baseline.sh
 baseline=${BASELINE_BUILD:-}
 source_dir=
 if [[ -z $baseline ]]; then
-    echo "== building the baseline ($baseline_ref) in a temporary directory"
-    worktree=$work/baseline-source
-    git worktree add --detach "$worktree" "$baseline_ref" >/dev/null 2>&1
-    baseline=$work/baseline-build
-    cmake -S "$worktree" -B "$baseline" -G Ninja -DANALIZATOR_TESTS=OFF -DANALIZATOR_WINDOW=OFF \
-        -DANALIZATOR_BENCHMARKS=OFF >/dev/null
-    cmake --build "$baseline" --target analysis >/dev/null
-    source_dir=$worktree
+    build_baseline "$baseline_ref" "$work/baseline" -DANALIZATOR_WINDOW=OFF \
+        -DANALIZATOR_BENCHMARKS=OFF -- analysis
+    source_dir=$baseline_source
 fi
 source_dir=${BASELINE_SOURCE:-$source_dir}
 # An older core may predate its namespace: the names that this tree's bench and
