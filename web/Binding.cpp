@@ -3,6 +3,7 @@
 #include "analysis/CompiledTable.h"
 #include "analysis/Encoding.h"
 #include "analysis/Format.h"
+#include "analysis/Karnaugh.h"
 #include "analysis/NormalForms.h"
 #include "analysis/RowRoad.h"
 #include "analysis/Run.h"
@@ -494,8 +495,51 @@ val RowRoadLines(const std::string& expression, const std::string& variables,
     return Strings(lines);
 }
 
+// The Karnaugh map as the page draws it: `caption`; the edges' `top` and `side` variables and
+// `topLabels`, `sideLabels`; `cells`, each {row, across, down, value: "0", "1" or "X"}; and
+// `groups`, each a list of boxes {left, right, top, bottom, openLeft, openRight, openTop,
+// openBottom}. No cells where there is no map.
+val FormsMapValue(const TFormsMap& map) {
+    const TKarnaughGrid& grid = map.Grid;
+    val result = val::object();
+    result.set("caption", Utf8(map.Caption));
+    result.set("top", Utf8(grid.TopVariables));
+    result.set("side", Utf8(grid.SideVariables));
+    result.set("topLabels", Strings(grid.TopLabels));
+    result.set("sideLabels", Strings(grid.SideLabels));
+    val cells = val::array();
+    for (const TKarnaughCell& cell : grid.Cells) {
+        val item = val::object();
+        item.set("row", cell.Row);
+        item.set("across", static_cast<unsigned>(cell.Across));
+        item.set("down", static_cast<unsigned>(cell.Down));
+        item.set("value", std::string(CellValueText(cell.Value)));
+        cells.call<void>("push", item);
+    }
+    result.set("cells", cells);
+    val groups = val::array();
+    for (const TKarnaughGroup& group : grid.Groups) {
+        val boxes = val::array();
+        for (const TKarnaughBox& box : group.Boxes) {
+            val item = val::object();
+            item.set("left", static_cast<unsigned>(box.Left));
+            item.set("right", static_cast<unsigned>(box.Right));
+            item.set("top", static_cast<unsigned>(box.Top));
+            item.set("bottom", static_cast<unsigned>(box.Bottom));
+            item.set("openLeft", box.OpenLeft);
+            item.set("openRight", box.OpenRight);
+            item.set("openTop", box.OpenTop);
+            item.set("openBottom", box.OpenBottom);
+            boxes.call<void>("push", item);
+        }
+        groups.call<void>("push", boxes);
+    }
+    result.set("groups", groups);
+    return result;
+}
+
 // The forms of a run's expression: `line` when there are none at all, else per expression
-// its lines and what the map draws (its column, the minimal form's products).
+// its lines and its map (FormsMapValue).
 val WebForms(const std::string& expression, const std::string& variables) {
     const TFormsReport report = MakeForms(Windows1250(expression), Windows1250(variables));
     val result = val::object();
@@ -510,22 +554,8 @@ val WebForms(const std::string& expression, const std::string& variables) {
         }
         item.set("lines", Strings(lines));
         item.set("expression", Utf8(forms.Expression));
-        item.set("missing", !forms.Missing.empty());
-        item.set("minimal", Utf8(forms.Minimal));
-        item.set("proven", forms.Proven);
-        std::string column;
-        for (bool value : forms.Column) {
-            column += value ? '\1' : '\0';
-        }
-        item.set("column", Bytes(column));
-        val products = val::array();
-        for (const TCube& cube : forms.MinimalProducts) {
-            val pair = val::array();
-            pair.call<void>("push", cube.Value);
-            pair.call<void>("push", cube.Free);
-            products.call<void>("push", pair);
-        }
-        item.set("products", products);
+        item.set("map",
+                 FormsMapValue(MakeFormsMap(forms, Windows1250(variables), TMapGroups::Ones)));
         expressions.call<void>("push", item);
     }
     result.set("expressions", expressions);
