@@ -496,9 +496,10 @@ val RowRoadLines(const std::string& expression, const std::string& variables,
 }
 
 // The Karnaugh map as the page draws it: `caption`; the edges' `top` and `side` variables and
-// `topLabels`, `sideLabels`; `cells`, each {row, across, down, value: "0", "1" or "X"}; and
-// `groups`, each a list of boxes {left, right, top, bottom, openLeft, openRight, openTop,
-// openBottom}. No cells where there is no map.
+// `topLabels`, `sideLabels`; the cells in the map's order, a byte each in `rows`, `across`
+// and `down` and a character ("0", "1", "X") in `values`; and `groups`, each its boxes as
+// eight bytes: left, right, top, bottom, then whether it is open left, right, top, bottom.
+// No cells where there is no map. Bytes, not objects: a run may have thousands of maps.
 val FormsMapValue(const TFormsMap& map) {
     const TKarnaughGrid& grid = map.Grid;
     val result = val::object();
@@ -507,32 +508,30 @@ val FormsMapValue(const TFormsMap& map) {
     result.set("side", Utf8(grid.SideVariables));
     result.set("topLabels", Strings(grid.TopLabels));
     result.set("sideLabels", Strings(grid.SideLabels));
-    val cells = val::array();
+    std::string rows;
+    std::string across;
+    std::string down;
+    std::string values;
     for (const TKarnaughCell& cell : grid.Cells) {
-        val item = val::object();
-        item.set("row", cell.Row);
-        item.set("across", static_cast<unsigned>(cell.Across));
-        item.set("down", static_cast<unsigned>(cell.Down));
-        item.set("value", std::string(CellValueText(cell.Value)));
-        cells.call<void>("push", item);
+        rows += static_cast<char>(cell.Row);
+        across += static_cast<char>(cell.Across);
+        down += static_cast<char>(cell.Down);
+        values += CellValueText(cell.Value);
     }
-    result.set("cells", cells);
+    result.set("rows", Bytes(rows));
+    result.set("across", Bytes(across));
+    result.set("down", Bytes(down));
+    result.set("values", values);
     val groups = val::array();
     for (const TKarnaughGroup& group : grid.Groups) {
-        val boxes = val::array();
+        std::string boxes;
         for (const TKarnaughBox& box : group.Boxes) {
-            val item = val::object();
-            item.set("left", static_cast<unsigned>(box.Left));
-            item.set("right", static_cast<unsigned>(box.Right));
-            item.set("top", static_cast<unsigned>(box.Top));
-            item.set("bottom", static_cast<unsigned>(box.Bottom));
-            item.set("openLeft", box.OpenLeft);
-            item.set("openRight", box.OpenRight);
-            item.set("openTop", box.OpenTop);
-            item.set("openBottom", box.OpenBottom);
-            boxes.call<void>("push", item);
+            boxes += {static_cast<char>(box.Left),     static_cast<char>(box.Right),
+                      static_cast<char>(box.Top),      static_cast<char>(box.Bottom),
+                      static_cast<char>(box.OpenLeft), static_cast<char>(box.OpenRight),
+                      static_cast<char>(box.OpenTop),  static_cast<char>(box.OpenBottom)};
         }
-        groups.call<void>("push", boxes);
+        groups.call<void>("push", Bytes(boxes));
     }
     result.set("groups", groups);
     return result;

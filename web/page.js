@@ -1320,7 +1320,7 @@ function showMap(index) {
     const map = forms.report.expressions[index].map;
     const place = $('FormsMap');
     place.textContent = '';
-    if (map.cells.length > 0) {
+    if (map.rows.length > 0) {
         place.appendChild(karnaughMap(map));
     }
     $('FormsLabel').textContent = map.caption;
@@ -1337,10 +1337,10 @@ const CellFills = { 0: '#ffffff', 1: '#ffeca0', X: '#dedede' };
 function karnaughMap(map) {
     const ns = 'http://www.w3.org/2000/svg';
     const columns = map.topLabels.length;
-    const rows = map.sideLabels.length;
+    const lines = map.sideLabels.length;
     const svg = document.createElementNS(ns, 'svg');
     const width = MapLeft + Cell * columns + 8;
-    const height = MapTop + Cell * rows + 8;
+    const height = MapTop + Cell * lines + 8;
     svg.setAttribute('width', width);
     svg.setAttribute('height', height);
     svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
@@ -1369,7 +1369,10 @@ function karnaughMap(map) {
         add('text', { x: MapLeft - 6, y: MapTop + k * Cell + Cell / 2 + 6, 'text-anchor': 'end', 'font-size': 16 },
             label);
     });
-    for (const { row, across: x, down: y, value } of map.cells) {
+    map.rows.forEach((row, i) => {
+        const x = map.across[i];
+        const y = map.down[i];
+        const value = map.values[i];
         const cell = add('g', { 'data-row': row, 'data-value': value });
         cell.appendChild(make('rect', { x: MapLeft + x * Cell, y: MapTop + y * Cell,
             width: Cell, height: Cell, fill: CellFills[value], stroke: 'black' }));
@@ -1377,19 +1380,20 @@ function karnaughMap(map) {
             'text-anchor': 'middle', 'font-size': 16 }, value));
         cell.appendChild(make('text', { x: MapLeft + (x + 1) * Cell - 3, y: MapTop + (y + 1) * Cell - 2,
             'text-anchor': 'end', 'font-size': 9, fill: '#787878' }, String(row)));
-    }
+    });
     const clip = add('clipPath', { id: 'MapGrid' });
     clip.appendChild(make('rect', { x: MapLeft + 1, y: MapTop + 1, width: Cell * columns - 1,
-        height: Cell * rows - 1 }));
+        height: Cell * lines - 1 }));
     map.groups.forEach((boxes, i) => {
         const inset = 4 + 3 * (i % 4);
         const group = add('g', { class: 'group', 'data-group': i, 'clip-path': 'url(#MapGrid)' });
-        for (const box of boxes) {
+        for (let b = 0; b < boxes.length; b += 8) {
+            const [l, r, t, d, openLeft, openRight, openTop, openBottom] = boxes.subarray(b, b + 8);
             // An open side runs past the edge, where the clip cuts it off.
-            const left = MapLeft + box.left * Cell + inset - (box.openLeft ? Cell : 0);
-            const top = MapTop + box.top * Cell + inset - (box.openTop ? Cell : 0);
-            const right = MapLeft + (box.right + 1) * Cell - inset + (box.openRight ? Cell : 0);
-            const bottom = MapTop + (box.bottom + 1) * Cell - inset + (box.openBottom ? Cell : 0);
+            const left = MapLeft + l * Cell + inset - (openLeft ? Cell : 0);
+            const top = MapTop + t * Cell + inset - (openTop ? Cell : 0);
+            const right = MapLeft + (r + 1) * Cell - inset + (openRight ? Cell : 0);
+            const bottom = MapTop + (d + 1) * Cell - inset + (openBottom ? Cell : 0);
             group.appendChild(make('rect', { x: left, y: top, width: right - left,
                 height: bottom - top, rx: 6, ry: 6, fill: 'none',
                 stroke: GroupColors[i % GroupColors.length], 'stroke-width': 2 }));
