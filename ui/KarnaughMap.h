@@ -30,8 +30,8 @@ public:
     // Where the number of row r stands, in the bottom right corner of its cell: drawn over the
     // groups' outlines, so that none of them hides it.
     QRect NumberRect(std::uint32_t row) const;
-    // The fill of a cell holding 1, of one holding 0 and of a don't-care; the fill of row r's
-    // cell as shown; the outline of the i-th group.
+    // The fill of a cell holding 1, of one holding 0 and of a don't-care; of a cell by its
+    // value, and of row r's cell as shown; the outline of the i-th group.
     static QColor ValueColor(bool one);
     static QColor DontCareColor();
     static QColor CellColor(Analizator::TCellValue value);
