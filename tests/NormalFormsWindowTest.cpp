@@ -223,7 +223,7 @@ TEST_F(FormsWindowTest, TheMapsPictureShowsTheValuesAndTheGroups) {
             }
         }
         // No outline hides a row's number: its corner looks as it does without groups.
-        map->SetFunction(Window->Edit2->Windows1250Text(), shown.Column, {});
+        map->SetGrid(MakeKarnaughGrid(Window->Edit2->Windows1250Text(), shown.Column, {}, {}));
         const QImage bare = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(bare.size(), picture.size());
         for (std::uint32_t row = 0; row < cells.size(); ++row) {
@@ -271,7 +271,11 @@ TEST_F(FormsWindowTest, DontCaresClicksAndTheProductsGroups) {
     TNormalFormsForm* forms = OpenMadeForms();
     ASSERT_NE(forms, nullptr);
     forms->ComboBox2->setCurrentIndex(1);
-    EXPECT_EQ(forms->KarnaughMap1->Groups(), forms->Report().Expressions[0].MinimalProductSums);
+    std::vector<TCube> groups;
+    for (const TKarnaughGroup& group : forms->KarnaughMap1->Shown().Groups) {
+        groups.push_back(group.Product);
+    }
+    EXPECT_EQ(groups, forms->Report().Expressions[0].MinimalProductSums);
     EXPECT_EQ(forms->Label1->text(),
               QStringLiteral("Grupy zer postaci minimalnej koniunkcyjnej: (~a+b)(a+c)"));
     forms->ComboBox2->setCurrentIndex(0);

@@ -96,7 +96,7 @@ void TNormalFormsForm::Start() {
     ComboBox1->setEnabled(false);
     Forms = {};
     MapExpression = -1;
-    KarnaughMap1->SetFunction({}, {}, {});
+    KarnaughMap1->SetGrid({});
     Label1->setText(QStringLiteral("Tworzenie postaci… (Esc przerywa)"));
     Cancel = false;
     Making = true;
@@ -224,9 +224,7 @@ void TNormalFormsForm::ShowMap(int expression) {
     const TExpressionForms& forms = Forms.Expressions[static_cast<std::size_t>(expression)];
     MapExpression = expression;
     MapColumn = forms.Column;
-    MapDontCare = Options.DontCare.size() == forms.Column.size()
-                      ? Options.DontCare
-                      : std::vector<bool>(forms.Column.size(), false);
+    MapDontCare = DontCareColumn(forms);
     ShowMapGroups();
 }
 
@@ -234,44 +232,12 @@ void TNormalFormsForm::ShowMapGroups() {
     if (Making || MapExpression < 0) {
         return;
     }
-    const TExpressionForms& forms = Forms.Expressions[static_cast<std::size_t>(MapExpression)];
-    const std::size_t n = Variables.size();
-    const bool zeros = ComboBox2->currentIndex() == 1;
-    if (!forms.Missing.empty()) {
-        KarnaughMap1->SetFunction({}, {}, {});
-        Label1->setText(QStringLiteral("Brak siatki: kolumna nie ma postaci."));
-    } else if (n < TKarnaughMap::FewestVariables || n > TKarnaughMap::MostVariables) {
-        KarnaughMap1->SetFunction({}, {}, {});
-        Label1->setText(QStringLiteral("Siatkę Karnaugha rysuje się dla 2 do 6 zmiennych; tu "
-                                       "jest ich %1.")
-                            .arg(n));
-    } else if (MapColumn == forms.Column &&
-               (MapDontCare == Options.DontCare ||
-                (Options.DontCare.empty() &&
-                 std::find(MapDontCare.begin(), MapDontCare.end(), true) == MapDontCare.end()))) {
-        const bool proven = zeros ? forms.ProvenProduct : forms.Proven;
-        KarnaughMap1->SetFunction(Variables, MapColumn,
-                                  zeros ? forms.MinimalProductSums : forms.MinimalProducts,
-                                  MapDontCare);
-        Label1->setText(
-            (zeros ? (proven ? QStringLiteral("Grupy zer postaci minimalnej koniunkcyjnej: ")
-                             : QStringLiteral("Grupy zer postaci uproszczonej koniunkcyjnej: "))
-                   : (proven ? QStringLiteral("Grupy postaci minimalnej: ")
-                             : QStringLiteral("Grupy postaci uproszczonej: "))) +
-            QStringFromWindows1250(zeros ? forms.MinimalProduct : forms.Minimal));
-    } else {
-        // The map's own function, changed by clicks: at most 6 variables, made at once.
-        std::vector<bool> column = MapColumn;
-        if (zeros) {
-            column.flip();
-        }
-        const TMinimalSum minimal = MinimizeSumOfProducts(n, column, MapDontCare);
-        KarnaughMap1->SetFunction(Variables, MapColumn, minimal.Products, MapDontCare);
-        Label1->setText((zeros ? QStringLiteral("Grupy zer siatki zmienionej kliknięciami: ")
-                               : QStringLiteral("Grupy siatki zmienionej kliknięciami: ")) +
-                        QStringFromWindows1250(zeros ? ProductOfSums(Variables, minimal.Products)
-                                                     : SumOfProducts(Variables, minimal.Products)));
-    }
+    TFormsMap map =
+        MakeChangedFormsMap(Forms.Expressions[static_cast<std::size_t>(MapExpression)], Variables,
+                            ComboBox2->currentIndex() == 1 ? TMapGroups::Zeros : TMapGroups::Ones,
+                            MapColumn, MapDontCare);
+    KarnaughMap1->SetGrid(std::move(map.Grid));
+    Label1->setText(QStringFromWindows1250(map.Caption));
     KarnaughMap1->resize(KarnaughMap1->sizeHint());
 }
 

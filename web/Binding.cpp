@@ -3,6 +3,7 @@
 #include "analysis/CompiledTable.h"
 #include "analysis/Encoding.h"
 #include "analysis/Format.h"
+#include "analysis/Karnaugh.h"
 #include "analysis/NormalForms.h"
 #include "analysis/RowRoad.h"
 #include "analysis/Run.h"
@@ -494,8 +495,50 @@ val RowRoadLines(const std::string& expression, const std::string& variables,
     return Strings(lines);
 }
 
+// The Karnaugh map as the page draws it: `caption`; the edges' `top` and `side` variables and
+// `topLabels`, `sideLabels`; the cells in the map's order, a byte each in `rows`, `across`
+// and `down` and a character ("0", "1", "X") in `values`; and `groups`, each its boxes as
+// eight bytes: left, right, top, bottom, then whether it is open left, right, top, bottom.
+// No cells where there is no map. Bytes, not objects: a run may have thousands of maps.
+val FormsMapValue(const TFormsMap& map) {
+    const TKarnaughGrid& grid = map.Grid;
+    val result = val::object();
+    result.set("caption", Utf8(map.Caption));
+    result.set("top", Utf8(grid.TopVariables));
+    result.set("side", Utf8(grid.SideVariables));
+    result.set("topLabels", Strings(grid.TopLabels));
+    result.set("sideLabels", Strings(grid.SideLabels));
+    std::string rows;
+    std::string across;
+    std::string down;
+    std::string values;
+    for (const TKarnaughCell& cell : grid.Cells) {
+        rows += static_cast<char>(cell.Row);
+        across += static_cast<char>(cell.Across);
+        down += static_cast<char>(cell.Down);
+        values += CellValueText(cell.Value);
+    }
+    result.set("rows", Bytes(rows));
+    result.set("across", Bytes(across));
+    result.set("down", Bytes(down));
+    result.set("values", values);
+    val groups = val::array();
+    for (const TKarnaughGroup& group : grid.Groups) {
+        std::string boxes;
+        for (const TKarnaughBox& box : group.Boxes) {
+            boxes += {static_cast<char>(box.Left),     static_cast<char>(box.Right),
+                      static_cast<char>(box.Top),      static_cast<char>(box.Bottom),
+                      static_cast<char>(box.OpenLeft), static_cast<char>(box.OpenRight),
+                      static_cast<char>(box.OpenTop),  static_cast<char>(box.OpenBottom)};
+        }
+        groups.call<void>("push", Bytes(boxes));
+    }
+    result.set("groups", groups);
+    return result;
+}
+
 // The forms of a run's expression: `line` when there are none at all, else per expression
-// its lines and what the map draws (its column, the minimal form's products).
+// its lines and its map (FormsMapValue).
 val WebForms(const std::string& expression, const std::string& variables) {
     const TFormsReport report = MakeForms(Windows1250(expression), Windows1250(variables));
     val result = val::object();
@@ -510,22 +553,8 @@ val WebForms(const std::string& expression, const std::string& variables) {
         }
         item.set("lines", Strings(lines));
         item.set("expression", Utf8(forms.Expression));
-        item.set("missing", !forms.Missing.empty());
-        item.set("minimal", Utf8(forms.Minimal));
-        item.set("proven", forms.Proven);
-        std::string column;
-        for (bool value : forms.Column) {
-            column += value ? '\1' : '\0';
-        }
-        item.set("column", Bytes(column));
-        val products = val::array();
-        for (const TCube& cube : forms.MinimalProducts) {
-            val pair = val::array();
-            pair.call<void>("push", cube.Value);
-            pair.call<void>("push", cube.Free);
-            products.call<void>("push", pair);
-        }
-        item.set("products", products);
+        item.set("map",
+                 FormsMapValue(MakeFormsMap(forms, Windows1250(variables), TMapGroups::Ones)));
         expressions.call<void>("push", item);
     }
     result.set("expressions", expressions);

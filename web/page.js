@@ -1317,85 +1317,36 @@ function showMap(index) {
     if (!forms || index < 0 || index >= forms.report.expressions.length) {
         return;
     }
-    const item = forms.report.expressions[index];
-    const n = forms.variables.length;
-    const map = $('FormsMap');
-    map.textContent = '';
-    if (item.missing) {
-        $('FormsLabel').textContent = 'Brak siatki: kolumna nie ma postaci.';
-    } else if (n < 2 || n > 6) {
-        $('FormsLabel').textContent = 'Siatkę Karnaugha rysuje się dla 2 do 6 zmiennych; tu jest ich ' + n + '.';
-    } else {
-        map.appendChild(karnaughMap(forms.variables, item.column, item.products));
-        $('FormsLabel').textContent = (item.proven ? 'Grupy postaci minimalnej: '
-            : 'Grupy postaci uproszczonej: ') + item.minimal;
+    const map = forms.report.expressions[index].map;
+    const place = $('FormsMap');
+    place.textContent = '';
+    if (map.rows.length > 0) {
+        place.appendChild(karnaughMap(map));
     }
+    $('FormsLabel').textContent = map.caption;
 }
 
-// The Karnaugh map as the window draws it: the first half of the variables (rounded up)
-// along the top, the rest down the left, each edge in Gray-code order with its first variable
-// the leftmost digit; a cell's value and its row number; each product an outline, open
-// towards an edge that it wraps round.
+// The core's Karnaugh map drawn as the window draws it: a cell's value and its row number;
+// each group's boxes as outlines, open towards an edge that the group wraps round.
 const Cell = 40;
 const MapLeft = 64;
 const MapTop = 48;
 const GroupColors = ['#d01c1c', '#1c5fd0', '#1f9d2e', '#b01cc0', '#e07800', '#0097a7', '#7a4a10', '#5a5a5a'];
+const CellFills = { 0: '#ffffff', 1: '#ffeca0', X: '#dedede' };
 
-function edgeBits(position, count, first) {
-    const gray = position ^ (position >> 1);
-    let bits = 0;
-    for (let j = 0; j < count; j++) {
-        if ((gray >> (count - 1 - j)) & 1) {
-            bits |= 1 << (first + j);
-        }
-    }
-    return bits;
-}
-
-function edgeDigits(position, count) {
-    const gray = position ^ (position >> 1);
-    let text = '';
-    for (let j = 0; j < count; j++) {
-        text += (gray >> (count - 1 - j)) & 1 ? '1' : '0';
-    }
-    return text;
-}
-
-function runsOf(covered) {
-    const runs = [];
-    covered.forEach((on, k) => {
-        if (!on) {
-            return;
-        }
-        const last = runs[runs.length - 1];
-        if (last && last.last + 1 === k) {
-            last.last = k;
-        } else {
-            runs.push({ first: k, last: k, before: false, after: false });
-        }
-    });
-    if (runs.length > 1 && runs[0].first === 0 && runs[runs.length - 1].last + 1 === covered.length) {
-        runs[0].before = true;
-        runs[runs.length - 1].after = true;
-    }
-    return runs;
-}
-
-function karnaughMap(variables, column, products) {
+function karnaughMap(map) {
     const ns = 'http://www.w3.org/2000/svg';
-    const top = Math.ceil(variables.length / 2);
-    const side = variables.length - top;
-    const columns = 1 << top;
-    const rows = 1 << side;
+    const columns = map.topLabels.length;
+    const lines = map.sideLabels.length;
     const svg = document.createElementNS(ns, 'svg');
     const width = MapLeft + Cell * columns + 8;
-    const height = MapTop + Cell * rows + 8;
+    const height = MapTop + Cell * lines + 8;
     svg.setAttribute('width', width);
     svg.setAttribute('height', height);
     svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
     svg.setAttribute('role', 'img');
     svg.setAttribute('aria-label', 'Siatka Karnaugha');
-    const add = (name, attributes, text) => {
+    const make = (name, attributes, text) => {
         const element = document.createElementNS(ns, name);
         for (const [key, value] of Object.entries(attributes)) {
             element.setAttribute(key, value);
@@ -1403,86 +1354,49 @@ function karnaughMap(variables, column, products) {
         if (text !== undefined) {
             element.textContent = text;
         }
-        svg.appendChild(element);
         return element;
     };
+    const add = (name, attributes, text) => svg.appendChild(make(name, attributes, text));
     add('line', { x1: MapLeft - 56, y1: MapTop - 44, x2: MapLeft, y2: MapTop, stroke: 'black' });
     add('text', { x: MapLeft - 2, y: MapTop - 32, 'text-anchor': 'end', 'font-style': 'italic', 'font-size': 13 },
-        variables.slice(0, top));
-    add('text', { x: MapLeft - 60, y: MapTop - 8, 'font-style': 'italic', 'font-size': 13 }, variables.slice(top));
-    for (let k = 0; k < columns; k++) {
+        map.top);
+    add('text', { x: MapLeft - 60, y: MapTop - 8, 'font-style': 'italic', 'font-size': 13 }, map.side);
+    map.topLabels.forEach((label, k) => {
         add('text', { x: MapLeft + k * Cell + Cell / 2, y: MapTop - 8, 'text-anchor': 'middle', 'font-size': 16 },
-            edgeDigits(k, top));
-    }
-    for (let k = 0; k < rows; k++) {
+            label);
+    });
+    map.sideLabels.forEach((label, k) => {
         add('text', { x: MapLeft - 6, y: MapTop + k * Cell + Cell / 2 + 6, 'text-anchor': 'end', 'font-size': 16 },
-            edgeDigits(k, side));
-    }
-    const lowMask = (1 << top) - 1;
-    for (let x = 0; x < columns; x++) {
-        for (let y = 0; y < rows; y++) {
-            const row = edgeBits(x, top, 0) | edgeBits(y, side, top);
-            const one = column[row] === 1;
-            const cell = add('g', { 'data-row': row, 'data-value': one ? 1 : 0 });
-            const rect = document.createElementNS(ns, 'rect');
-            for (const [key, value] of Object.entries({ x: MapLeft + x * Cell, y: MapTop + y * Cell,
-                width: Cell, height: Cell, fill: one ? '#ffeca0' : '#ffffff', stroke: 'black' })) {
-                rect.setAttribute(key, value);
-            }
-            cell.appendChild(rect);
-            const value = document.createElementNS(ns, 'text');
-            value.setAttribute('x', MapLeft + x * Cell + Cell / 2);
-            value.setAttribute('y', MapTop + y * Cell + Cell / 2 + 6);
-            value.setAttribute('text-anchor', 'middle');
-            value.setAttribute('font-size', 16);
-            value.textContent = one ? '1' : '0';
-            cell.appendChild(value);
-            const number = document.createElementNS(ns, 'text');
-            number.setAttribute('x', MapLeft + (x + 1) * Cell - 3);
-            number.setAttribute('y', MapTop + (y + 1) * Cell - 2);
-            number.setAttribute('text-anchor', 'end');
-            number.setAttribute('font-size', 9);
-            number.setAttribute('fill', '#787878');
-            number.textContent = String(row);
-            cell.appendChild(number);
-        }
-    }
+            label);
+    });
+    map.rows.forEach((row, i) => {
+        const x = map.across[i];
+        const y = map.down[i];
+        const value = map.values[i];
+        const cell = add('g', { 'data-row': row, 'data-value': value });
+        cell.appendChild(make('rect', { x: MapLeft + x * Cell, y: MapTop + y * Cell,
+            width: Cell, height: Cell, fill: CellFills[value], stroke: 'black' }));
+        cell.appendChild(make('text', { x: MapLeft + x * Cell + Cell / 2, y: MapTop + y * Cell + Cell / 2 + 6,
+            'text-anchor': 'middle', 'font-size': 16 }, value));
+        cell.appendChild(make('text', { x: MapLeft + (x + 1) * Cell - 3, y: MapTop + (y + 1) * Cell - 2,
+            'text-anchor': 'end', 'font-size': 9, fill: '#787878' }, String(row)));
+    });
     const clip = add('clipPath', { id: 'MapGrid' });
-    const clipRect = document.createElementNS(ns, 'rect');
-    clipRect.setAttribute('x', MapLeft + 1);
-    clipRect.setAttribute('y', MapTop + 1);
-    clipRect.setAttribute('width', Cell * columns - 1);
-    clipRect.setAttribute('height', Cell * rows - 1);
-    clip.appendChild(clipRect);
-    products.forEach(([value, free], i) => {
-        const across = [];
-        const down = [];
-        for (let k = 0; k < columns; k++) {
-            across.push((edgeBits(k, top, 0) & ~free) === (value & lowMask));
-        }
-        for (let k = 0; k < rows; k++) {
-            down.push((edgeBits(k, side, top) & ~free) === (value & ~lowMask));
-        }
+    clip.appendChild(make('rect', { x: MapLeft + 1, y: MapTop + 1, width: Cell * columns - 1,
+        height: Cell * lines - 1 }));
+    map.groups.forEach((boxes, i) => {
         const inset = 4 + 3 * (i % 4);
         const group = add('g', { class: 'group', 'data-group': i, 'clip-path': 'url(#MapGrid)' });
-        for (const x of runsOf(across)) {
-            for (const y of runsOf(down)) {
-                let left = MapLeft + x.first * Cell + inset;
-                let topEdge = MapTop + y.first * Cell + inset;
-                let right = MapLeft + (x.last + 1) * Cell - inset;
-                let bottom = MapTop + (y.last + 1) * Cell - inset;
-                left -= x.before ? Cell : 0;
-                topEdge -= y.before ? Cell : 0;
-                right += x.after ? Cell : 0;
-                bottom += y.after ? Cell : 0;
-                const box = document.createElementNS(ns, 'rect');
-                for (const [key, attribute] of Object.entries({ x: left, y: topEdge, width: right - left,
-                    height: bottom - topEdge, rx: 6, ry: 6, fill: 'none',
-                    stroke: GroupColors[i % GroupColors.length], 'stroke-width': 2 })) {
-                    box.setAttribute(key, attribute);
-                }
-                group.appendChild(box);
-            }
+        for (let b = 0; b < boxes.length; b += 8) {
+            const [l, r, t, d, openLeft, openRight, openTop, openBottom] = boxes.subarray(b, b + 8);
+            // An open side runs past the edge, where the clip cuts it off.
+            const left = MapLeft + l * Cell + inset - (openLeft ? Cell : 0);
+            const top = MapTop + t * Cell + inset - (openTop ? Cell : 0);
+            const right = MapLeft + (r + 1) * Cell - inset + (openRight ? Cell : 0);
+            const bottom = MapTop + (d + 1) * Cell - inset + (openBottom ? Cell : 0);
+            group.appendChild(make('rect', { x: left, y: top, width: right - left,
+                height: bottom - top, rx: 6, ry: 6, fill: 'none',
+                stroke: GroupColors[i % GroupColors.length], 'stroke-width': 2 }));
         }
     });
     return svg;
