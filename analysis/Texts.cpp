@@ -2,6 +2,7 @@
 
 #include "analysis/Wording.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Analizator {
@@ -82,6 +83,10 @@ std::string_view CheckErrorLine(TCheckCode checkCode) {
         break;
     }
     return {};
+}
+
+std::string ProgressLine(std::uint64_t done, std::uint64_t total) {
+    return std::to_string(done) + " z " + CountText(total, "wiersza", "wierszy", "wierszy");
 }
 
 std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount) {
@@ -223,17 +228,76 @@ std::string PasteTooLongLine(std::size_t length, std::size_t most) {
            std::to_string(most) + AsWindows1250<". Pole pozostało bez zmian.">;
 }
 
-std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
-                        const std::vector<char32_t>& kinds, bool moreKinds,
-                        std::size_t afterLineBreak) {
+void TUnheld::Add(char32_t character) {
+    ++Count;
+    if (std::find(Kinds.begin(), Kinds.end(), character) != Kinds.end()) {
+        return;
+    }
+    if (Kinds.size() < KindsListed) {
+        Kinds.push_back(character);
+    } else {
+        MoreKinds = true;
+    }
+}
+
+void TUnheld::Add(const TUnheld& other) {
+    // The other's count holds repeats that its kinds do not show.
+    const std::size_t count = Count + other.Count;
+    for (char32_t character : other.Kinds) {
+        Add(character);
+    }
+    Count = count;
+    MoreKinds = MoreKinds || other.MoreKinds;
+}
+
+void TLeftOut::Add(const TLeftOut& other) {
+    Unheld.Add(other.Unheld);
+    AfterLineBreak += other.AfterLineBreak;
+    Full = Full || other.Full;
+}
+
+TLeftOut LeftOutOf(std::string_view utf8) {
+    std::u32string text;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t point = 0;
+        std::size_t length = DecodeUtf8(utf8.substr(i), point);
+        if (length == 0) {
+            point = 0xFFFD;
+            length = 1;
+        }
+        text += point;
+        i += length;
+    }
+    return LeftOutOf(text);
+}
+
+TLeftOut LeftOutOf(std::u32string_view text) {
+    TLeftOut leftOut;
+    const std::size_t lineBreak = text.find_first_of(U"\n\r");
+    for (char32_t point : text.substr(0, lineBreak)) {
+        if (!HeldByWindows1250(point)) {
+            leftOut.Unheld.Add(point);
+        }
+    }
+    if (lineBreak != std::u32string_view::npos) {
+        for (char32_t point : text.substr(lineBreak)) {
+            leftOut.AfterLineBreak += point != U'\n' && point != U'\r';
+        }
+    }
+    return leftOut;
+}
+
+std::string LeftOutLine(const TLeftOut& leftOut, std::size_t most) {
     std::string line;
-    if (full) {
+    if (leftOut.Full) {
         line = AsWindows1250<"Pole jest pełne: mieści najwyżej "> + Characters(most) +
                AsWindows1250<"; dalszych znaków nie dopisano.">;
     }
+    const std::size_t unheld = leftOut.Unheld.Count;
+    const std::size_t afterLineBreak = leftOut.AfterLineBreak;
     std::string omitted;
     if (unheld > 0) {
-        const std::string names = CodePoints(kinds, moreKinds);
+        const std::string names = CodePoints(leftOut.Unheld.Kinds, leftOut.Unheld.MoreKinds);
         omitted = Characters(unheld) +
                   (unheld == 1
                        ? AsWindows1250<", którego nie ma w Windows-1250">
@@ -249,6 +313,19 @@ std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
         line += (line.empty() ? "" : " ") + (AsWindows1250<"Pominięto "> + omitted) + ".";
     }
     return line;
+}
+
+std::string FormsMakingLabel() {
+    return AsWindows1250<"Tworzenie postaci… (Esc przerywa)">;
+}
+
+std::string FormsStoppedLabel() {
+    return "Przerwano.";
+}
+
+std::string MintermsPromptLabel() {
+    return AsWindows1250<"Wpisz zmienne i numery wierszy, w których kolumna ma 1; Enter tworzy "
+                         "postaci.">;
 }
 
 std::string CopyRefusedLine(std::uint64_t lines) {
