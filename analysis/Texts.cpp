@@ -130,6 +130,10 @@ std::string StepLine(const TStep& step) {
     return StepHead(step) + step.Text;
 }
 
+std::string StepsTitle(std::string_view variables, std::string_view row) {
+    return "Kroki wiersza " + std::string(row.substr(0, std::min(variables.size(), row.size())));
+}
+
 std::string RoadCutLine(std::size_t shown, std::string_view result) {
     return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
            std::to_string(shown) + "); wynik: " + std::string(result);

@@ -10,16 +10,6 @@ using namespace Analizator;
 
 namespace {
 
-TLeftOut LeftOut(std::size_t unheld, std::vector<char32_t> kinds, std::size_t afterLineBreak,
-                 bool full = false) {
-    TLeftOut leftOut;
-    leftOut.Unheld.Count = unheld;
-    leftOut.Unheld.Kinds = std::move(kinds);
-    leftOut.AfterLineBreak = afterLineBreak;
-    leftOut.Full = full;
-    return leftOut;
-}
-
 constexpr std::size_t FieldLength = 4194304;
 
 TTableSummary Ended(TTableEnd end, std::uint64_t rows) {
@@ -39,6 +29,9 @@ TEST(Texts, ReadAsWritten) {
         {ProgressLine(3, 5), "3 z 5 wierszy"},
         {ProgressLine(22, 22), "22 z 22 wierszy"},
         {ProgressLine(1048576, 16777216), "1048576 z 16777216 wierszy"},
+        // A row's road by its digits.
+        {StepsTitle("ab", "01 || 1"), "Kroki wiersza 01"},
+        {StepsTitle("abc", "0"), "Kroki wiersza 0"},
         // The check's refusals; the misspelt one as users know it.
         {std::string(CheckErrorLine(TCheckCode::UnequalParentheses)),
          "Nieprawidłowa liczba nawiasów otwierających i zamykająych"},
@@ -61,20 +54,20 @@ TEST(Texts, ReadAsWritten) {
         {PasteTooLongLine(4194322, FieldLength),
          "Wklejony tekst ma 4194322 znaki; pole mieści najwyżej 4194304. Pole pozostało bez "
          "zmian."},
-        {LeftOutLine(LeftOut(0, {}, 0, true), FieldLength),
+        {LeftOutLine(TLeftOut{{0, {}}, 0, true}, FieldLength),
          "Pole jest pełne: mieści najwyżej 4194304 znaki; dalszych znaków nie dopisano."},
-        {LeftOutLine(LeftOut(1, {U'😀'}, 0), FieldLength),
+        {LeftOutLine(TLeftOut{{1, {U'😀'}}, 0}, FieldLength),
          "Pominięto 1 znak, którego nie ma w Windows-1250: U+1F600."},
-        {LeftOutLine(LeftOut(2, {U'中', U'😀'}, 0), FieldLength),
+        {LeftOutLine(TLeftOut{{2, {U'中', U'😀'}}, 0}, FieldLength),
          "Pominięto 2 znaki, których nie ma w Windows-1250: U+4E2D, U+1F600."},
-        {LeftOutLine(LeftOut(0, {}, 12), FieldLength), "Pominięto 12 znaków po końcu wiersza."},
-        {LeftOutLine(LeftOut(22, {U'中'}, 101), FieldLength),
+        {LeftOutLine(TLeftOut{{0, {}}, 12}, FieldLength), "Pominięto 12 znaków po końcu wiersza."},
+        {LeftOutLine(TLeftOut{{22, {U'中'}}, 101}, FieldLength),
          "Pominięto 22 znaki, których nie ma w Windows-1250 (U+4E2D), i 101 znaków po końcu "
          "wiersza."},
-        {LeftOutLine(LeftOut(1, {U'→'}, 0, true), FieldLength),
+        {LeftOutLine(TLeftOut{{1, {U'→'}}, 0, true}, FieldLength),
          "Pole jest pełne: mieści najwyżej 4194304 znaki; dalszych znaków nie dopisano. "
          "Pominięto 1 znak, którego nie ma w Windows-1250: U+2192."},
-        {LeftOutLine(LeftOut(0, {}, 0), FieldLength), ""},
+        {LeftOutLine(TLeftOut{{0, {}}, 0}, FieldLength), ""},
         // The list's refusals.
         {CopyRefusedLine(1), "Za mało pamięci, by skopiować 1 wiersz."},
         {CopyRefusedLine(1024), "Za mało pamięci, by skopiować 1024 wiersze."},

@@ -404,6 +404,11 @@ val RowRoadLines(const std::string& expression, const std::string& variables,
     return Strings(lines);
 }
 
+// The title of the road of `row`, a line of the table over `variables`.
+std::string StepsTitleText(const std::string& variables, const std::string& row) {
+    return Utf8(StepsTitle(Windows1250(variables), Windows1250(row)));
+}
+
 // The forms of a run's expression: `line` when there are none at all, else per expression
 // its lines and what the map draws (its column, the minimal form's products).
 val WebForms(const std::string& expression, const std::string& variables) {
@@ -489,6 +494,7 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("SaveWhileSavingText", &SaveWhileSavingText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
+    emscripten::function("StepsTitleText", &StepsTitleText);
     emscripten::function("WebForms", &WebForms);
     emscripten::function("TableFormats", &TableFormats);
     emscripten::class_<TWebList>("TWebList")

@@ -906,7 +906,7 @@ listWorker.onmessage = (event) => {
         const waiting = lineRequests.get(data.token);
         lineRequests.delete(data.token);
         if (waiting) {
-            waiting(data.text);
+            waiting(data);
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
@@ -955,10 +955,11 @@ listWorker.onmessage = (event) => {
 
 const lineRequests = new Map();
 let lineToken = 0;
-function lineText(line) {
+// A line of the list, with the title of its road over `variables`.
+function lineText(line, variables) {
     return new Promise((resolve) => {
         lineRequests.set(++lineToken, resolve);
-        listPost({ op: 'line', token: lineToken, line });
+        listPost({ op: 'line', token: lineToken, line, variables });
     });
 }
 
@@ -1321,10 +1322,9 @@ async function showSteps(line) {
     }
     const expression = run.expression;
     const variables = run.variables;
-    const row = await lineText(line);
-    const digits = row.slice(0, Math.min(variables.length, row.length));
+    const { text: row, title } = await lineText(line, variables);
     const panel = $('StepsPanel');
-    $('StepsTitle').textContent = 'Kroki wiersza ' + digits;
+    $('StepsTitle').textContent = title;
     fillLines($('StepsList'), []);
     panel.hidden = false;
     $('StepsList').focus();

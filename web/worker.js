@@ -128,9 +128,12 @@ function handle(data) {
             text: view.text, lengths: view.lengths });
         break;
     }
-    case 'line':
-        self.postMessage({ op: 'line', token: data.token, text: list.Line(data.line) });
+    case 'line': {
+        const text = list.Line(data.line);
+        self.postMessage({ op: 'line', token: data.token, text,
+            title: core.StepsTitleText(data.variables, text) });
         break;
+    }
     case 'copy':
         pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);

@@ -216,6 +216,15 @@ describe('the page', () => {
         assert.equal(await expressionBox().inputValue(), 'a+bc');
         await expressionBox().press('Enter');
         assert.deepEqual(await visibleLines(), runCli(['a+bc']).stdout.trimEnd().split('\n'));
+        // Typed key by key: one line for the burst once the keys rest, as the window's.
+        await analyzeText('');
+        await expressionBox().focus();
+        await page.keyboard.type('a→ñ+b😀→');
+        assert.equal(await expressionBox().inputValue(), 'a+b');
+        await page.waitForFunction(() => document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize') === '2');
+        assert.deepEqual((await visibleLines()).slice(-1),
+            ['Pominięto 4 znaki, których nie ma w Windows-1250: U+2192, U+00F1, U+1F600.']);
     });
 
     test('a paste: what comes before its line break, up to 4194304 characters whole; a longer one refused', async () => {
@@ -243,6 +252,21 @@ describe('the page', () => {
         const lines = await visibleLines();
         assert.equal(lines[lines.length - 1],
             'Wklejony tekst ma 4194305 znaków; pole mieści najwyżej 4194304. Pole pozostało bez zmian.');
+        // Keys held on the full field: one line for the burst, not the paste's.
+        await expressionBox().focus();
+        await expressionBox().press('End');
+        for (let i = 0; i < 5; i++) {
+            await page.keyboard.press('x');
+        }
+        await page.waitForFunction((n) => Number(document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize')) === n + 2, before);
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const full = await visibleLines();
+        assert.equal(full[full.length - 1],
+            'Pole jest pełne: mieści najwyżej 4194304 znaki; dalszych znaków nie dopisano.');
+        await page.waitForTimeout(500);
+        assert.equal(await lineCount(), before + 2);
         // The field still holds the paste before: its run is the same table.
         await expressionBox().press('Enter');
         await settled();
