@@ -50,18 +50,9 @@ inline constexpr std::array<char16_t, 128> Windows1250HighCodePoints{
 };
 
 // Whether Windows-1250 holds the character: ASCII, and the code points of the table above.
-// The one rule of what a field may hold, for every front end.
-constexpr bool HeldByWindows1250(char32_t codePoint) {
-    if (codePoint < 0x80) {
-        return true;
-    }
-    for (char16_t held : Windows1250HighCodePoints) {
-        if (held != 0 && held == codePoint) {
-            return true;
-        }
-    }
-    return false;
-}
+// The one rule of what a field may hold, for every front end; a look-up, cheap for every
+// character of a paste.
+bool HeldByWindows1250(char32_t codePoint);
 
 // The length of the well-formed UTF-8 character at the start of `text`, with its code point
 // in `codePoint`; 0 when the bytes there are not UTF-8 (an overlong form, a surrogate,

@@ -260,32 +260,27 @@ void TLeftOut::Add(const TLeftOut& other) {
     Full = Full || other.Full;
 }
 
-TLeftOut LeftOutOf(std::string_view utf8) {
-    std::u32string text;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t point = 0;
-        std::size_t length = DecodeUtf8(utf8.substr(i), point);
-        if (length == 0) {
-            point = 0xFFFD;
-            length = 1;
-        }
-        text += point;
-        i += length;
-    }
-    return LeftOutOf(text);
-}
-
-TLeftOut LeftOutOf(std::u32string_view text) {
+TLeftOut LeftOutOf(std::u16string_view text) {
     TLeftOut leftOut;
-    const std::size_t lineBreak = text.find_first_of(U"\n\r");
-    for (char32_t point : text.substr(0, lineBreak)) {
-        if (!HeldByWindows1250(point)) {
-            leftOut.Unheld.Add(point);
+    bool broken = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\n' || unit == u'\r') {
+            broken = true;
+            continue;
         }
-    }
-    if (lineBreak != std::u32string_view::npos) {
-        for (char32_t point : text.substr(lineBreak)) {
-            leftOut.AfterLineBreak += point != U'\n' && point != U'\r';
+        char32_t point = unit;
+        if (unit >= 0xD800 && unit < 0xE000) {
+            const bool pair = unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                              text[i + 1] < 0xE000;
+            point = pair ? 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00)
+                         : 0xFFFD;
+            i += pair ? 1 : 0;
+        }
+        if (broken) {
+            ++leftOut.AfterLineBreak;
+        } else if (!HeldByWindows1250(point)) {
+            leftOut.Unheld.Add(point);
         }
     }
     return leftOut;

@@ -138,12 +138,11 @@ struct TLeftOut {
     void Add(const TLeftOut& other);
 };
 
-// What a field leaves out of a UTF-8 text inserted into it: every character from the first
-// line break ('\n' or '\r') on, counted without the line breaks themselves, and before it
-// every character that HeldByWindows1250 refuses. A byte that is no part of a UTF-8 character
-// counts as one character U+FFFD. The same of a text as code points.
-TLeftOut LeftOutOf(std::string_view utf8);
-TLeftOut LeftOutOf(std::u32string_view text);
+// What a field leaves out of a text inserted into it, as UTF-16 (the window's and the page's
+// own): every character from the first line break ('\n' or '\r') on, counted without the
+// line breaks themselves, and before it every character that HeldByWindows1250 refuses. A
+// pair is one character; a half of one alone counts as U+FFFD.
+TLeftOut LeftOutOf(std::u16string_view text);
 
 // One line for what typing or a paste left out of a field of at most `most` characters,
 // whatever of these it was: "Pole jest pełne: …" for typing into a full field; "Pominięto

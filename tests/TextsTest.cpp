@@ -124,25 +124,26 @@ TEST(Texts, ReadAsWritten) {
 
 TEST(Texts, WhatAFieldLeavesOutOfAnInsertedText) {
     struct TCase {
-        std::string Inserted;
+        std::u16string Inserted;
         std::size_t Unheld;
         std::vector<char32_t> Kinds;
         std::size_t AfterLineBreak;
     } const cases[] = {
-        {"a+b", 0, {}, 0},
-        {"żółć ą€", 0, {}, 0},
-        {"a😀+b", 1, {U'😀'}, 0},
-        {"中a中→中", 4, {U'中', U'→'}, 0},
-        // From the first line break on, every character but the breaks, held or not.
-        {"a+b\nc", 0, {}, 1},
-        {"\r\nq", 0, {}, 1},
-        {"ą→\rz", 1, {U'→'}, 1},
-        {"中a\n\n😀 x\r\n中\n", 1, {U'中'}, 4},
-        // Bytes that are not UTF-8, each one character.
-        {"a\xFF\xC3", 2, {U'\uFFFD'}, 0},
+        {u"a+b", 0, {}, 0},
+        {u"żółć ą€", 0, {}, 0},
+        {u"a😀+b", 1, {U'😀'}, 0},
+        {u"中a中→中", 4, {U'中', U'→'}, 0},
+        // From the first line break on, every character but the breaks, held or not; a pair
+        // is one.
+        {u"a+b\nc", 0, {}, 1},
+        {u"\r\nq", 0, {}, 1},
+        {u"ą→\rz", 1, {U'→'}, 1},
+        {u"中a\n\n😀 x\r\n中\n", 1, {U'中'}, 4},
+        // Halves of a pair alone, in either order, each U+FFFD.
+        {std::u16string(u"a") + char16_t(0xDE00) + u"b" + char16_t(0xD83D), 2, {U'\uFFFD'}, 0},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Inserted);
+        SCOPED_TRACE(c.Inserted.size());
         const TLeftOut leftOut = LeftOutOf(c.Inserted);
         EXPECT_EQ(leftOut.Unheld.Count, c.Unheld);
         EXPECT_EQ(leftOut.Unheld.Kinds, c.Kinds);
@@ -151,9 +152,9 @@ TEST(Texts, WhatAFieldLeavesOutOfAnInsertedText) {
         EXPECT_FALSE(leftOut.Full);
     }
     // Kinds past the eighth are "i inne"; a burst adds its insertions up.
-    TLeftOut burst = LeftOutOf("αβγδεζηθ");
+    TLeftOut burst = LeftOutOf(u"αβγδεζηθ");
     EXPECT_FALSE(burst.Unheld.MoreKinds);
-    burst.Add(LeftOutOf("ικα"));
+    burst.Add(LeftOutOf(u"ικα"));
     EXPECT_EQ(burst.Unheld.Count, 11u);
     EXPECT_EQ(burst.Unheld.Kinds.size(), TUnheld::KindsListed);
     EXPECT_TRUE(burst.Unheld.MoreKinds);

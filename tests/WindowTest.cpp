@@ -1522,7 +1522,7 @@ TEST(QtText, TheCharactersKeptAreThoseTheConverterTakes) {
     EXPECT_EQ(KeepWindows1250(text, &position), "ażbc");
     EXPECT_EQ(position, 3) << "after the b";
     // Counted as the page counts them: a half alone is U+FFFD.
-    const TUnheld unheld = LeftOutOf(CodePointsOf(text)).Unheld;
+    const TUnheld unheld = LeftOutOf(Utf16Of(text)).Unheld;
     EXPECT_EQ(unheld.Count, 4u);
     EXPECT_EQ(unheld.Kinds, (std::vector<char32_t>{U'😀', 0xFFFD, U'中'}));
 }

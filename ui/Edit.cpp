@@ -131,7 +131,7 @@ void TEdit::Insert(const QString& text, bool typed) {
     }
     if (lineBreak >= 0 || !FitsWindows1250(kept)) {
         // Counted by the rule the page shares, so that both say the same.
-        leftOut = LeftOutOf(CodePointsOf(text));
+        leftOut = LeftOutOf(Utf16Of(text));
         kept = KeepWindows1250(kept);
     }
     qsizetype length = Content.size() - SelectionLength() + kept.size();

@@ -81,7 +81,7 @@ QString KeepWindows1250(const QString& text, int* position) {
     return kept;
 }
 
-std::u32string CodePointsOf(const QString& text) {
-    const QList<uint> points = text.toUcs4();
-    return std::u32string(points.begin(), points.end());
+std::u16string_view Utf16Of(const QString& text) {
+    const QStringView view(text);
+    return {view.utf16(), static_cast<std::size_t>(view.size())};
 }

@@ -33,6 +33,6 @@ using TUnheld = Analizator::TUnheld;
 // the same kept text.
 QString KeepWindows1250(const QString& text, int* position = nullptr);
 
-// The characters of a text as code points, a half of a pair alone as U+FFFD, for the
-// analysis to count what a field leaves out of it (LeftOutOf).
-std::u32string CodePointsOf(const QString& text);
+// The text's UTF-16 as it stands, for the analysis to count what a field leaves out of it
+// (LeftOutOf); valid while the text is.
+std::u16string_view Utf16Of(const QString& text);

@@ -96,14 +96,14 @@ std::string ProgressText(double done, double total) {
     return Utf8(ProgressLine(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total)));
 }
 
-// The one line for what a field of `most` characters left out of the UTF-8 texts inserted in
-// one burst (typing into a `full` field besides); empty when nothing was.
+// The one line for what a field of `most` characters left out of the texts inserted in one
+// burst, taken as the page's UTF-16 (typing into a `full` field besides); empty when nothing was.
 std::string LeftOutText(val texts, bool full, double most) {
     TLeftOut leftOut;
     leftOut.Full = full;
     const auto count = texts["length"].as<std::size_t>();
     for (std::size_t i = 0; i < count; ++i) {
-        leftOut.Add(LeftOutOf(texts[i].as<std::string>()));
+        leftOut.Add(LeftOutOf(texts[i].as<std::u16string>()));
     }
     return Utf8(LeftOutLine(leftOut, static_cast<std::size_t>(most)));
 }

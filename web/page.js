@@ -170,11 +170,9 @@ function keepWindows1250(text) {
 }
 
 // The core's one line for what was left out of the texts inserted in a burst, and of typing
-// into a full field: counted there, as the window counts it. A half of a pair alone goes as
-// U+FFFD, which is what the window counts it as.
+// into a full field: counted there, of the texts' UTF-16 as they are, as the window's.
 function addLeftOutLine(inserted, full) {
-    const wellFormed = inserted.map((text) => (text.toWellFormed ? text.toWellFormed() : text));
-    addLineFrom({ op: 'addLeftOutLine', texts: wellFormed, full, most: MaxLength });
+    addLineFrom({ op: 'addLeftOutLine', texts: inserted, full, most: MaxLength });
 }
 
 // The edit boxes. A browser lays out the whole text of an input at every change, which for a
@@ -705,6 +703,10 @@ function updateProgress() {
         progress.shown = shown;
         if (!shown) {
             ProgressBar1.hidden = true;
+            // The next bar is asked for anew, whatever its counts.
+            if (progress.asked && !progress.asked.waiting) {
+                progress.asked = null;
+            }
             return;
         }
         progress.done = Math.min(done, total);
@@ -725,6 +727,7 @@ function askProgress() {
 function drawProgress(data) {
     progress.asked.waiting = false;
     if (!progress.shown) {
+        progress.asked = null;
         return;
     }
     const { done, total, text } = data;
