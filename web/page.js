@@ -328,13 +328,18 @@ class TEdit {
 
     // Tells at once what typing has left out and not yet told.
     tellLeftOut() {
+        const burst = this.takeLeftOut();
+        if (burst.texts.length > 0 || burst.full) {
+            addLeftOutLine(burst.texts, burst.full);
+        }
+    }
+
+    // What typing has left out and not yet told, no longer to be told by the field.
+    takeLeftOut() {
         const burst = this.typedLeftOut;
         clearTimeout(burst.timer);
-        if (burst.texts.length === 0 && !burst.full) {
-            return;
-        }
-        addLeftOutLine(burst.texts, burst.full);
         this.typedLeftOut = { texts: [], full: false, timer: 0 };
+        return burst;
     }
 
     onBeforeInput(event) {
@@ -532,6 +537,9 @@ function startRun(expression, typedByHand, variables) {
 // `fromAddress`: the texts of a link that the fields refused characters of, whose lines
 // follow the run's own.
 async function analyze(fromAddress) {
+    // What the keys typed just before left out is told after the run's own lines, where the
+    // new list shows it, not in the list about to be emptied.
+    const typed = Edits.map((field) => field.takeLeftOut());
     await whenCore;
     const expression = Edit1Text.value;
     const typedByHand = CheckBox1.checked;
@@ -556,9 +564,10 @@ async function analyze(fromAddress) {
     for (const text of fromAddress || []) {
         addLeftOutLine([text], false);
     }
-    // What the keys typed just before left out is told now, where the new list shows it.
-    for (const field of Edits) {
-        field.tellLeftOut();
+    for (const burst of typed) {
+        if (burst.texts.length > 0 || burst.full) {
+            addLeftOutLine(burst.texts, burst.full);
+        }
     }
     if (start.check !== 'Acceptable') {
         updateProgress();

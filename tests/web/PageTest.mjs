@@ -225,6 +225,15 @@ describe('the page', () => {
             .getAttribute('aria-setsize') === '2');
         assert.deepEqual((await visibleLines()).slice(-1),
             ['Pominięto 4 znaki, których nie ma w Windows-1250: U+2192, U+00F1, U+1F600.']);
+        // A burst cut short by a run is told in the run's list, not lost with the list before
+        // (where among the rows is the run's own concern: the table comes from its worker).
+        await expressionBox().fill('');
+        await expressionBox().focus();
+        await page.keyboard.type('~a→');
+        await page.keyboard.press('Enter');
+        await settled();
+        assert.deepEqual((await visibleLines()).sort(),
+            ['0 || 1', '1 || 0', 'Pominięto 1 znak, którego nie ma w Windows-1250: U+2192.']);
     });
 
     test('a paste: what comes before its line break, up to 4194304 characters whole; a longer one refused', async () => {
