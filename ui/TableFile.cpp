@@ -8,7 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <new>
 #include <string>
