@@ -175,6 +175,23 @@ std::string Utf8FromWindows1250(std::string_view text) {
     return out;
 }
 
+bool HeldByWindows1250(char32_t codePoint) {
+    // No code point of the table is above U+2122.
+    static const std::array<bool, 0x2123> held = [] {
+        std::array<bool, 0x2123> found{};
+        for (char32_t ascii = 0; ascii < 0x80; ++ascii) {
+            found[ascii] = true;
+        }
+        for (char16_t high : Windows1250HighCodePoints) {
+            if (high != 0) {
+                found[high] = true;
+            }
+        }
+        return found;
+    }();
+    return codePoint < held.size() && held[codePoint];
+}
+
 std::string DescribeConversionFailure(const TConversion& conversion) {
     char buffer[128];
     if (conversion.InvalidUtf8) {

@@ -49,6 +49,11 @@ inline constexpr std::array<char16_t, 128> Windows1250HighCodePoints{
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // 0xF8
 };
 
+// Whether Windows-1250 holds the character: ASCII, and the code points of the table above.
+// The one rule of what a field may hold, for every front end; a look-up, cheap for every
+// character of a paste.
+bool HeldByWindows1250(char32_t codePoint);
+
 // The length of the well-formed UTF-8 character at the start of `text`, with its code point
 // in `codePoint`; 0 when the bytes there are not UTF-8 (an overlong form, a surrogate,
 // anything past U+10FFFF, a cut sequence) or `text` is empty.

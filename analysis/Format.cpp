@@ -51,11 +51,15 @@ const std::vector<TFormatRules>& FormatRules() {
         {.Format = TTableFormat::Text,
          .Name = "text",
          .Extension = "txt",
+         .Title = "Tekst",
+         .MimeType = "text/plain",
          .Lines = true,
          .Close = "\n"},
         {.Format = TTableFormat::Csv,
          .Name = "csv",
          .Extension = "csv",
+         .Title = "CSV",
+         .MimeType = "text/csv",
          .Separator = ",",
          .Close = "\r\n",
          .Escapes = {{'"', "\"\""}},
@@ -64,12 +68,16 @@ const std::vector<TFormatRules>& FormatRules() {
         {.Format = TTableFormat::Tsv,
          .Name = "tsv",
          .Extension = "tsv",
+         .Title = "TSV",
+         .MimeType = "text/tab-separated-values",
          .Separator = "\t",
          .Close = "\n",
          .Escapes = {{'\t', "\\t"}, {'\r', "\\r"}, {'\n', "\\n"}, {'\\', "\\\\"}}},
         {.Format = TTableFormat::Markdown,
          .Name = "markdown",
          .Extension = "md",
+         .Title = "Markdown",
+         .MimeType = "text/markdown",
          .RuleOpen = "|",
          .RuleCell = "---|",
          .RuleClose = "\n",
@@ -80,6 +88,8 @@ const std::vector<TFormatRules>& FormatRules() {
         {.Format = TTableFormat::Latex,
          .Name = "latex",
          .Extension = "tex",
+         .Title = "LaTeX",
+         .MimeType = "text/x-tex",
          .TableOpen = "\\begin{tabular}{",
          .ColumnLetter = 'c',
          .ColumnsBetween = "|",
@@ -104,6 +114,8 @@ const std::vector<TFormatRules>& FormatRules() {
         {.Format = TTableFormat::Json,
          .Name = "json",
          .Extension = "json",
+         .Title = "JSON",
+         .MimeType = "application/json",
          .HeaderLists = true,
          .VariablesLabel = "{\"variables\":",
          .ExpressionsLabel = ",\"expressions\":",
@@ -163,6 +175,23 @@ std::string_view TableFormatName(TTableFormat format) {
 
 std::string_view TableFormatExtension(TTableFormat format) {
     return RulesOf(format).Extension;
+}
+
+std::string TableFormatNames() {
+    std::string names;
+    for (const TFormatRules& rules : FormatRules()) {
+        names += (names.empty() ? "" : ", ") + std::string(rules.Name);
+    }
+    return names;
+}
+
+std::string TableFormatFilter(TTableFormat format) {
+    const TFormatRules& rules = RulesOf(format);
+    return std::string(rules.Title) + " (*." + std::string(rules.Extension) + ")";
+}
+
+std::string_view TableFormatMimeType(TTableFormat format) {
+    return RulesOf(format).MimeType;
 }
 
 TTableWriter::TTableWriter(TTableFormat format, std::string_view variables,

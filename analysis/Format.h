@@ -31,6 +31,18 @@ std::string_view TableFormatName(TTableFormat format);
 // "json".
 std::string_view TableFormatExtension(TTableFormat format);
 
+// The names of every format, in the order of TTableFormat, joined by ", ": what --format and
+// a list of formats offer.
+std::string TableFormatNames();
+
+// The format as a file dialog offers it, Polish, its title and extension: "Tekst (*.txt)",
+// "CSV (*.csv)", "TSV (*.tsv)", "Markdown (*.md)", "LaTeX (*.tex)", "JSON (*.json)".
+std::string TableFormatFilter(TTableFormat format);
+
+// The MIME type of a file in the format: "text/plain", "text/csv",
+// "text/tab-separated-values", "text/markdown", "text/x-tex", "application/json".
+std::string_view TableFormatMimeType(TTableFormat format);
+
 // The ';'-separated parts of an expression, as the formats head their columns: the text split
 // at every ';', one part more than it has ';'.
 std::vector<std::string_view> SplitExpressions(std::string_view expression);
@@ -56,6 +68,9 @@ struct TFormatRules {
     TTableFormat Format = TTableFormat::Text;
     std::string_view Name{};
     std::string_view Extension{};
+    // What a file dialog calls it, and what a download declares.
+    std::string_view Title{};
+    std::string_view MimeType{};
     // The table's own lines, each followed by Close: no header, no cells.
     bool Lines = false;
     std::string_view TableOpen{};

@@ -4,25 +4,18 @@
 
 namespace Analizator {
 
-void TRunControls::AddLines(TRowBlock&& rows) {
-    std::string scratch;
-    for (std::size_t i = 0; i < rows.Count(); ++i) {
-        AddLine(rows.Line(i, scratch));
-    }
-}
-
-TRunStart StartRun(TRunControls& controls) {
+TRunStart StartRun(TRunRequest request) {
     TRunStart start;
-    start.Job.Expression = controls.ReadExpression();
-    if (!controls.ReadVariablesTypedByHand()) {
-        controls.WriteVariables(ExtractVariables(start.Job.Expression));
+    if (!request.VariablesTypedByHand) {
+        request.Variables = ExtractVariables(request.Expression);
+        start.VariableField = request.Variables;
     }
-    start.Job.Variables = controls.ReadVariables();
-    controls.ClearLines();
-    start.Check = CheckExpression(start.Job.Expression);
+    start.Check = CheckExpression(request.Expression);
     if (start.Check != TCheckCode::Acceptable) {
-        controls.AddLine(CheckErrorLine(start.Check));
+        start.Lines.emplace_back(CheckErrorLine(start.Check));
     }
+    start.Job.Expression = std::move(request.Expression);
+    start.Job.Variables = std::move(request.Variables);
     return start;
 }
 
@@ -35,41 +28,41 @@ long double TableCost(const TTableJob& job, const TTableOptions& options) {
            static_cast<long double>(RowByteBound(job.Expression, job.Variables));
 }
 
-TTableSummary MakeTable(TRunControls& controls, const TTableJob& job,
-                        const TTableOptions& options) {
-    TTableSummary summary =
-        ProduceTable(job.Expression, job.Variables, options,
-                     [&](TRowBlock&& rows) { controls.AddLines(std::move(rows)); });
-    FinishTable(controls, summary, job.Variables.size());
-    return summary;
+TTableSummary MakeTable(const TTableJob& job, const TTableOptions& options,
+                        const std::function<void(TRowBlock&&)>& deliver) {
+    return ProduceTable(job.Expression, job.Variables, options, deliver);
 }
 
-TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options) {
-    const TRunStart start = StartRun(controls);
+TRunResult RunAnalysis(TRunRequest request, const TTableOptions& options) {
+    TRunStart start = StartRun(std::move(request));
     TRunResult result;
     result.Check = start.Check;
-    if (start.Check == TCheckCode::Acceptable) {
-        result.Table = MakeTable(controls, start.Job, options);
+    result.VariableField = std::move(start.VariableField);
+    result.Lines = std::move(start.Lines);
+    if (start.Check != TCheckCode::Acceptable) {
+        return result;
+    }
+    std::string scratch;
+    result.Table = MakeTable(start.Job, options, [&](TRowBlock&& rows) {
+        for (std::size_t i = 0; i < rows.Count(); ++i) {
+            result.Lines.emplace_back(rows.Line(i, scratch));
+        }
+    });
+    if (std::string line = TableEndLine(result.Table, start.Job.Variables.size()); !line.empty()) {
+        result.Lines.push_back(std::move(line));
     }
     return result;
 }
 
-void FinishTable(TRunControls& controls, const TTableSummary& summary, std::size_t variableCount) {
-    if (std::string line = TableEndLine(summary, variableCount); !line.empty()) {
-        controls.AddLine(line);
-    }
-}
-
-std::unique_ptr<TBackgroundTable> StartTable(TRunControls& controls, TTableJob job,
-                                             const TTableOptions& options, long double quickCost,
-                                             std::function<void(TRowBlock&&)> deliver,
-                                             std::function<void(const TTableSummary&)> finish) {
+std::unique_ptr<TBackgroundTable> StartTable(TTableJob job, const TTableOptions& options,
+                                             long double quickCost, const TTableSink& here,
+                                             TTableSink there) {
     if (TableCost(job, options) <= quickCost) {
-        MakeTable(controls, job, options);
+        here.Finish(MakeTable(job, options, here.Deliver));
         return nullptr;
     }
-    return std::make_unique<TBackgroundTable>(std::move(job), options, std::move(deliver),
-                                              std::move(finish));
+    return std::make_unique<TBackgroundTable>(std::move(job), options, std::move(there.Deliver),
+                                              std::move(there.Finish));
 }
 
 TBackgroundTable::TBackgroundTable(TTableJob job, TTableOptions options,

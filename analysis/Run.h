@@ -1,6 +1,8 @@
-// The truth-table run, the one piece that both front ends drive: the start (variable list,
+// The truth-table run, the one piece that every front end drives: the start (variable list,
 // check), the table made on worker threads and handed over in order, and the lines that end
-// a run early (worded in Texts.h). Written against the five operations on the window's controls.
+// a run early (worded in Texts.h). It takes the fields' texts as a value and returns what to
+// show; the window's controls, the page's fields and the command line's arguments are read
+// by each front end alone.
 #pragma once
 
 #include "analysis/Expression.h"
@@ -10,30 +12,19 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace Analizator {
 
-// The five operations that a run needs of whatever shows it. Texts are Windows-1250 bytes.
-class TRunControls {
-public:
-    virtual ~TRunControls() = default;
-    // The expression text (Edit1.Text).
-    virtual std::string ReadExpression() = 0;
-    // Whether the variable list is typed by hand (CheckBox1.Checked).
-    virtual bool ReadVariablesTypedByHand() = 0;
-    // The variable list (Edit2.Text), and setting it.
-    virtual std::string ReadVariables() = 0;
-    virtual void WriteVariables(const std::string& variables) = 0;
-    // Empties the result list (ListBox1.Items.Clear).
-    virtual void ClearLines() = 0;
-    // Appends one line at the end of the result list (ListBox1.Items.Add).
-    virtual void AddLine(std::string_view line) = 0;
-    // Appends the lines of a block of table rows in order, taking the block; by default one
-    // AddLine each.
-    virtual void AddLines(TRowBlock&& rows);
+// What a run reads, Windows-1250 bytes: the expression field, whether the variable list is
+// typed by hand, and the variable field as it stands.
+struct TRunRequest {
+    std::string Expression;
+    bool VariablesTypedByHand = false;
+    std::string Variables;
 };
 
 // What a run needs for its table once the input has passed the check.
@@ -42,18 +33,24 @@ struct TTableJob {
     std::string Variables;
 };
 
-// What the start of a run found: the check code, and the job as the run read it, whatever
-// the code. The table is to be made only when the code is Acceptable.
+// What the start of a run found: the check code, the job as the run read it (whatever the
+// code), what the variable field is to show, and the lines that the result list holds once
+// the run has emptied it. The table is to be made only when the code is Acceptable.
 struct TRunStart {
     TCheckCode Check = TCheckCode::Acceptable;
     TTableJob Job;
+    // The variable field's new text, when the run writes it: the variables found in the
+    // expression, unless the list is typed by hand (then the field stays as typed).
+    std::optional<std::string> VariableField;
+    // The check's error line (CheckErrorLine) when it failed; none otherwise.
+    std::vector<std::string> Lines;
 };
 
-// The start of a run: unless the variable list is typed by hand, writes the variables found
-// in the expression into the variable list; clears the result list; checks the expression,
-// adding the line that says so (CheckErrorLine) when the check fails. Returns the code with
-// the expression as read and the variable list as read after that write, each read once.
-TRunStart StartRun(TRunControls& controls);
+// The start of a run: unless the variable list is typed by hand, the variables found in the
+// expression become the variable list and the field's new text; the job takes the expression
+// and that list; the expression is checked. The front end then writes VariableField if set,
+// empties its result list and adds Lines, in that order.
+TRunStart StartRun(TRunRequest request);
 
 // What making the job's table costs at most, in bytes of row text evaluated and written:
 // rows times the longest a row can be without a plan. A table that the options refuse by
@@ -62,25 +59,24 @@ long double TableCost(const TTableJob& job, const TTableOptions& options);
 
 // Makes the table of a job that passed the check, on the calling thread: one row per
 // combination from all '0' to all '1' (first variable fastest; one row when there are no
-// variables), made on the cores ProduceTable chooses and added in order with AddLines, then
-// FinishTable. Returns the table's summary.
-TTableSummary MakeTable(TRunControls& controls, const TTableJob& job,
-                        const TTableOptions& options = {});
+// variables), made on the cores ProduceTable chooses and handed to `deliver` in order on the
+// calling thread. Returns the table's summary, whose TableEndLine follows the rows.
+TTableSummary MakeTable(const TTableJob& job, const TTableOptions& options,
+                        const std::function<void(TRowBlock&&)>& deliver);
 
+// One whole run on the calling thread, as the window's list would show it.
 struct TRunResult {
-    // StartRun's code.
     TCheckCode Check = TCheckCode::Acceptable;
+    std::optional<std::string> VariableField;
     // The table's summary; an empty complete one when the check failed.
     TTableSummary Table;
+    // Every line of the list after the run: the error line, or the rows and the end line.
+    std::vector<std::string> Lines;
 };
 
-// Performs one whole run on the calling thread: StartRun, then MakeTable when the check
-// passes.
-TRunResult RunAnalysis(TRunControls& controls, const TTableOptions& options = {});
-
-// Adds, after a table's rows, the line that says why it stopped short (TableEndLine), if it
-// did.
-void FinishTable(TRunControls& controls, const TTableSummary& summary, std::size_t variableCount);
+// Performs one whole run: StartRun, then MakeTable when the check passes, gathering every
+// line. For tables small enough to hold as lines.
+TRunResult RunAnalysis(TRunRequest request, const TTableOptions& options = {});
 
 // A table made on a thread of its own. `deliver` gets the blocks in order and `finish` the
 // summary once, both on that thread; Stop, or the destructor, cancels the table and waits
@@ -100,14 +96,19 @@ private:
     std::thread Thread;
 };
 
+// Where a table's blocks go, in order, and then its summary, once.
+struct TTableSink {
+    std::function<void(TRowBlock&&)> Deliver;
+    std::function<void(const TTableSummary&)> Finish;
+};
+
 // The table of a job that passed the check as a window makes it, never holding its thread
-// long: one whose TableCost is at most `quickCost` is made at once by MakeTable, and nullptr
-// is returned; a costlier one is started on a TBackgroundTable, returned, whose blocks and
-// summary go to `deliver` and `finish` on its thread. The caller carries them over to its own
-// thread, hands each block to AddLines and the summary to FinishTable.
-std::unique_ptr<TBackgroundTable> StartTable(TRunControls& controls, TTableJob job,
-                                             const TTableOptions& options, long double quickCost,
-                                             std::function<void(TRowBlock&&)> deliver,
-                                             std::function<void(const TTableSummary&)> finish);
+// long: one whose TableCost is at most `quickCost` is made at once by MakeTable into `here`,
+// on the calling thread, and nullptr is returned; a costlier one is started on a
+// TBackgroundTable, returned, whose blocks and summary go to `there` on its thread, for the
+// caller to carry over to its own.
+std::unique_ptr<TBackgroundTable> StartTable(TTableJob job, const TTableOptions& options,
+                                             long double quickCost, const TTableSink& here,
+                                             TTableSink there);
 
 } // namespace Analizator

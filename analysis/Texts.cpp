@@ -2,6 +2,7 @@
 
 #include "analysis/Wording.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Analizator {
@@ -84,6 +85,10 @@ std::string_view CheckErrorLine(TCheckCode checkCode) {
     return {};
 }
 
+std::string ProgressLine(std::uint64_t done, std::uint64_t total) {
+    return std::to_string(done) + " z " + CountText(total, "wiersza", "wierszy", "wierszy");
+}
+
 std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount) {
     switch (summary.End) {
     case TTableEnd::TooLarge:
@@ -123,6 +128,10 @@ std::string StepHead(const TStep& step) {
 
 std::string StepLine(const TStep& step) {
     return StepHead(step) + step.Text;
+}
+
+std::string StepsTitle(std::string_view variables, std::string_view row) {
+    return "Kroki wiersza " + std::string(row.substr(0, std::min(variables.size(), row.size())));
 }
 
 std::string RoadCutLine(std::size_t shown, std::string_view result) {
@@ -223,17 +232,71 @@ std::string PasteTooLongLine(std::size_t length, std::size_t most) {
            std::to_string(most) + AsWindows1250<". Pole pozostało bez zmian.">;
 }
 
-std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
-                        const std::vector<char32_t>& kinds, bool moreKinds,
-                        std::size_t afterLineBreak) {
+void TUnheld::Add(char32_t character) {
+    ++Count;
+    if (std::find(Kinds.begin(), Kinds.end(), character) != Kinds.end()) {
+        return;
+    }
+    if (Kinds.size() < KindsListed) {
+        Kinds.push_back(character);
+    } else {
+        MoreKinds = true;
+    }
+}
+
+void TUnheld::Add(const TUnheld& other) {
+    // The other's count holds repeats that its kinds do not show.
+    const std::size_t count = Count + other.Count;
+    for (char32_t character : other.Kinds) {
+        Add(character);
+    }
+    Count = count;
+    MoreKinds = MoreKinds || other.MoreKinds;
+}
+
+void TLeftOut::Add(const TLeftOut& other) {
+    Unheld.Add(other.Unheld);
+    AfterLineBreak += other.AfterLineBreak;
+    Full = Full || other.Full;
+}
+
+TLeftOut LeftOutOf(std::u16string_view text) {
+    TLeftOut leftOut;
+    bool broken = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\n' || unit == u'\r') {
+            broken = true;
+            continue;
+        }
+        char32_t point = unit;
+        if (unit >= 0xD800 && unit < 0xE000) {
+            const bool pair = unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                              text[i + 1] < 0xE000;
+            point = pair ? 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00)
+                         : 0xFFFD;
+            i += pair ? 1 : 0;
+        }
+        if (broken) {
+            ++leftOut.AfterLineBreak;
+        } else if (!HeldByWindows1250(point)) {
+            leftOut.Unheld.Add(point);
+        }
+    }
+    return leftOut;
+}
+
+std::string LeftOutLine(const TLeftOut& leftOut, std::size_t most) {
     std::string line;
-    if (full) {
+    if (leftOut.Full) {
         line = AsWindows1250<"Pole jest pełne: mieści najwyżej "> + Characters(most) +
                AsWindows1250<"; dalszych znaków nie dopisano.">;
     }
+    const std::size_t unheld = leftOut.Unheld.Count;
+    const std::size_t afterLineBreak = leftOut.AfterLineBreak;
     std::string omitted;
     if (unheld > 0) {
-        const std::string names = CodePoints(kinds, moreKinds);
+        const std::string names = CodePoints(leftOut.Unheld.Kinds, leftOut.Unheld.MoreKinds);
         omitted = Characters(unheld) +
                   (unheld == 1
                        ? AsWindows1250<", którego nie ma w Windows-1250">
@@ -249,6 +312,19 @@ std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
         line += (line.empty() ? "" : " ") + (AsWindows1250<"Pominięto "> + omitted) + ".";
     }
     return line;
+}
+
+std::string FormsMakingLabel() {
+    return AsWindows1250<"Tworzenie postaci… (Esc przerywa)">;
+}
+
+std::string FormsStoppedLabel() {
+    return "Przerwano.";
+}
+
+std::string MintermsPromptLabel() {
+    return AsWindows1250<"Wpisz zmienne i numery wierszy, w których kolumna ma 1; Enter tworzy "
+                         "postaci.">;
 }
 
 std::string CopyRefusedLine(std::uint64_t lines) {

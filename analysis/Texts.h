@@ -1,10 +1,11 @@
-// The Polish lines and labels that the lists show, each written here once as UTF-8 and held
-// in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's, the
-// road's, the forms' and the window's own. The front ends take them from here, the command
-// line converting them back on the way out; its own messages, for a terminal alone, are its
-// own. Texts given to these functions (digits, values, names) are Windows-1250 too. The causes
-// of a failed file operation are FileError's, in UTF-8, as the command line writes them
-// beside names that Windows-1250 may not hold.
+// The Polish lines and labels that every front end shows, each written here once as UTF-8 and
+// held in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's,
+// the road's, the forms', the progress and the fields' own. The window and the page take them
+// from here, the page through its binding, the command line converting them back on the way
+// out; its own messages, for a terminal alone, are its own. Texts given to these functions
+// (digits, values, names) are Windows-1250 too. The causes of a failed file operation are
+// FileError's, in UTF-8, as the command line writes them beside names that Windows-1250 may
+// not hold.
 #pragma once
 
 #include "analysis/Encoding.h"
@@ -25,6 +26,10 @@ namespace Analizator {
 // match it.
 std::string_view CheckErrorLine(TCheckCode checkCode);
 
+// "5 z 8 wierszy": how many of all the rows (or lines) a run, a copy or a save has done so far.
+// After "z" only 1 takes the singular: "0 z 1 wiersza", "3 z 22 wierszy".
+std::string ProgressLine(std::uint64_t done, std::uint64_t total);
+
 // The line that says why a table ended before its last row: refused as too large ("Za dużo
 // zmiennych dla tabeli: 22 zmienne to 4194304 wiersze."), out of memory, or cancelled after
 // so many of so many rows; an empty text for a complete table.
@@ -37,6 +42,10 @@ std::string StepLine(const TStep& step);
 
 // StepLine up to the text, ": " included, for a writer that takes the text as it is.
 std::string StepHead(const TStep& step);
+
+// "Kroki wiersza 01": the title of the road of a table's row, by its digits (the row's first
+// characters, one per variable).
+std::string StepsTitle(std::string_view variables, std::string_view row);
 
 // "dalsze kroki nie są pokazane (liczba pokazanych kroków: N); wynik: R": a road shown
 // only as far as its first `shown` steps.
@@ -104,16 +113,51 @@ std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
 // `most` characters `length` characters long.
 std::string PasteTooLongLine(std::size_t length, std::size_t most);
 
+// Characters left out for having no Windows-1250 form: how many, and the first kinds of them,
+// each once, in the order met.
+struct TUnheld {
+    static constexpr std::size_t KindsListed = 8;
+    std::size_t Count = 0;
+    std::vector<char32_t> Kinds;
+    // Whether more kinds were met than listed.
+    bool MoreKinds = false;
+    void Add(char32_t character);
+    void Add(const TUnheld& other);
+};
+
+// What typing or a paste left out of the text it brought.
+struct TLeftOut {
+    // Characters without a Windows-1250 form.
+    TUnheld Unheld;
+    // Characters of a paste after its first line break, line breaks not counted.
+    std::size_t AfterLineBreak = 0;
+    // Typing met a field that was full.
+    bool Full = false;
+    bool Empty() const { return Unheld.Count == 0 && AfterLineBreak == 0 && !Full; }
+    // Adds what a later insertion of the same burst left out.
+    void Add(const TLeftOut& other);
+};
+
+// What a field leaves out of a text inserted into it, as UTF-16 (the window's and the page's
+// own): every character from the first line break ('\n' or '\r') on, counted without the
+// line breaks themselves, and before it every character that HeldByWindows1250 refuses. A
+// pair is one character; a half of one alone counts as U+FFFD.
+TLeftOut LeftOutOf(std::u16string_view text);
+
 // One line for what typing or a paste left out of a field of at most `most` characters,
-// whatever of these it was: "Pole jest pełne: …" for typing into a `full` field; "Pominięto
-// N znaków, których nie ma w Windows-1250: U+4E2D, U+1F600." for `unheld` characters, named
-// by the first `kinds` of them ("i inne" after them with `moreKinds`: the list cannot show
-// them); "Pominięto N znaków po końcu wiersza." for the rest of a paste (the noun after the
-// number as Polish puts it: "1 znak, którego", "2 znaki, których"). Both omissions make one
-// sentence.
-std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
-                        const std::vector<char32_t>& kinds, bool moreKinds,
-                        std::size_t afterLineBreak);
+// whatever of these it was: "Pole jest pełne: …" for typing into a full field; "Pominięto
+// N znaków, których nie ma w Windows-1250: U+4E2D, U+1F600." for characters it cannot hold,
+// named by the first kinds of them ("i inne" after them when there were more kinds than the
+// line lists); "Pominięto N znaków po końcu wiersza." for the rest of a paste (the noun after
+// the number as Polish puts it: "1 znak, którego", "2 znaki, których"). Both omissions make
+// one sentence. An empty text when nothing was left out.
+std::string LeftOutLine(const TLeftOut& leftOut, std::size_t most);
+
+// The forms window's label while the forms are made, after Esc stopped them, and before a
+// column is typed by its minterms.
+std::string FormsMakingLabel();
+std::string FormsStoppedLabel();
+std::string MintermsPromptLabel();
 
 // "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
 // before taking the memory.

@@ -155,7 +155,7 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             }
             if (!ParseTableFormat(*name, options.Format)) {
                 return fault("nieznany format „" + EscapeForMessage(*name) +
-                             "”; dostępne: text, csv, tsv, markdown, latex, json");
+                             "”; dostępne: " + TableFormatNames());
             }
         } else if (!optionsEnded && argument == "--forms") {
             options.Forms = true;

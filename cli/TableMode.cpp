@@ -18,25 +18,16 @@ namespace {
 // Rows made and not yet written stay under this, whatever their length.
 constexpr std::size_t PendingBytes = std::size_t{16} << 20;
 
-// The console as the run's controls: the table goes to the output as it is made, in the
-// format asked for, never whole at once; any other line (an error line, a table cut short)
-// goes to standard error.
-class TConsoleControls final : public TRunControls {
+// The table on the console: it goes to the output as it is made, in the format asked for,
+// never whole at once; any other line (an error line, a table cut short) goes to standard
+// error.
+class TConsoleTable final {
 public:
-    // The expression is the caller's, which it may let go of once the run has started; `open`,
-    // if given, prepares the output before the first row goes to it.
-    TConsoleControls(const std::string& expression, std::optional<std::string> variables,
-                     TTableFormat format, TOutput& output, std::function<bool()> open)
-        : Expression(expression), TypedByHand(variables.has_value()),
-          Variables(variables.value_or(std::string())), Format(format), Output(output),
-          Open(std::move(open)) {}
+    // `open`, if given, prepares the output before the first row goes to it.
+    TConsoleTable(TTableFormat format, TOutput& output, std::function<bool()> open)
+        : Format(format), Output(output), Open(std::move(open)) {}
 
-    std::string ReadExpression() override { return Expression; }
-    bool ReadVariablesTypedByHand() override { return TypedByHand; }
-    std::string ReadVariables() override { return Variables; }
-    void WriteVariables(const std::string& variables) override { Variables = variables; }
-    void ClearLines() override {}
-    void AddLine(std::string_view line) override {
+    void AddLine(std::string_view line) {
         // After a failed write the run's own end line would only repeat it, less precisely.
         if (WriteFailed) {
             return;
@@ -46,7 +37,7 @@ public:
     // Makes the writer of the job's table, before its first row; where its format heads the
     // columns with the expression, the writer keeps its own copy.
     void Prepare(const TTableJob& job) { Writer.emplace(Format, job.Variables, job.Expression); }
-    void AddLines(TRowBlock&& rows) override {
+    void AddLines(TRowBlock&& rows) {
         if (!Begun) {
             Begun = true;
             if (Open && !Open()) {
@@ -98,9 +89,6 @@ private:
         }
     }
 
-    const std::string& Expression;
-    bool TypedByHand;
-    std::string Variables;
     TTableFormat Format;
     TOutput& Output;
     std::function<bool()> Open;
@@ -120,8 +108,8 @@ TExitStatus WriteTable(TRunInput input, const TOptions& options, TOutput& output
     // expression they are the text format's UTF-8 as they come.
     const bool asText = format == TTableFormat::Text && IsAscii(input.Expression);
     const std::uint64_t growth = TTableWriter::Growth(format, input.Expression);
-    TConsoleControls console(input.Expression, std::move(input.Variables), format, output,
-                             options.OutputPath ? std::function<bool()>(openOutput) : nullptr);
+    TConsoleTable console(format, output,
+                          options.OutputPath ? std::function<bool()>(openOutput) : nullptr);
     TTableOptions tableOptions;
     tableOptions.Cancel = &console.Stopped();
     tableOptions.PendingBytes = PendingBytes;
@@ -132,17 +120,24 @@ TExitStatus WriteTable(TRunInput input, const TOptions& options, TOutput& output
             return console.Template(table);
         };
     }
-    const TRunStart start = StartRun(console);
-    // The job holds the run's copy now; a long expression is held as few times as it can be.
-    input.Expression.clear();
-    input.Expression.shrink_to_fit();
+    // The job takes the expression over: a long one is held as few times as it can be.
+    const bool typedByHand = input.Variables.has_value();
+    const TRunStart start = StartRun({std::move(input.Expression), typedByHand,
+                                      std::move(input.Variables).value_or(std::string())});
+    for (const std::string& line : start.Lines) {
+        console.AddLine(line);
+    }
     // A faulty expression is no table: no file is made for it.
     if (start.Check != TCheckCode::Acceptable) {
         output.Discard();
         return TExitStatus::FaultyExpression;
     }
     console.Prepare(start.Job);
-    const TTableSummary table = MakeTable(console, start.Job, tableOptions);
+    const TTableSummary table = MakeTable(
+        start.Job, tableOptions, [&](TRowBlock&& rows) { console.AddLines(std::move(rows)); });
+    if (const std::string line = TableEndLine(table, start.Job.Variables.size()); !line.empty()) {
+        console.AddLine(line);
+    }
     if (table.End == TTableEnd::OutOfMemory) {
         output.Discard();
         return TExitStatus::OutOfMemory;

@@ -36,6 +36,31 @@ TEST(Encoding, ErrorLinesAreTheWindows1250FormOfTheirPolishText) {
     EXPECT_EQ(CheckErrorLine(TCheckCode::Acceptable), "");
 }
 
+TEST(Encoding, WhatAFieldHoldsIsWhatTheConversionTakes) {
+    for (char32_t point = 0; point < 0x110000; ++point) {
+        if (point >= 0xD800 && point < 0xE000) {
+            continue;
+        }
+        std::string utf8;
+        if (point < 0x80) {
+            utf8 = std::string(1, static_cast<char>(point));
+        } else if (point < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | point >> 6), static_cast<char>(0x80 | (point & 0x3F))};
+        } else if (point < 0x10000) {
+            utf8 = {static_cast<char>(0xE0 | point >> 12),
+                    static_cast<char>(0x80 | (point >> 6 & 0x3F)),
+                    static_cast<char>(0x80 | (point & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xF0 | point >> 18),
+                    static_cast<char>(0x80 | (point >> 12 & 0x3F)),
+                    static_cast<char>(0x80 | (point >> 6 & 0x3F)),
+                    static_cast<char>(0x80 | (point & 0x3F))};
+        }
+        ASSERT_EQ(HeldByWindows1250(point), Windows1250FromUtf8(utf8).Ok)
+            << "U+" << std::hex << static_cast<unsigned>(point);
+    }
+}
+
 TEST(Encoding, RefusesCharactersWithoutAWindows1250Form) {
     struct TCase {
         std::string Input;

@@ -115,6 +115,29 @@ TEST(TableWriter, FormatNames) {
     EXPECT_EQ(TableFormatExtension(TTableFormat::Latex), "tex");
 }
 
+TEST(TableWriter, TheListOfFormatsThatEveryFrontEndOffers) {
+    struct TCase {
+        TTableFormat Format;
+        std::string_view Filter, MimeType;
+    } const cases[] = {
+        {TTableFormat::Text, "Tekst (*.txt)", "text/plain"},
+        {TTableFormat::Csv, "CSV (*.csv)", "text/csv"},
+        {TTableFormat::Tsv, "TSV (*.tsv)", "text/tab-separated-values"},
+        {TTableFormat::Markdown, "Markdown (*.md)", "text/markdown"},
+        {TTableFormat::Latex, "LaTeX (*.tex)", "text/x-tex"},
+        {TTableFormat::Json, "JSON (*.json)", "application/json"},
+    };
+    ASSERT_EQ(FormatRules().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Filter);
+        // The list's order is the enum's, which the dialogs and the page's control follow.
+        EXPECT_EQ(FormatRules()[i].Format, cases[i].Format);
+        EXPECT_EQ(TableFormatFilter(cases[i].Format), cases[i].Filter);
+        EXPECT_EQ(TableFormatMimeType(cases[i].Format), cases[i].MimeType);
+    }
+    EXPECT_EQ(TableFormatNames(), "text, csv, tsv, markdown, latex, json");
+}
+
 namespace {
 
 constexpr TTableFormat AllFormats[] = {TTableFormat::Text,  TTableFormat::Csv,

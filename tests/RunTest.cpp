@@ -13,46 +13,39 @@ using namespace Analizator;
 
 namespace {
 
-// Records what a run does to the controls, in order.
-class TFakeControls final : public TRunControls {
-public:
-    std::string Expression;
-    bool TypedByHand = false;
-    std::string Variables;
-    std::vector<std::string> Lines{"left from an earlier run"};
-    std::vector<std::string> Events;
-
-    std::string ReadExpression() override { return Expression; }
-    bool ReadVariablesTypedByHand() override { return TypedByHand; }
-    std::string ReadVariables() override { return Variables; }
-    void WriteVariables(const std::string& variables) override {
-        Events.push_back("write " + variables);
-        Variables = variables;
-    }
-    void ClearLines() override {
-        Events.push_back("clear");
-        Lines.clear();
-    }
-    void AddLine(std::string_view line) override { Lines.emplace_back(line); }
-};
-
 using TLines = std::vector<std::string>;
 
 // Their texts are pinned in EncodingTest.
 const std::string ParenthesesError(CheckErrorLine(TCheckCode::UnequalParentheses));
 const std::string DoubledOperatorError(CheckErrorLine(TCheckCode::DoubledOperator));
 
+TRunRequest Typed(std::string expression, std::string variables) {
+    return {std::move(expression), true, std::move(variables)};
+}
+
 } // namespace
 
 TEST(RunAnalysis, FollowsTheRoadOfOneRequest) {
-    TFakeControls controls;
-    controls.Expression = "ab+c";
-    controls.Variables = "stale";
-    EXPECT_EQ(RunAnalysis(controls).Check, TCheckCode::Acceptable);
-    EXPECT_EQ(controls.Variables, "abc");
-    EXPECT_EQ(controls.Events, (TLines{"write abc", "clear"}));
-    EXPECT_EQ(controls.Lines, (TLines{"000 || 0", "100 || 0", "010 || 0", "110 || 1", "001 || 1",
-                                      "101 || 1", "011 || 1", "111 || 1"}));
+    const TRunResult result = RunAnalysis({"ab+c", false, "stale"});
+    EXPECT_EQ(result.Check, TCheckCode::Acceptable);
+    EXPECT_EQ(result.VariableField, "abc");
+    EXPECT_EQ(result.Lines, (TLines{"000 || 0", "100 || 0", "010 || 0", "110 || 1", "001 || 1",
+                                    "101 || 1", "011 || 1", "111 || 1"}));
+}
+
+TEST(StartRun, ReturnsTheJobTheFieldAndTheLinesWithoutTouchingAnything) {
+    TRunStart start = StartRun({"b+a", false, "stale"});
+    EXPECT_EQ(start.Check, TCheckCode::Acceptable);
+    EXPECT_EQ(start.Job.Expression, "b+a");
+    EXPECT_EQ(start.Job.Variables, "ba");
+    EXPECT_EQ(start.VariableField, "ba");
+    EXPECT_TRUE(start.Lines.empty());
+    // Typed by hand: the field is not written, and the job takes it as typed.
+    start = StartRun(Typed("(b+a", "xa"));
+    EXPECT_EQ(start.Check, TCheckCode::UnequalParentheses);
+    EXPECT_EQ(start.Job.Variables, "xa");
+    EXPECT_FALSE(start.VariableField.has_value());
+    EXPECT_EQ(start.Lines, TLines{ParenthesesError});
 }
 
 TEST(RunAnalysis, ErrorLineReplacesTheTableAfterTheVariablesAreWritten) {
@@ -63,11 +56,10 @@ TEST(RunAnalysis, ErrorLineReplacesTheTableAfterTheVariablesAreWritten) {
     };
     for (const auto& [expression, line] : cases) {
         SCOPED_TRACE(expression);
-        TFakeControls controls;
-        controls.Expression = expression;
-        EXPECT_NE(RunAnalysis(controls).Check, TCheckCode::Acceptable);
-        EXPECT_EQ(controls.Variables, "ab");
-        EXPECT_EQ(controls.Lines, TLines{line});
+        const TRunResult result = RunAnalysis({expression, false, ""});
+        EXPECT_NE(result.Check, TCheckCode::Acceptable);
+        EXPECT_EQ(result.VariableField, "ab");
+        EXPECT_EQ(result.Lines, TLines{line});
     }
 }
 
@@ -85,14 +77,9 @@ TEST(RunAnalysis, HandTypedVariableListIsKeptAndUsedAsTyped) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Expression + " / " + c.Variables);
-        TFakeControls controls;
-        controls.Expression = c.Expression;
-        controls.TypedByHand = true;
-        controls.Variables = c.Variables;
-        RunAnalysis(controls);
-        EXPECT_EQ(controls.Variables, c.Variables);
-        EXPECT_EQ(controls.Events, TLines{"clear"});
-        EXPECT_EQ(controls.Lines, c.Lines);
+        const TRunResult result = RunAnalysis(Typed(c.Expression, c.Variables));
+        EXPECT_FALSE(result.VariableField.has_value());
+        EXPECT_EQ(result.Lines, c.Lines);
     }
 }
 
@@ -110,24 +97,20 @@ TEST(RunAnalysis, SmallTables) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Expression);
-        TFakeControls controls;
-        controls.Expression = c.Expression;
-        RunAnalysis(controls);
-        EXPECT_EQ(controls.Variables, c.Variables);
-        EXPECT_EQ(controls.Lines, c.Lines);
+        const TRunResult result = RunAnalysis({c.Expression, false, "stale"});
+        EXPECT_EQ(result.VariableField, c.Variables);
+        EXPECT_EQ(result.Lines, c.Lines);
     }
 }
 
 TEST(RunAnalysis, ATableRefusedOrStoppedEndsWithALineThatSaysSo) {
-    TFakeControls controls;
-    controls.Expression = "abcdefghijk";
     TTableOptions options;
     options.RowLimit = 1024;
-    TRunResult result = RunAnalysis(controls, options);
+    TRunResult result = RunAnalysis({"abcdefghijk", false, ""}, options);
     EXPECT_EQ(result.Check, TCheckCode::Acceptable);
     EXPECT_EQ(result.Table.End, TTableEnd::TooLarge);
     // "Za dużo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."
-    EXPECT_EQ(controls.Lines,
+    EXPECT_EQ(result.Lines,
               TLines{"Za du\xBFo zmiennych dla tabeli: 11 zmiennych to 2048 wierszy."});
     // The forms after the number: "22 zmienne to 4194304 wiersze"; "z 1 wiersza".
     EXPECT_EQ(TableEndLine({TTableEnd::TooLarge, 0}, 22),
@@ -155,36 +138,47 @@ TEST(StartTable, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Expression);
-        TFakeControls expected;
-        expected.Expression = c.Expression;
-        RunAnalysis(expected);
+        const TRunResult expected = RunAnalysis({c.Expression, false, ""});
 
-        // The window's way: blocks carried over from the table's thread, then handed to
-        // AddLines and the summary to FinishTable on the controls' own thread.
-        TFakeControls controls;
-        controls.Expression = c.Expression;
+        // The window's way: blocks carried over from the table's thread, then shown with the
+        // summary's end line on the caller's own thread.
+        TRunStart start = StartRun({c.Expression, false, ""});
+        TLines lines = start.Lines;
+        if (start.Check != TCheckCode::Acceptable) {
+            EXPECT_EQ(lines, expected.Lines);
+            continue;
+        }
         std::mutex mutex;
         std::vector<TRowBlock> carried;
         std::optional<TTableSummary> finished;
+        std::string scratch;
+        const auto show = [&](TRowBlock&& rows) {
+            for (std::size_t i = 0; i < rows.Count(); ++i) {
+                lines.emplace_back(rows.Line(i, scratch));
+            }
+        };
         const std::thread::id caller = std::this_thread::get_id();
-        TRunStart start = StartRun(controls);
-        if (start.Check != TCheckCode::Acceptable) {
-            EXPECT_EQ(controls.Lines, expected.Lines);
-            continue;
-        }
         const std::string variables = start.Job.Variables;
-        std::unique_ptr<TBackgroundTable> table = StartTable(
-            controls, std::move(start.Job), {}, c.QuickCost,
-            [&](TRowBlock&& rows) {
-                EXPECT_NE(std::this_thread::get_id(), caller);
-                std::lock_guard lock(mutex);
-                carried.push_back(std::move(rows));
-            },
-            [&](const TTableSummary& summary) {
-                std::lock_guard lock(mutex);
-                finished = summary;
-            });
+        bool madeHere = false;
+        std::unique_ptr<TBackgroundTable> table =
+            StartTable(std::move(start.Job), {}, c.QuickCost,
+                       {show,
+                        [&](const TTableSummary& summary) {
+                            EXPECT_EQ(std::this_thread::get_id(), caller);
+                            madeHere = true;
+                            finished = summary;
+                        }},
+                       {[&](TRowBlock&& rows) {
+                            EXPECT_NE(std::this_thread::get_id(), caller);
+                            std::lock_guard lock(mutex);
+                            carried.push_back(std::move(rows));
+                        },
+                        [&](const TTableSummary& summary) {
+                            std::lock_guard lock(mutex);
+                            finished = summary;
+                        }});
         EXPECT_EQ(table != nullptr, c.Background);
+        EXPECT_EQ(madeHere, !c.Background);
         if (table) {
             EXPECT_EQ(variables, "abcdefghijk");
             auto done = [&] {
@@ -195,22 +189,19 @@ TEST(StartTable, CheapTablesAtOnceCostlyOnesOnAThreadOfTheirOwn) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             table->Stop();
-            ASSERT_TRUE(finished.has_value());
-            EXPECT_EQ(finished->End, TTableEnd::Complete);
             for (TRowBlock& rows : carried) {
-                controls.AddLines(std::move(rows));
+                show(std::move(rows));
             }
-            FinishTable(controls, *finished, variables.size());
         }
-        EXPECT_EQ(controls.Lines, expected.Lines);
+        ASSERT_TRUE(finished.has_value());
+        EXPECT_EQ(finished->End, TTableEnd::Complete);
+        EXPECT_EQ(lines, expected.Lines);
     }
 }
 
 TEST(RunAnalysis, LastRowOfCaseSensitiveVariables) {
-    TFakeControls controls;
-    controls.Expression = "Ab";
-    RunAnalysis(controls);
-    EXPECT_EQ(controls.Variables, "Ab");
-    ASSERT_EQ(controls.Lines.size(), 4u);
-    EXPECT_EQ(controls.Lines.back(), "11 || 1");
+    const TRunResult result = RunAnalysis({"Ab", false, ""});
+    EXPECT_EQ(result.VariableField, "Ab");
+    ASSERT_EQ(result.Lines.size(), 4u);
+    EXPECT_EQ(result.Lines.back(), "11 || 1");
 }

@@ -541,6 +541,14 @@ TEST_F(WindowTest, CharactersOutsideWindows1250AreRefusedAndNamedOnceInOneLine) 
     EXPECT_EQ(Window->Edit1->cursorPosition(), 5);
     EXPECT_EQ(Lines().size(), 2u) << "a paste says it at once";
     EXPECT_EQ(Lines().back(), LeftOutLine(LeftOut(2, {U'∞', U'😀'}, 0)));
+
+    // The page's line for the same insertion, byte for byte.
+    Window->Edit1->SetWindows1250Text("");
+    Window->Edit1->insert(QStringLiteral("a😀+b"));
+    EXPECT_EQ(Window->Edit1->text(), "a+b");
+    EXPECT_EQ(
+        Lines().back(),
+        Windows1250FromUtf8("Pominięto 1 znak, którego nie ma w Windows-1250: U+1F600.").Text);
 }
 
 TEST_F(WindowTest, PastedTextIsKeptWholeUpToItsFirstLineBreak) {
@@ -1122,8 +1130,9 @@ TEST_F(WindowTest, EscapeCancelsAndSaysAfterHowManyRows) {
     }
     ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
     EXPECT_TRUE(Window->ProgressBar1->isVisible()) << "shown after about 200 ms";
-    EXPECT_TRUE(Window->ProgressBar1->text().endsWith(QStringLiteral(" z 67108864 wierszy")))
-        << Window->ProgressBar1->text().toStdString();
+    // The page's bar says the same of its count.
+    EXPECT_EQ(Window->ProgressBar1->text(),
+              QStringLiteral("%1 z 67108864 wierszy").arg(Window->ProgressBar1->value()));
     QTest::keyClick(Window->Edit1, Qt::Key_Escape);
     EXPECT_FALSE(Window->IsRunning());
     EXPECT_TRUE(Window->ProgressBar1->isHidden());
@@ -1510,11 +1519,12 @@ TEST(QtText, TheCharactersKeptAreThoseTheConverterTakes) {
     const QString text = QStringLiteral("a😀ż") + QChar(0xD83D) + QStringLiteral("b") +
                          QChar(0xDE00) + QStringLiteral("中c");
     int position = 8;
-    TUnheld unheld;
-    EXPECT_EQ(KeepWindows1250(text, &position, &unheld), "ażbc");
+    EXPECT_EQ(KeepWindows1250(text, &position), "ażbc");
     EXPECT_EQ(position, 3) << "after the b";
+    // Counted as the page counts them: a half alone is U+FFFD.
+    const TUnheld unheld = LeftOutOf(Utf16Of(text)).Unheld;
     EXPECT_EQ(unheld.Count, 4u);
-    EXPECT_EQ(unheld.Kinds, (std::vector<char32_t>{U'😀', 0xD83D, 0xDE00, U'中'}));
+    EXPECT_EQ(unheld.Kinds, (std::vector<char32_t>{U'😀', 0xFFFD, U'中'}));
 }
 
 TEST(ListItems, StoreLinesOneByOneAndInBlocks) {
@@ -1789,35 +1799,15 @@ TEST(ListItems, AChoiceTableHeldAsBitsTakesWhatATableOfOneWidthDoes) {
     EXPECT_LT(choice * 8, lines) << "a bit a digit, not a byte a character";
 }
 
-TEST(WindowMessages, ReadAsWritten) {
-    // The one place where the window's own lines are spelt out; every other test asks for
-    // them by name.
+TEST(WindowMessages, TheCatalogueLinesForTheWindowsFields) {
+    // The catalogue's lines are read in the core's tests; here, that the window's fields
+    // state their own length.
     const std::pair<std::string, std::string> cases[] = {
         {PasteTooLongLine(4194307),
          "Wklejony tekst ma 4194307 znaków; pole mieści najwyżej 4194304. Pole pozostało bez "
          "zmian."},
-        {PasteTooLongLine(4194322),
-         "Wklejony tekst ma 4194322 znaki; pole mieści najwyżej 4194304. Pole pozostało bez "
-         "zmian."},
-        {CopyRefusedLine(16777216), "Za mało pamięci, by skopiować 16777216 wierszy."},
-        {CopyRefusedLine(1), "Za mało pamięci, by skopiować 1 wiersz."},
-        {CopyRefusedLine(1024), "Za mało pamięci, by skopiować 1024 wiersze."},
-        {SaveWhileRunningLine(), "Zapis niemożliwy: tabela jest jeszcze tworzona."},
-        {SaveWhileSavingLine("/tmp/stary.csv"),
-         "Zapis niemożliwy: trwa zapis pliku „/tmp/stary.csv”."},
-        {SaveFailedLine("/tmp/t.csv", Windows1250FromUtf8("brak miejsca na urządzeniu").Text),
-         "Nie można zapisać pliku „/tmp/t.csv”: brak miejsca na urządzeniu."},
-        {FormsCancelledLine(), "Tworzenie postaci przerwane."},
         {LeftOutLine(LeftOut(0, {}, 0, true)),
          "Pole jest pełne: mieści najwyżej 4194304 znaki; dalszych znaków nie dopisano."},
-        {LeftOutLine(LeftOut(2, {U'中', U'😀'}, 0)),
-         "Pominięto 2 znaki, których nie ma w Windows-1250: U+4E2D, U+1F600."},
-        {LeftOutLine(LeftOut(1, {U'→'}, 0)),
-         "Pominięto 1 znak, którego nie ma w Windows-1250: U+2192."},
-        {LeftOutLine(LeftOut(0, {}, 12)), "Pominięto 12 znaków po końcu wiersza."},
-        {LeftOutLine(LeftOut(22, {U'中'}, 101)),
-         "Pominięto 22 znaki, których nie ma w Windows-1250 (U+4E2D), i 101 znaków po końcu "
-         "wiersza."},
     };
     for (const auto& [line, utf8] : cases) {
         EXPECT_EQ(line, Windows1250FromUtf8(utf8).Text);

@@ -121,22 +121,19 @@ void TEdit::Insert(const QString& text, bool typed) {
     TLeftOut leftOut;
     QString kept = text;
     qsizetype lineBreak = -1;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
+    for (qsizetype i = 0; i < kept.size() && lineBreak < 0; ++i) {
         if (kept.at(i) == QLatin1Char('\n') || kept.at(i) == QLatin1Char('\r')) {
             lineBreak = i;
-            break;
         }
     }
     if (lineBreak >= 0) {
-        for (qsizetype i = lineBreak; i < kept.size(); ++i) {
-            const QChar c = kept.at(i);
-            // A surrogate pair is one character.
-            leftOut.AfterLineBreak +=
-                c != QLatin1Char('\n') && c != QLatin1Char('\r') && !c.isLowSurrogate();
-        }
         kept.truncate(lineBreak);
     }
-    kept = KeepWindows1250(kept, nullptr, &leftOut.Unheld);
+    if (lineBreak >= 0 || !FitsWindows1250(kept)) {
+        // Counted by the rule the page shares, so that both say the same.
+        leftOut = LeftOutOf(Utf16Of(text));
+        kept = KeepWindows1250(kept);
+    }
     qsizetype length = Content.size() - SelectionLength() + kept.size();
     if (length > MaxLength) {
         if (typed) {
@@ -157,9 +154,7 @@ void TEdit::Insert(const QString& text, bool typed) {
         return;
     }
     if (typed) {
-        TypedLeftOut.Unheld.Add(leftOut.Unheld);
-        TypedLeftOut.AfterLineBreak += leftOut.AfterLineBreak;
-        TypedLeftOut.Full = TypedLeftOut.Full || leftOut.Full;
+        TypedLeftOut.Add(leftOut);
         Burst.start(BurstGap, this);
         return;
     }

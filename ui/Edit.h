@@ -14,16 +14,8 @@
 #include <string_view>
 #include <vector>
 
-// What typing or a paste left out of the text it brought.
-struct TLeftOut {
-    // Characters without a Windows-1250 form.
-    TUnheld Unheld;
-    // Characters of a paste after its first line break, line breaks not counted.
-    std::size_t AfterLineBreak = 0;
-    // Typing met a field that was full.
-    bool Full = false;
-    bool Empty() const { return Unheld.Count == 0 && AfterLineBreak == 0 && !Full; }
-};
+// What typing or a paste left out of the text it brought, as the analysis counts it.
+using TLeftOut = Analizator::TLeftOut;
 
 // A one-line edit box, drawn and edited by itself so that a text of megabytes costs no
 // more to show, move through or change than a short one: only the visible characters are

@@ -12,8 +12,7 @@ std::string PasteTooLongLine(std::size_t length) {
 }
 
 std::string LeftOutLine(const TLeftOut& leftOut) {
-    return LeftOutLine(leftOut.Full, TEdit::MaxLength, leftOut.Unheld.Count, leftOut.Unheld.Kinds,
-                       leftOut.Unheld.MoreKinds, leftOut.AfterLineBreak);
+    return LeftOutLine(leftOut, TEdit::MaxLength);
 }
 
 std::string FileNameForList(const QString& fileName) {

@@ -9,13 +9,11 @@
 #include <cstddef>
 #include <string>
 
-struct TLeftOut;
-
 // PasteTooLongLine for a field of TEdit::MaxLength characters.
 std::string PasteTooLongLine(std::size_t length);
 
 // LeftOutLine for a field of TEdit::MaxLength characters: what typing or a paste left out.
-std::string LeftOutLine(const TLeftOut& leftOut);
+std::string LeftOutLine(const Analizator::TLeftOut& leftOut);
 
 // A file's name as the list shows it: the system's separators, in Windows-1250 (a character
 // without a form dropped).

@@ -20,8 +20,7 @@ TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string expression, std::
 TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string variables)
     : TForm(owner), Variables(std::move(variables)), FromMinterms(true) {
     Build();
-    Label1->setText(QStringLiteral("Wpisz zmienne i numery wierszy, w których kolumna ma 1; "
-                                   "Enter tworzy postaci."));
+    Label1->setText(QStringFromWindows1250(MintermsPromptLabel()));
     Edit3->setFocus();
 }
 
@@ -97,7 +96,7 @@ void TNormalFormsForm::Start() {
     Forms = {};
     MapExpression = -1;
     KarnaughMap1->SetGrid({});
-    Label1->setText(QStringLiteral("Tworzenie postaci… (Esc przerywa)"));
+    Label1->setText(QStringFromWindows1250(FormsMakingLabel()));
     Cancel = false;
     Making = true;
     Thread = std::thread([this, expression = Expression, variables = Variables, minterms = Minterms,
@@ -175,7 +174,7 @@ void TNormalFormsForm::OnCancel() {
     Cancel = true;
     Making = false;
     ListBox1->Items.Add(FormsCancelledLine());
-    Label1->setText(QStringLiteral("Przerwano."));
+    Label1->setText(QStringFromWindows1250(FormsStoppedLabel()));
 }
 
 void TNormalFormsForm::Finish(TFormsReport&& report) {

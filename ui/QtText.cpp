@@ -9,25 +9,13 @@ using namespace Analizator;
 
 namespace {
 
-// Which of the 16-bit characters Windows-1250 holds: asked of the converter once, for the
-// 128 bytes beyond ASCII, so that a paste of millions of characters is sorted out without a
-// conversion for each.
+// Which of the 16-bit characters Windows-1250 holds, by the analysis' rule, looked up once so
+// that a paste of millions of characters is sorted out without a search for each.
 const std::bitset<0x10000>& Windows1250Characters() {
     static const std::bitset<0x10000> characters = [] {
         std::bitset<0x10000> found;
-        for (int byte = 0; byte < 0x80; ++byte) {
-            found.set(static_cast<std::size_t>(byte));
-        }
-        for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            const std::string narrow(1, static_cast<char>(byte));
-            const std::string utf8 = Utf8FromWindows1250(narrow);
-            const TConversion back = Windows1250FromUtf8(utf8);
-            const QString character = QString::fromStdString(utf8);
-            // The bytes that Windows-1250 leaves undefined come back as U+FFFD, which it
-            // cannot hold.
-            if (back.Ok && back.Text == narrow && character.size() == 1) {
-                found.set(character.at(0).unicode());
-            }
+        for (char32_t code = 0; code < 0x10000; ++code) {
+            found.set(code, HeldByWindows1250(code));
         }
         return found;
     }();
@@ -68,29 +56,7 @@ bool FitsWindows1250(const QString& text) {
     return std::all_of(text.begin(), text.end(), Fits);
 }
 
-void TUnheld::Add(char32_t character) {
-    ++Count;
-    if (std::find(Kinds.begin(), Kinds.end(), character) != Kinds.end()) {
-        return;
-    }
-    if (Kinds.size() < KindsListed) {
-        Kinds.push_back(character);
-    } else {
-        MoreKinds = true;
-    }
-}
-
-void TUnheld::Add(const TUnheld& other) {
-    // The other's count holds repeats that its kinds do not show.
-    const std::size_t count = Count + other.Count;
-    for (char32_t character : other.Kinds) {
-        Add(character);
-    }
-    Count = count;
-    MoreKinds = MoreKinds || other.MoreKinds;
-}
-
-QString KeepWindows1250(const QString& text, int* position, TUnheld* unheld) {
+QString KeepWindows1250(const QString& text, int* position) {
     if (FitsWindows1250(text)) {
         return text;
     }
@@ -106,8 +72,6 @@ QString KeepWindows1250(const QString& text, int* position, TUnheld* unheld) {
             if (position != nullptr && i < *position) {
                 ++keptPosition;
             }
-        } else if (unheld != nullptr) {
-            unheld->Add(pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode());
         }
         i += length;
     }
@@ -115,4 +79,9 @@ QString KeepWindows1250(const QString& text, int* position, TUnheld* unheld) {
         *position = keptPosition;
     }
     return kept;
+}
+
+std::u16string_view Utf16Of(const QString& text) {
+    const QStringView view(text);
+    return {view.utf16(), static_cast<std::size_t>(view.size())};
 }

@@ -5,11 +5,11 @@
 #include <QString>
 
 #include "analysis/Encoding.h"
+#include "analysis/Texts.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The program's own texts (captions, hints, menus, messages) are UTF-8, held as char8_t so
 // that they cannot be taken for the Windows-1250 bytes of the analysis, nor these for them.
@@ -25,18 +25,14 @@ std::string Windows1250FromQString(const QString& text);
 // Whether every character of the text has a Windows-1250 form.
 bool FitsWindows1250(const QString& text);
 
-// Characters left out for having no Windows-1250 form: how many, and the first kinds of them,
-// each once, in the order met.
-struct TUnheld {
-    static constexpr std::size_t KindsListed = 8;
-    std::size_t Count = 0;
-    std::vector<char32_t> Kinds;
-    // Whether more kinds were met than listed.
-    bool MoreKinds = false;
-    void Add(char32_t character);
-    void Add(const TUnheld& other);
-};
+// The analysis' own: what a field left out, counted by the rule every front end shares.
+using TUnheld = Analizator::TUnheld;
 
-// Returns the text without the characters that have no Windows-1250 form. A cursor position
-// given is moved to stay after the same kept text; `unheld`, if given, gains what was left.
-QString KeepWindows1250(const QString& text, int* position = nullptr, TUnheld* unheld = nullptr);
+// Returns the text without the characters that have no Windows-1250 form (HeldByWindows1250;
+// both halves of a pair, and a half alone). A cursor position given is moved to stay after
+// the same kept text.
+QString KeepWindows1250(const QString& text, int* position = nullptr);
+
+// The text's UTF-16 as it stands, for the analysis to count what a field leaves out of it
+// (LeftOutOf); valid while the text is.
+std::u16string_view Utf16Of(const QString& text);

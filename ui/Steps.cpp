@@ -1,12 +1,11 @@
 #include "ui/Steps.h"
 
 #include "analysis/Table.h"
+#include "analysis/Texts.h"
 #include "ui/QtText.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Analizator;
 
@@ -14,8 +13,7 @@ TStepsForm::TStepsForm(QWidget* owner, std::string_view expression, std::string_
                        std::string_view row)
     : TForm(owner) {
     setAttribute(Qt::WA_DeleteOnClose, true);
-    const std::string_view digits = row.substr(0, std::min(variables.size(), row.size()));
-    setWindowTitle(QStringLiteral("Kroki wiersza ") + QStringFromWindows1250(digits));
+    setWindowTitle(QStringFromWindows1250(StepsTitle(variables, row)));
     resize(640, 320);
     if (owner != nullptr) {
         move(owner->geometry().topLeft() + QPoint(24, 24));

@@ -8,7 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -23,20 +22,6 @@
 using namespace Analizator;
 
 namespace {
-
-struct TFileKind {
-    TTableFormat Format;
-    const char* Filter;
-};
-
-constexpr std::array<TFileKind, 6> FileKinds{{
-    {TTableFormat::Text, "Tekst"},
-    {TTableFormat::Csv, "CSV"},
-    {TTableFormat::Tsv, "TSV"},
-    {TTableFormat::Markdown, "Markdown"},
-    {TTableFormat::Latex, "LaTeX"},
-    {TTableFormat::Json, "JSON"},
-}};
 
 // Text goes to the file in pieces of about this size: few system calls, little memory.
 constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
@@ -155,9 +140,8 @@ QString FailureCause(const QFileDevice& file) {
 
 QStringList TableFileFilters() {
     QStringList filters;
-    for (const TFileKind& kind : FileKinds) {
-        filters
-            << QStringLiteral("%1 (*.%2)").arg(QLatin1String(kind.Filter), Extension(kind.Format));
+    for (const TFormatRules& rules : FormatRules()) {
+        filters << QString::fromStdString(TableFormatFilter(rules.Format));
     }
     return filters;
 }
@@ -165,15 +149,15 @@ QStringList TableFileFilters() {
 TTableFormat ChooseTableFileFormat(QString& fileName, const QString& filter) {
     const QString suffix = QFileInfo(fileName).suffix();
     if (!suffix.isEmpty()) {
-        for (const TFileKind& kind : FileKinds) {
-            if (suffix.compare(Extension(kind.Format), Qt::CaseInsensitive) == 0) {
-                return kind.Format;
+        for (const TFormatRules& rules : FormatRules()) {
+            if (suffix.compare(Extension(rules.Format), Qt::CaseInsensitive) == 0) {
+                return rules.Format;
             }
         }
     }
     const qsizetype chosen = TableFileFilters().indexOf(filter);
     const TTableFormat format =
-        FileKinds[static_cast<std::size_t>(std::max<qsizetype>(chosen, 0))].Format;
+        FormatRules()[static_cast<std::size_t>(std::max<qsizetype>(chosen, 0))].Format;
     if (suffix.isEmpty()) {
         if (!fileName.endsWith(QLatin1Char('.'))) {
             fileName += QLatin1Char('.');

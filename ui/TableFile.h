@@ -12,9 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-// The file dialog's name filters, Polish, one per format in the order of TTableFormat:
-// "Tekst (*.txt)", "CSV (*.csv)", "TSV (*.tsv)", "Markdown (*.md)", "LaTeX (*.tex)",
-// "JSON (*.json)".
+// The file dialog's name filters, one per format of the analysis' list in its order
+// (TableFormatFilter: "Tekst (*.txt)", "CSV (*.csv)", ...).
 QStringList TableFileFilters();
 
 // The format to save `fileName` in when `filter` was chosen in the dialog: the format whose

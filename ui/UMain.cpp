@@ -181,7 +181,7 @@ void TForm1::OnAnalyze() {
         TTableSummary summary;
         summary.End = TTableEnd::OutOfMemory;
         summary.Rows = TableRowsShown();
-        AddLine(TableEndLine(summary, VariableCount));
+        AddEndLine(summary);
         ShowHeldLines();
     }
     // What the keys typed just before left out is told now, where the new list shows it.
@@ -192,7 +192,17 @@ void TForm1::OnAnalyze() {
 void TForm1::Analyze() {
     StopRun();
     ShowHeldLines();
-    TRunStart start = StartRun(*this);
+    // The run's five operations on the controls: the fields read, the variable field written,
+    // the list emptied and its lines added, as StartRun returns them.
+    TRunStart start = StartRun({Edit1->Windows1250Text(), CheckBox1->Checked(),
+                                CheckBox1->Checked() ? Edit2->Windows1250Text() : std::string()});
+    if (start.VariableField) {
+        Edit2->SetWindows1250Text(*start.VariableField);
+    }
+    ListBox1->Items.Clear();
+    for (const std::string& line : start.Lines) {
+        AddLine(line);
+    }
     if (start.Check != TCheckCode::Acceptable) {
         return;
     }
@@ -201,20 +211,22 @@ void TForm1::Analyze() {
     RunVariables = start.Job.Variables;
     VariableCount = RunVariables.size();
     const std::uint64_t run = RunNumber + 1;
-    Producer = StartTable(
-        *this, std::move(start.Job), WindowTableOptions(), QuickTableCost,
-        [this, run](TRowBlock&& rows) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, run, rows = std::move(rows)]() mutable {
-                    ReceiveRows(run, std::move(rows));
-                },
-                Qt::QueuedConnection);
-        },
-        [this, run](const TTableSummary& summary) {
-            QMetaObject::invokeMethod(
-                this, [this, run, summary] { FinishRun(run, summary); }, Qt::QueuedConnection);
-        });
+    Producer = StartTable(std::move(start.Job), WindowTableOptions(), QuickTableCost,
+                          {[this](TRowBlock&& rows) { AddLines(std::move(rows)); },
+                           [this](const TTableSummary& summary) { AddEndLine(summary); }},
+                          {[this, run](TRowBlock&& rows) {
+                               QMetaObject::invokeMethod(
+                                   this,
+                                   [this, run, rows = std::move(rows)]() mutable {
+                                       ReceiveRows(run, std::move(rows));
+                                   },
+                                   Qt::QueuedConnection);
+                           },
+                           [this, run](const TTableSummary& summary) {
+                               QMetaObject::invokeMethod(
+                                   this, [this, run, summary] { FinishRun(run, summary); },
+                                   Qt::QueuedConnection);
+                           }});
     if (!Producer) {
         return;
     }
@@ -254,12 +266,8 @@ void TForm1::UpdateProgress() {
     done = std::min(done, total);
     ProgressBar1->setRange(0, ProgressValue(total, total));
     ProgressBar1->setValue(ProgressValue(done, total));
-    // "z 1 wiersza", but "z 2 wierszy", "z 5 wierszy": after "z" only one takes the singular.
-    ProgressBar1->setFormat(
-        QStringLiteral("%1 z %2 %3")
-            .arg(done)
-            .arg(total)
-            .arg(total == 1 ? QStringLiteral("wiersza") : QStringLiteral("wierszy")));
+    // The text holds no '%', which the bar would read as a placeholder.
+    ProgressBar1->setFormat(QStringFromWindows1250(ProgressLine(done, total)));
     ProgressBar1->show();
 }
 
@@ -279,7 +287,7 @@ void TForm1::OnCancel() {
     TTableSummary summary;
     summary.End = TTableEnd::Cancelled;
     summary.Rows = TableRowsShown();
-    AddLine(TableEndLine(summary, VariableCount));
+    AddEndLine(summary);
     ShowHeldLines();
 }
 
@@ -333,7 +341,7 @@ void TForm1::ShowArrivedRows() {
         TTableSummary summary;
         summary.End = TTableEnd::OutOfMemory;
         summary.Rows = TableRowsShown();
-        AddLine(TableEndLine(summary, VariableCount));
+        AddEndLine(summary);
         return;
     }
     Arrived.clear();
@@ -347,7 +355,7 @@ void TForm1::FinishRun(std::uint64_t run, const TTableSummary& summary) {
     ShowArrivedRows();
     StopRun();
     if (summary.End != TTableEnd::Cancelled) {
-        FinishTable(*this, summary, VariableCount);
+        AddEndLine(summary);
     }
     ShowHeldLines();
 }
@@ -560,26 +568,6 @@ std::uint64_t TForm1::TableRowsShown() const {
     return rows;
 }
 
-std::string TForm1::ReadExpression() {
-    return Edit1->Windows1250Text();
-}
-
-bool TForm1::ReadVariablesTypedByHand() {
-    return CheckBox1->Checked();
-}
-
-std::string TForm1::ReadVariables() {
-    return Edit2->Windows1250Text();
-}
-
-void TForm1::WriteVariables(const std::string& variables) {
-    Edit2->SetWindows1250Text(variables);
-}
-
-void TForm1::ClearLines() {
-    ListBox1->Items.Clear();
-}
-
 void TForm1::AddLine(std::string_view line) {
     ListBox1->Items.Add(line);
 }
@@ -588,4 +576,10 @@ void TForm1::AddLines(TRowBlock&& rows) {
     const std::size_t first = ListBox1->Items.Count();
     ListBox1->Items.AddBlock(std::move(rows));
     NoteTableRows(first, ListBox1->Items.Count());
+}
+
+void TForm1::AddEndLine(const TTableSummary& summary) {
+    if (const std::string line = TableEndLine(summary, VariableCount); !line.empty()) {
+        AddLine(line);
+    }
 }

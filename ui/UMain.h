@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-class TForm1 : public TForm, private Analizator::TRunControls {
+class TForm1 : public TForm {
 public:
     TForm1();
     ~TForm1() override;
@@ -34,10 +34,11 @@ public:
     void OnAnalyze();
     // Creation of the window: sets the operator hint of Edit1.
     void F1Create();
-    // One run: from Edit1, CheckBox1 and Edit2 to the lines of ListBox1. A table that may
-    // take more than a few tens of milliseconds is made off the window's thread and added as
-    // it comes, with ProgressBar1 over the lower edge of the list after a moment; a run still
-    // going is cancelled first.
+    // One run: Edit1.Text, CheckBox1.Checked and Edit2.Text read into the run's request, then
+    // what StartRun returns written back (Edit2.Text, ListBox1.Items.Clear and Add). A table that
+    // may take more than a few tens of milliseconds is made off the window's thread and added as it
+    // comes, with ProgressBar1 over the lower edge of the list after a moment; a run still going is
+    // cancelled first.
     void Analyze();
     // Esc: cancels a copy being made; else a save being written (no file is made, and a file
     // already there stays as it was); else a run still going (the rows made so far stay,
@@ -129,13 +130,11 @@ private:
     void NoteTableRows(std::size_t first, std::size_t end);
     std::uint64_t TableRowsShown() const;
 
-    std::string ReadExpression() override;
-    bool ReadVariablesTypedByHand() override;
-    std::string ReadVariables() override;
-    void WriteVariables(const std::string& variables) override;
-    void ClearLines() override;
-    void AddLine(std::string_view line) override;
-    void AddLines(Analizator::TRowBlock&& rows) override;
+    // ListBox1.Items.Add: one line, and a block of the table's rows, noted as such.
+    void AddLine(std::string_view line);
+    void AddLines(Analizator::TRowBlock&& rows);
+    // Adds the line that says why the run's table stopped short, if it did.
+    void AddEndLine(const Analizator::TTableSummary& summary);
 
     std::unique_ptr<Analizator::TBackgroundTable> Producer;
     // Rows of a run that was stopped may still be on their way; they carry its number.

@@ -51,103 +51,17 @@ val Bytes(std::string_view bytes) {
         .call<val>("slice");
 }
 
-// The code points that Windows-1250 holds above ASCII, learnt from the core's own decoder.
-const std::vector<char32_t>& HighCodePoints() {
-    static const std::vector<char32_t> points = [] {
-        std::vector<char32_t> found;
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const std::string utf8 = Utf8(std::string(1, static_cast<char>(byte)));
-            TConversion back = Windows1250FromUtf8(utf8);
-            if (!back.Ok) {
-                continue;
-            }
-            // One character of two or three bytes.
-            char32_t point = static_cast<unsigned char>(utf8[0]) & (utf8.size() == 2 ? 0x1F : 0x0F);
-            for (std::size_t i = 1; i < utf8.size(); ++i) {
-                point = point << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-            }
-            found.push_back(point);
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }();
-    return points;
-}
-
-// The characters above ASCII that a field may hold.
+// The characters above ASCII that a field may hold (HeldByWindows1250), for the page's own
+// look-up while it types.
 val HighCharacters() {
     val points = val::array();
-    for (char32_t point : HighCodePoints()) {
-        points.call<void>("push", static_cast<double>(point));
+    for (char16_t point : Windows1250HighCodePoints) {
+        if (point != 0) {
+            points.call<void>("push", static_cast<double>(point));
+        }
     }
     return points;
 }
-
-// What of a text typed or pasted a field takes: the characters that Windows-1250 can hold;
-// `refused` is the core's sentence naming the first other one, empty when all were taken.
-val KeepWindows1250(const std::string& utf8) {
-    val result = val::object();
-    if (IsAscii(utf8) || Windows1250FromUtf8(utf8).Ok) {
-        result.set("text", utf8);
-        result.set("refused", std::string());
-        return result;
-    }
-    const std::vector<char32_t>& high = HighCodePoints();
-    std::string kept;
-    TConversion first;
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const std::string_view character = std::string_view(utf8).substr(i, length);
-        ++position;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < character.size(); ++k) {
-            point = point << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
-        }
-        if (length == 1 || std::binary_search(high.begin(), high.end(), point)) {
-            kept.append(character);
-        } else if (first.Character.empty()) {
-            first.Character = std::string(character);
-            first.CodePoint = point;
-            first.Position = position;
-            first.Offset = i;
-        }
-        i += length;
-    }
-    result.set("text", kept);
-    result.set("refused",
-               first.Character.empty() ? std::string() : DescribeConversionFailure(first));
-    return result;
-}
-
-// The controls of a run as the page hands them over: the fields' texts in, what the run wrote
-// back out.
-class TWebControls : public TRunControls {
-public:
-    TWebControls(std::string expression, bool typedByHand, std::string variables)
-        : Expression(std::move(expression)), TypedByHand(typedByHand),
-          Variables(std::move(variables)) {}
-    std::string ReadExpression() override { return Windows1250(Expression); }
-    bool ReadVariablesTypedByHand() override { return TypedByHand; }
-    std::string ReadVariables() override { return Windows1250(Variables); }
-    void WriteVariables(const std::string& variables) override {
-        Variables = Utf8(variables);
-        Written = true;
-    }
-    void ClearLines() override {
-        Lines.clear();
-        Cleared = true;
-    }
-    void AddLine(std::string_view line) override { Lines.push_back(Utf8(line)); }
-
-    std::string Expression;
-    bool TypedByHand;
-    std::string Variables;
-    bool Written = false;
-    bool Cleared = false;
-    std::vector<std::string> Lines;
-};
 
 val Strings(const std::vector<std::string>& texts) {
     val list = val::array();
@@ -157,55 +71,51 @@ val Strings(const std::vector<std::string>& texts) {
     return list;
 }
 
-// The start of a run (StartRun): `code` 0 when the table is to be made of `expression` over
-// `variables`; the variable field's new text when the run wrote it; the lines that the list
-// holds after it.
+// The start of a run (StartRun): `check`; the variable field's new text in `variables` when
+// `variablesWritten`; the lines that the list holds after it; the job.
 val StartWebRun(const std::string& expression, bool typedByHand, const std::string& variables) {
-    TWebControls controls(expression, typedByHand, variables);
-    const TRunStart start = StartRun(controls);
+    const TRunStart start = StartRun({Windows1250(expression), typedByHand,
+                                      typedByHand ? Windows1250(variables) : std::string()});
     const TTableJob& job = start.Job;
     val result = val::object();
-    result.set("code", static_cast<int>(start.Check));
-    result.set("variablesWritten", controls.Written);
-    result.set("variables", controls.Variables);
-    result.set("lines", Strings(controls.Lines));
+    result.set("check", start.Check);
+    result.set("variablesWritten", start.VariableField.has_value());
+    result.set("variables", start.VariableField ? Utf8(*start.VariableField) : variables);
+    std::vector<std::string> lines;
+    for (const std::string& line : start.Lines) {
+        lines.push_back(Utf8(line));
+    }
+    result.set("lines", Strings(lines));
     result.set("expression", Utf8(job.Expression));
     result.set("jobVariables", Utf8(job.Variables));
     result.set("variableCount", static_cast<double>(job.Variables.size()));
     return result;
 }
 
-// TTableEnd by number, as the page passes it.
-TTableEnd EndOf(int end) {
-    switch (end) {
-    case 1:
-        return TTableEnd::Cancelled;
-    case 2:
-        return TTableEnd::TooLarge;
-    case 3:
-        return TTableEnd::OutOfMemory;
-    default:
-        return TTableEnd::Complete;
-    }
+// "N z M wierszy" of a run, a copy or a save.
+std::string ProgressText(double done, double total) {
+    return Utf8(ProgressLine(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total)));
 }
 
-int EndNumber(TTableEnd end) {
-    switch (end) {
-    case TTableEnd::Cancelled:
-        return 1;
-    case TTableEnd::TooLarge:
-        return 2;
-    case TTableEnd::OutOfMemory:
-        return 3;
-    case TTableEnd::Complete:
-        break;
+// The one line for what a field of `most` characters left out of the texts inserted in one
+// burst, taken as the page's UTF-16 (typing into a `full` field besides); empty when nothing was.
+std::string LeftOutText(val texts, bool full, double most) {
+    TLeftOut leftOut;
+    leftOut.Full = full;
+    const auto count = texts["length"].as<std::size_t>();
+    for (std::size_t i = 0; i < count; ++i) {
+        leftOut.Add(LeftOutOf(texts[i].as<std::u16string>()));
     }
-    return 0;
+    return Utf8(LeftOutLine(leftOut, static_cast<std::size_t>(most)));
 }
 
-// The forms' line for a stop, which the page adds itself: the worker that made them is gone.
-std::string FormsCancelledText() {
-    return Utf8(FormsCancelledLine());
+// The page's labels and lines that take no value.
+val PageTexts() {
+    val texts = val::object();
+    texts.set("formsCancelled", Utf8(FormsCancelledLine()));
+    texts.set("formsMaking", Utf8(FormsMakingLabel()));
+    texts.set("formsStopped", Utf8(FormsStoppedLabel()));
+    return texts;
 }
 
 // The page's own lines, worded as the window's.
@@ -222,9 +132,9 @@ std::string SaveWhileSavingText(const std::string& fileName) {
     return Utf8(SaveWhileSavingLine(Windows1250(fileName)));
 }
 
-std::string EndLine(int end, double rows, double variableCount) {
+std::string EndLine(TTableEnd end, double rows, double variableCount) {
     TTableSummary summary;
-    summary.End = EndOf(end);
+    summary.End = end;
     summary.Rows = static_cast<std::uint64_t>(rows);
     return Utf8(TableEndLine(summary, static_cast<std::size_t>(variableCount)));
 }
@@ -262,7 +172,7 @@ val ProduceWebTable(const std::string& expression, const std::string& variables,
             deliver(block);
         });
     val result = val::object();
-    result.set("end", EndNumber(summary.End));
+    result.set("end", summary.End);
     result.set("rows", static_cast<double>(summary.Rows));
     return result;
 }
@@ -415,8 +325,8 @@ public:
     // Saving the table's rows: what comes before them, table rows first to last (both
     // included, counted among the rows alone), and what comes after, each as UTF-8 bytes of
     // the format.
-    val SaveBegin(int format) {
-        Writer.emplace(static_cast<TTableFormat>(format), Variables, Expression);
+    val SaveBegin(TTableFormat format) {
+        Writer.emplace(format, Variables, Expression);
         std::string out;
         Writer->Begin(out);
         return Bytes(out);
@@ -537,6 +447,11 @@ val FormsMapValue(const TFormsMap& map) {
     return result;
 }
 
+// The title of the road of `row`, a line of the table over `variables`.
+std::string StepsTitleText(const std::string& variables, const std::string& row) {
+    return Utf8(StepsTitle(Windows1250(variables), Windows1250(row)));
+}
+
 // The forms of a run's expression: `line` when there are none at all, else per expression
 // its lines and its map (FormsMapValue).
 val WebForms(const std::string& expression, const std::string& variables) {
@@ -548,7 +463,8 @@ val WebForms(const std::string& expression, const std::string& variables) {
     for (const TExpressionForms& forms : report.Expressions) {
         val item = val::object();
         std::vector<std::string> lines;
-        for (const std::string& line : DescribeForms(forms)) {
+        // With their sizes, as the window shows them.
+        for (const std::string& line : DescribeForms(forms, true)) {
             lines.push_back(Utf8(line));
         }
         item.set("lines", Strings(lines));
@@ -561,31 +477,55 @@ val WebForms(const std::string& expression, const std::string& variables) {
     return result;
 }
 
-std::string FormatExtension(int format) {
-    return std::string(TableFormatExtension(static_cast<TTableFormat>(format)));
-}
-
-int FormatNumber(const std::string& name) {
-    TTableFormat format;
-    return ParseTableFormat(name, format) ? static_cast<int>(format) : -1;
+// The formats of "Zapisz jako…", in the analysis' order: name, extension, the dialog's text,
+// MIME type and the format itself.
+val TableFormats() {
+    val formats = val::array();
+    for (const TFormatRules& rules : FormatRules()) {
+        val format = val::object();
+        format.set("name", std::string(rules.Name));
+        format.set("extension", std::string(rules.Extension));
+        format.set("filter", TableFormatFilter(rules.Format));
+        format.set("mime", std::string(rules.MimeType));
+        format.set("format", rules.Format);
+        formats.call<void>("push", format);
+    }
+    return formats;
 }
 
 } // namespace
 
 EMSCRIPTEN_BINDINGS(analizator) {
-    emscripten::function("KeepWindows1250", &KeepWindows1250);
+    emscripten::enum_<TCheckCode>("TCheckCode")
+        .value("Acceptable", TCheckCode::Acceptable)
+        .value("UnequalParentheses", TCheckCode::UnequalParentheses)
+        .value("DoubledOperator", TCheckCode::DoubledOperator);
+    emscripten::enum_<TTableEnd>("TTableEnd")
+        .value("Complete", TTableEnd::Complete)
+        .value("Cancelled", TTableEnd::Cancelled)
+        .value("TooLarge", TTableEnd::TooLarge)
+        .value("OutOfMemory", TTableEnd::OutOfMemory);
+    emscripten::enum_<TTableFormat>("TTableFormat")
+        .value("Text", TTableFormat::Text)
+        .value("Csv", TTableFormat::Csv)
+        .value("Tsv", TTableFormat::Tsv)
+        .value("Markdown", TTableFormat::Markdown)
+        .value("Latex", TTableFormat::Latex)
+        .value("Json", TTableFormat::Json);
     emscripten::function("HighCharacters", &HighCharacters);
     emscripten::function("StartWebRun", &StartWebRun);
+    emscripten::function("ProgressText", &ProgressText);
+    emscripten::function("LeftOutText", &LeftOutText);
+    emscripten::function("PageTexts", &PageTexts);
     emscripten::function("EndLine", &EndLine);
-    emscripten::function("FormsCancelledText", &FormsCancelledText);
     emscripten::function("PasteTooLongText", &PasteTooLongText);
     emscripten::function("SaveWhileRunningText", &SaveWhileRunningText);
     emscripten::function("SaveWhileSavingText", &SaveWhileSavingText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
+    emscripten::function("StepsTitleText", &StepsTitleText);
     emscripten::function("WebForms", &WebForms);
-    emscripten::function("FormatExtension", &FormatExtension);
-    emscripten::function("FormatNumber", &FormatNumber);
+    emscripten::function("TableFormats", &TableFormats);
     emscripten::class_<TWebList>("TWebList")
         .constructor<>()
         .function("Clear", &TWebList::Clear)

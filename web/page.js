@@ -33,11 +33,13 @@ performance.mark('analizator-focused');
 const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n',
     $('WorkerSource').textContent], { type: 'text/javascript' }));
 // What the list worker's core tells once it is ready: the characters the fields may hold (a
-// pattern of the others) and the formats of "Zapisz jako…".
+// pattern of the others), the formats of "Zapisz jako…" by name, and the texts the page
+// shows that take no value.
 let allowedUnits = null;
 let formats = null;
-// The core's line for forms stopped by Esc.
-let formsCancelledLine = '';
+let texts = null;
+// A typed burst's left-out is told once the keys have rested this long, as the window does.
+const BurstGap = 400;
 let coreReady;
 const whenCore = new Promise((resolve) => {
     coreReady = resolve;
@@ -73,7 +75,7 @@ const run = {
     variables: '',
 };
 const copyJob = { number: 0, active: false, writing: false, shown: false, done: 0, total: 0, resolve: null };
-const saveJob = { number: 0, active: false, shown: false, done: 0, total: 0, blob: null, name: '' };
+const saveJob = { number: 0, active: false, shown: false, done: 0, total: 0, blob: null, name: '', type: '' };
 let lastSaveFormat = 'text';
 
 function listPost(message, transfer) {
@@ -135,10 +137,9 @@ function keepText(text) {
     return line >= 0 ? text.slice(0, line) : text;
 }
 
-// Of a text, the characters a field takes: the same text when it takes them all. When it
-// does not, the list worker's core adds the line that names the first one refused. A table
-// of UTF-16 units: Windows-1250 holds no character past U+FFFF, so both halves of such a
-// character are refused.
+// Of a text, the characters a field takes: the same text when it takes them all. A table of
+// UTF-16 units from the core's rule: Windows-1250 holds no character past U+FFFF, so both
+// halves of such a character are refused.
 const NonAscii = /[^\u0000-\u007f]/;
 function refuses(text) {
     // The pattern finds the common case, ASCII only, in half the loop's time.
@@ -153,14 +154,9 @@ function refuses(text) {
     return false;
 }
 
-function keepWindows1250(text, later) {
+function keepWindows1250(text) {
     if (!refuses(text)) {
         return text;
-    }
-    if (later) {
-        later.push(text);
-    } else {
-        addRefusedLine(text);
     }
     let kept = '';
     let from = 0;
@@ -173,17 +169,19 @@ function keepWindows1250(text, later) {
     return kept + text.slice(from);
 }
 
-function addRefusedLine(text) {
-    addLineFrom({ op: 'addRefusedLine', text });
+// The core's one line for what was left out of the texts inserted in a burst, and of typing
+// into a full field: counted there, of the texts' UTF-16 as they are, as the window's.
+function addLeftOutLine(inserted, full) {
+    addLineFrom({ op: 'addLeftOutLine', texts: inserted, full, most: MaxLength });
 }
 
 // The edit boxes. A browser lays out the whole text of an input at every change, which for a
 // text of megabytes takes seconds; so, as the window's edit box draws only what is in view,
 // the input holds only a window of the text around the cursor, and the text, the cursor and
 // the selection are kept here. Every change goes through the rules of the window's edit box:
-// of an inserted text what comes before its first line break, of it what Windows-1250 holds
-// (a line names the first character refused), and nothing when the field would grow past
-// MaxLength (a line says so).
+// of an inserted text what comes before its first line break, of it what Windows-1250 holds,
+// and nothing when the field would grow past MaxLength. What it leaves out one line says: a
+// paste's at once, typing's once the keys have rested for BurstGap, one line for the burst.
 const WindowChars = 512;
 const UndoChars = 16 * MaxLength;
 
@@ -197,6 +195,9 @@ class TEdit {
         this.shown = '';
         this.undo = [];
         this.redo = [];
+        // What typing left out and has not told yet: the texts typed, and whether the field was
+        // full for one of them.
+        this.typedLeftOut = { texts: [], full: false, timer: 0 };
         input.addEventListener('beforeinput', (event) => this.onBeforeInput(event));
         input.addEventListener('keydown', (event) => this.onKeyDown(event));
         input.addEventListener('copy', (event) => this.onCopy(event, false));
@@ -287,18 +288,58 @@ class TEdit {
         this.show();
     }
 
-    insert(data) {
+    // `typed`: one character from the keyboard, whose left-out joins the burst's.
+    insert(data, typed) {
         const cut = keepText(data);
         const kept = keepWindows1250(cut);
         const [from, to] = this.selection();
         const length = this.text.length - (to - from) + kept.length;
+        // Something the core's line names: a character refused, or one after the line break.
+        const leftOut = kept.length !== cut.length || /[^\r\n]/.test(data.slice(cut.length));
+        let full = false;
         if (length > MaxLength) {
-            addLineFrom({ op: 'addPasteTooLongLine', length, most: MaxLength });
-            return;
-        }
-        if (kept.length > 0 || from !== to) {
+            if (!typed) {
+                // The refusal says it all: nothing of the paste was taken.
+                this.tellLeftOut();
+                addLineFrom({ op: 'addPasteTooLongLine', length, most: MaxLength });
+                return;
+            }
+            full = true;
+        } else if (kept.length > 0 || from !== to) {
             this.replace(from, to, kept);
         }
+        if (!leftOut && !full) {
+            return;
+        }
+        if (typed) {
+            const burst = this.typedLeftOut;
+            if (leftOut) {
+                burst.texts.push(data);
+            }
+            burst.full = burst.full || full;
+            clearTimeout(burst.timer);
+            burst.timer = setTimeout(() => this.tellLeftOut(), BurstGap);
+            return;
+        }
+        // Told in the order it happened.
+        this.tellLeftOut();
+        addLeftOutLine([data], false);
+    }
+
+    // Tells at once what typing has left out and not yet told.
+    tellLeftOut() {
+        const burst = this.takeLeftOut();
+        if (burst.texts.length > 0 || burst.full) {
+            addLeftOutLine(burst.texts, burst.full);
+        }
+    }
+
+    // What typing has left out and not yet told, no longer to be told by the field.
+    takeLeftOut() {
+        const burst = this.typedLeftOut;
+        clearTimeout(burst.timer);
+        this.typedLeftOut = { texts: [], full: false, timer: 0 };
+        return burst;
     }
 
     onBeforeInput(event) {
@@ -315,7 +356,8 @@ class TEdit {
             if (data === null && event.dataTransfer) {
                 data = event.dataTransfer.getData('text/plain');
             }
-            this.insert(data || '');
+            data = data || '';
+            this.insert(data, type === 'insertText' && [...data].length === 1);
         } else if (type.startsWith('delete')) {
             if (from !== to) {
                 this.replace(from, to, '');
@@ -495,6 +537,9 @@ function startRun(expression, typedByHand, variables) {
 // `fromAddress`: the texts of a link that the fields refused characters of, whose lines
 // follow the run's own.
 async function analyze(fromAddress) {
+    // What the keys typed just before left out is told after the run's own lines, where the
+    // new list shows it, not in the list about to be emptied.
+    const typed = Edits.map((field) => field.takeLeftOut());
     await whenCore;
     const expression = Edit1Text.value;
     const typedByHand = CheckBox1.checked;
@@ -517,9 +562,14 @@ async function analyze(fromAddress) {
         addLine(line);
     }
     for (const text of fromAddress || []) {
-        addRefusedLine(text);
+        addLeftOutLine([text], false);
     }
-    if (start.code !== 0) {
+    for (const burst of typed) {
+        if (burst.texts.length > 0 || burst.full) {
+            addLeftOutLine(burst.texts, burst.full);
+        }
+    }
+    if (start.check !== 'Acceptable') {
         updateProgress();
         return;
     }
@@ -566,13 +616,14 @@ function receive(number, data) {
     } else if (data.op === 'done') {
         const summary = data.summary;
         endRun();
-        if (summary.end !== 0) {
+        if (summary.end !== 'Complete') {
             addEndLine(summary.end, summary.rows);
         }
     }
 }
 
-// The line that says why a table stopped short: the core's, made where the list is.
+// The line that says why a table stopped short: the core's, made where the list is; `end` is
+// the name of the core's TTableEnd.
 function addEndLine(end, rows) {
     addLineFrom({ op: 'addEndLine', end, rows, variableCount: run.variableCount });
 }
@@ -624,7 +675,7 @@ function onEscape() {
         return;
     }
     stopRun();
-    addEndLine(1, tableRowsShown());
+    addEndLine('Cancelled', tableRowsShown());
 }
 
 // The list is busy while a run, a copy or a save goes on, and until its view shows the lines
@@ -637,7 +688,10 @@ function updateBusy() {
     }
 }
 
+// The bar's text is the core's: asked of the list worker, one question at a time, and drawn
+// with the counts it was asked for, so that the text and the bar always agree.
 let progressFrame = 0;
+const progress = { shown: false, done: 0, total: 0, asked: null };
 function updateProgress() {
     updateBusy();
     if (progressFrame) {
@@ -655,19 +709,46 @@ function updateProgress() {
         } else if (run.active) {
             [done, total, shown] = [run.rows, run.total, run.shown];
         }
-        ProgressBar1.hidden = !shown;
+        progress.shown = shown;
         if (!shown) {
+            ProgressBar1.hidden = true;
+            // The next bar is asked for anew, whatever its counts.
+            if (progress.asked && !progress.asked.waiting) {
+                progress.asked = null;
+            }
             return;
         }
-        done = Math.min(done, total);
-        const text = done + ' z ' + total + ' wierszy';
-        $('ProgressText').textContent = text;
-        $('ProgressFill').style.width = (total > 0 ? 100 * done / total : 0) + '%';
-        ProgressBar1.setAttribute('aria-valuemin', '0');
-        ProgressBar1.setAttribute('aria-valuemax', String(total));
-        ProgressBar1.setAttribute('aria-valuenow', String(done));
-        ProgressBar1.setAttribute('aria-valuetext', text);
+        progress.done = Math.min(done, total);
+        progress.total = total;
+        askProgress();
     });
+}
+
+function askProgress() {
+    const asked = progress.asked;
+    if (asked && (asked.waiting || (asked.done === progress.done && asked.total === progress.total))) {
+        return;
+    }
+    progress.asked = { done: progress.done, total: progress.total, waiting: true };
+    listPost({ op: 'progress', done: progress.done, total: progress.total });
+}
+
+function drawProgress(data) {
+    progress.asked.waiting = false;
+    if (!progress.shown) {
+        progress.asked = null;
+        return;
+    }
+    const { done, total, text } = data;
+    $('ProgressText').textContent = text;
+    $('ProgressFill').style.width = (total > 0 ? 100 * done / total : 0) + '%';
+    ProgressBar1.setAttribute('aria-valuemin', '0');
+    ProgressBar1.setAttribute('aria-valuemax', String(total));
+    ProgressBar1.setAttribute('aria-valuenow', String(done));
+    ProgressBar1.setAttribute('aria-valuetext', text);
+    ProgressBar1.hidden = false;
+    // The counts moved on while it was asked.
+    askProgress();
 }
 
 // The list's view: only the lines in view are elements, whatever the count.
@@ -837,7 +918,7 @@ listWorker.onmessage = (event) => {
         const waiting = lineRequests.get(data.token);
         lineRequests.delete(data.token);
         if (waiting) {
-            waiting(data.text);
+            waiting(data);
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
@@ -850,21 +931,35 @@ listWorker.onmessage = (event) => {
         if (last) {
             last[1] = Math.min(last[1], data.count - 1);
         }
-        addEndLine(3, data.tableRows);
+        addEndLine('OutOfMemory', data.tableRows);
     } else if (data.op === 'start') {
         starts.get(data.token)(data);
         updateProgress();
+    } else if (data.op === 'progress') {
+        drawProgress(data);
     } else if (data.op === 'hello') {
         allowedUnits = new Uint8Array(65536);
         allowedUnits.fill(1, 0, 128);
         for (const point of data.high) {
             allowedUnits[point] = 1;
         }
-        formats = data.formats;
-        formsCancelledLine = data.formsCancelled;
+        formats = new Map(data.formats.map((format) => [format.name, format]));
+        const choice = $('SaveFormat');
+        for (const format of data.formats) {
+            const option = document.createElement('option');
+            option.value = format.name;
+            option.textContent = format.filter;
+            choice.appendChild(option);
+        }
+        texts = data.texts;
+        lastSaveFormat = data.formats[0].name;
         // What was typed before the core was there is checked now.
         for (const field of Edits) {
-            field.value = keepWindows1250(field.value);
+            const kept = keepWindows1250(field.value);
+            if (kept !== field.value) {
+                addLeftOutLine([field.value], false);
+            }
+            field.value = kept;
         }
         coreReady();
     }
@@ -872,10 +967,11 @@ listWorker.onmessage = (event) => {
 
 const lineRequests = new Map();
 let lineToken = 0;
-function lineText(line) {
+// A line of the list, with the title of its road over `variables`.
+function lineText(line, variables) {
     return new Promise((resolve) => {
         lineRequests.set(++lineToken, resolve);
-        listPost({ op: 'line', token: lineToken, line });
+        listPost({ op: 'line', token: lineToken, line, variables });
     });
 }
 
@@ -1138,7 +1234,7 @@ function receivePiece(data) {
     if (!job.active || data.job !== (copy ? 'copy' : 'save') + job.number) {
         return;
     }
-    job.blob = new Blob([job.blob, data.bytes], { type: copy ? 'text/plain' : 'application/octet-stream' });
+    job.blob = new Blob([job.blob, data.bytes], { type: copy ? 'text/plain' : saveJob.type });
     job.done = data.done;
     updateProgress();
     if (!data.last) {
@@ -1187,8 +1283,9 @@ $('SaveButton').addEventListener('click', () => {
     ListBox1.focus();
     const number = beginPieces(saveJob, tableRowsShown());
     saveJob.blob = new Blob([]);
-    saveJob.name = 'tabela.' + formats[format].extension;
-    listPost({ op: 'save', job: 'save' + number, format: formats[format].number });
+    saveJob.name = 'tabela.' + formats.get(format).extension;
+    saveJob.type = formats.get(format).mime;
+    listPost({ op: 'save', job: 'save' + number, format });
 });
 $('SaveDialog').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && event.target.id === 'SaveFormat') {
@@ -1237,10 +1334,9 @@ async function showSteps(line) {
     }
     const expression = run.expression;
     const variables = run.variables;
-    const row = await lineText(line);
-    const digits = row.slice(0, Math.min(variables.length, row.length));
+    const { text: row, title } = await lineText(line, variables);
     const panel = $('StepsPanel');
-    $('StepsTitle').textContent = 'Kroki wiersza ' + digits;
+    $('StepsTitle').textContent = title;
     fillLines($('StepsList'), []);
     panel.hidden = false;
     $('StepsList').focus();
@@ -1265,7 +1361,7 @@ function showForms() {
     choice.textContent = '';
     choice.disabled = true;
     $('FormsMap').textContent = '';
-    $('FormsLabel').textContent = 'Tworzenie postaci… (Esc przerywa)';
+    $('FormsLabel').textContent = texts.formsMaking;
     panel.hidden = false;
     $('FormsList').focus();
     formsMaking = true;
@@ -1308,9 +1404,9 @@ function formsEscape() {
     formsMaking = false;
     const item = document.createElement('li');
     item.setAttribute('role', 'option');
-    item.textContent = formsCancelledLine;
+    item.textContent = texts.formsCancelled;
     $('FormsList').appendChild(item);
-    $('FormsLabel').textContent = 'Przerwano.';
+    $('FormsLabel').textContent = texts.formsStopped;
 }
 
 function showMap(index) {
@@ -1409,7 +1505,14 @@ function fillFromAddress() {
         return null;
     }
     const refused = [];
-    const take = (text) => keepWindows1250(keepText(text).slice(0, MaxLength), refused);
+    const take = (text) => {
+        const cut = keepText(text).slice(0, MaxLength);
+        const kept = keepWindows1250(cut);
+        if (kept !== cut) {
+            refused.push(cut);
+        }
+        return kept;
+    };
     Edit1Text.value = take(params.get('w'));
     CheckBox1.checked = params.has('z');
     if (params.has('z')) {

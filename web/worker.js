@@ -12,19 +12,31 @@ const pieceJobs = new Map();
 // Whether the list ran out of memory during the run's rows.
 let full = false;
 
+// The core's enums cross to the page by their names: its values are objects that a message
+// cannot carry.
+function enumName(type, value) {
+    return Object.keys(type).find((name) => type[name] === value);
+}
+
+// The formats by name, as the page's control names them.
+let formatsByName = null;
+
 createCore().then((module) => {
     core = module;
     list = new core.TWebList();
-    const formats = {};
-    for (const name of ['text', 'csv', 'tsv', 'markdown', 'latex', 'json']) {
-        const number = core.FormatNumber(name);
-        formats[name] = { number, extension: core.FormatExtension(number) };
+    const formats = [];
+    formatsByName = new Map();
+    const all = core.TableFormats();
+    for (let i = 0; i < all.length; i++) {
+        const { name, extension, filter, mime, format } = all[i];
+        formats.push({ name, extension, filter, mime });
+        formatsByName.set(name, format);
     }
     self.postMessage({
         op: 'hello',
         high: core.HighCharacters(),
         formats,
-        formsCancelled: core.FormsCancelledText(),
+        texts: core.PageTexts(),
     });
     for (const data of pending.splice(0)) {
         handle(data);
@@ -50,18 +62,25 @@ function handle(data) {
                 }
                 self.postMessage({ op: 'block', run: data.run, block }, transfer);
             });
-        self.postMessage({ op: 'done', run: data.run, summary });
+        self.postMessage({ op: 'done', run: data.run,
+            summary: { end: enumName(core.TTableEnd, summary.end), rows: summary.rows } });
         break;
     }
-    case 'start':
-        self.postMessage(Object.assign({ op: 'start', token: data.token },
-            core.StartWebRun(data.expression, data.typedByHand, data.variables)));
+    case 'start': {
+        const start = core.StartWebRun(data.expression, data.typedByHand, data.variables);
+        start.check = enumName(core.TCheckCode, start.check);
+        self.postMessage(Object.assign({ op: 'start', token: data.token }, start));
+        break;
+    }
+    case 'progress':
+        self.postMessage({ op: 'progress', done: data.done, total: data.total,
+            text: core.ProgressText(data.done, data.total) });
         break;
     case 'addEndLine':
-        list.AddLine(core.EndLine(data.end, data.rows, data.variableCount));
+        list.AddLine(core.EndLine(core.TTableEnd[data.end], data.rows, data.variableCount));
         break;
-    case 'addRefusedLine':
-        list.AddLine(core.KeepWindows1250(data.text).refused);
+    case 'addLeftOutLine':
+        list.AddLine(core.LeftOutText(data.texts, data.full, data.most));
         break;
     case 'clear':
         // A copy or a save goes on with the lines it started from, as the window's does.
@@ -109,16 +128,19 @@ function handle(data) {
             text: view.text, lengths: view.lengths });
         break;
     }
-    case 'line':
-        self.postMessage({ op: 'line', token: data.token, text: list.Line(data.line) });
+    case 'line': {
+        const text = list.Line(data.line);
+        self.postMessage({ op: 'line', token: data.token, text,
+            title: core.StepsTitleText(data.variables, text) });
         break;
+    }
     case 'copy':
         pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
     case 'save':
         pieceJobs.set(data.job, list);
-        post(data.job, list.SaveBegin(data.format), 0, false);
+        post(data.job, list.SaveBegin(formatsByName.get(data.format)), 0, false);
         savePiece(data.job, 0, list.TableRowCount());
         break;
     case 'stop':

@@ -168,6 +168,9 @@ describe('the page', () => {
     test('every format of "Zapisz jako…" is the command line\'s, byte for byte', async () => {
         const expression = 'a*b;a^b|„x”';
         await analyzeText(expression, 'ab');
+        // The core's list, as the window's dialog offers it.
+        assert.deepEqual(await page.locator('#SaveFormat option').allTextContents(), ['Tekst (*.txt)',
+            'CSV (*.csv)', 'TSV (*.tsv)', 'Markdown (*.md)', 'LaTeX (*.tex)', 'JSON (*.json)']);
         for (const format of ['text', 'csv', 'tsv', 'markdown', 'latex', 'json']) {
             const expected = runCli(['--vars', 'ab', '--format', format, '-'], expression + '\n');
             assert.equal(expected.status, 0, format);
@@ -204,14 +207,33 @@ describe('the page', () => {
         await page.keyboard.insertText('a😀+b');
         assert.equal(await expressionBox().inputValue(), 'a+b');
         const lines = await visibleLines();
+        // The window's line for the same insertion, byte for byte.
         assert.deepEqual(lines.slice(-1),
-            ['Znak „😀” (U+1F600) na pozycji 2 nie ma odpowiednika w kodowaniu Windows-1250.']);
+            ['Pominięto 1 znak, którego nie ma w Windows-1250: U+1F600.']);
         // Text that comes past the input's beforeinput (a script's insertText, as some
         // extensions type) goes by the same rules, and is what the run reads.
         await page.evaluate(() => document.execCommand('insertText', false, '😀c'));
         assert.equal(await expressionBox().inputValue(), 'a+bc');
         await expressionBox().press('Enter');
         assert.deepEqual(await visibleLines(), runCli(['a+bc']).stdout.trimEnd().split('\n'));
+        // Typed key by key: one line for the burst once the keys rest, as the window's.
+        await analyzeText('');
+        await expressionBox().focus();
+        await page.keyboard.type('a→ñ+b😀→');
+        assert.equal(await expressionBox().inputValue(), 'a+b');
+        await page.waitForFunction(() => document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize') === '2');
+        assert.deepEqual((await visibleLines()).slice(-1),
+            ['Pominięto 4 znaki, których nie ma w Windows-1250: U+2192, U+00F1, U+1F600.']);
+        // A burst cut short by a run is told in the run's list, not lost with the list before
+        // (where among the rows is the run's own concern: the table comes from its worker).
+        await expressionBox().fill('');
+        await expressionBox().focus();
+        await page.keyboard.type('~a→');
+        await page.keyboard.press('Enter');
+        await settled();
+        assert.deepEqual((await visibleLines()).sort(),
+            ['0 || 1', '1 || 0', 'Pominięto 1 znak, którego nie ma w Windows-1250: U+2192.']);
     });
 
     test('a paste: what comes before its line break, up to 4194304 characters whole; a longer one refused', async () => {
@@ -239,6 +261,21 @@ describe('the page', () => {
         const lines = await visibleLines();
         assert.equal(lines[lines.length - 1],
             'Wklejony tekst ma 4194305 znaków; pole mieści najwyżej 4194304. Pole pozostało bez zmian.');
+        // Keys held on the full field: one line for the burst, not the paste's.
+        await expressionBox().focus();
+        await expressionBox().press('End');
+        for (let i = 0; i < 5; i++) {
+            await page.keyboard.press('x');
+        }
+        await page.waitForFunction((n) => Number(document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize')) === n + 2, before);
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const full = await visibleLines();
+        assert.equal(full[full.length - 1],
+            'Pole jest pełne: mieści najwyżej 4194304 znaki; dalszych znaków nie dopisano.');
+        await page.waitForTimeout(500);
+        assert.equal(await lineCount(), before + 2);
         // The field still holds the paste before: its run is the same table.
         await expressionBox().press('Enter');
         await settled();
@@ -280,7 +317,11 @@ describe('the page', () => {
         await page.evaluate(() => { window.longestTask = 0; });
         await expressionBox().press('Enter');
         await page.getByRole('progressbar').waitFor();
-        assert.match(await page.getByRole('progressbar').textContent(), /^\d+ z 16777216 wierszy$/);
+        // The window's text of its count: the core's, drawn with the count it was made for.
+        const bar = page.getByRole('progressbar');
+        const [text, now] = await bar.evaluate((element) => [element.textContent,
+            element.getAttribute('aria-valuenow')]);
+        assert.equal(text, `${now} z 16777216 wierszy`);
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false');
         const count = await lineCount();
@@ -350,8 +391,14 @@ describe('the page', () => {
         await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
         const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
         await page.waitForFunction(() => document.querySelectorAll('#FormsList li').length > 0);
+        // The command line's lines, the minimal forms with their sizes as the window has them.
         const expected = runCli(['--forms', expression]).stdout.trimEnd().split('\n');
-        assert.deepEqual(await panel.getByRole('listbox').getByRole('option').allTextContents(), expected);
+        assert.deepEqual(expected.slice(-2), ['Minimalna postać alternatywna: a~bc+~a~b~c+bd',
+            'Minimalna postać koniunkcyjna: (~a+b+c)(a+b+~c)(~b+d)']);
+        assert.deepEqual(await panel.getByRole('listbox').getByRole('option').allTextContents(), [
+            ...expected.slice(0, -2),
+            'Minimalna postać alternatywna (3 iloczyny, 8 literałów): a~bc+~a~b~c+bd',
+            'Minimalna postać koniunkcyjna (3 sumy, 8 literałów): (~a+b+c)(a+b+~c)(~b+d)']);
         assert.equal(await page.locator('#FormsLabel').textContent(), 'Grupy postaci minimalnej: a~bc+~a~b~c+bd');
         // Every cell holds its row's value, placed by the Gray code of its edges.
         const cells = await page.locator('#FormsMap svg g[data-row]').evaluateAll((groups) =>
@@ -365,6 +412,19 @@ describe('the page', () => {
         const first = await page.locator('#FormsMap svg g[data-row]').nth(1 * 4).getAttribute('data-row');
         assert.equal(first, '2');
         assert.equal(await page.locator('#FormsMap svg g.group').count(), 3);
+        await page.keyboard.press('Escape');
+        await panel.waitFor({ state: 'hidden' });
+    });
+
+    test('the forms\' labels, with their sizes, are the window\'s', async () => {
+        await analyzeText('ab+~ac+bc');
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li').length > 0);
+        const lines = await panel.getByRole('listbox').getByRole('option').allTextContents();
+        assert.deepEqual(lines.slice(-2), [
+            'Minimalna postać alternatywna (2 iloczyny, 4 literały): ab+~ac',
+            'Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)']);
         await page.keyboard.press('Escape');
         await panel.waitFor({ state: 'hidden' });
     });
