@@ -256,8 +256,9 @@ std::string SizeRefusal(std::size_t parts, std::size_t n) {
         return TooManyFormsVariablesLine(n, FormsVariableLimit);
     }
     const std::uint64_t rows = std::uint64_t{1} << n;
-    if (static_cast<std::uint64_t>(parts) * std::max<std::uint64_t>(rows, 256) > FormsCellLimit) {
-        return TooManyFormsValuesLine(parts, rows, FormsCellLimit);
+    if (static_cast<std::uint64_t>(parts) * std::max(rows, FormsLeastCellsPerColumn) >
+        FormsCellLimit) {
+        return TooManyFormsValuesLine(parts, rows, FormsLeastCellsPerColumn, FormsCellLimit);
     }
     return {};
 }

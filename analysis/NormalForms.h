@@ -18,8 +18,10 @@ namespace Analizator {
 
 // The most variables of a run whose columns are held: 2^20 rows.
 inline constexpr std::size_t FormsVariableLimit = 20;
-// The most values of all columns together; an expression counts at least 256.
+// The most values of all columns together; an expression counts at least
+// FormsLeastCellsPerColumn, for what each column holds besides its values.
 inline constexpr std::uint64_t FormsCellLimit = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t FormsLeastCellsPerColumn = 256;
 // The most bytes that the canonical forms of all expressions may take together.
 inline constexpr std::uint64_t FormsTextLimit = std::uint64_t{256} << 20;
 

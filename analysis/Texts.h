@@ -27,7 +27,9 @@ std::string_view CheckErrorLine(TCheckCode checkCode);
 
 // The line that says why a table ended before its last row: refused as too large ("Za dużo
 // zmiennych dla tabeli: 22 zmienne to 4194304 wiersze."), out of memory, or cancelled after
-// so many of so many rows; an empty text for a complete table.
+// so many of so many rows; an empty text for a complete table. The count of rows is in
+// digits up to 2^64 and past that a power of two ("70 zmiennych to 2^70 wierszy"): 2^100000
+// would take 30,103 digits.
 std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount);
 
 // One step of a road, with the whole text after it: "etap 1 (~0): „~0” zastąpione przez „1”
@@ -49,12 +51,17 @@ std::string FormsCancelledLine();
 std::string FormsOutOfMemoryLine();
 
 // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze).", with
-// the limit `most`.
+// the limit `most`; the rows counted as TableEndLine counts them.
 std::string TooManyFormsVariablesLine(std::size_t variableCount, std::size_t most);
 
-// "Za dużo wartości: 2 wyrażenia po 4 wiersze; postaci tworzy się dla najwyżej L wartości
-// wszystkich kolumn razem.", with "po 1 wierszu", "5 wyrażeń".
-std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows, std::uint64_t most);
+// The values of `expressions` columns of `rows` each, every column counted as at least
+// `least`, refused as more than `most`: "Za dużo wartości: 65 wyrażeń po 262144 wiersze to
+// 17039360 wartości; postaci tworzy się dla najwyżej 16777216 wartości wszystkich kolumn
+// razem." ("po 1 wierszu", "5 wyrażeń"); where the columns are shorter than `least`, the
+// rule that made their count: "65537 wyrażeń po 2 wiersze, każde liczone za co najmniej 256
+// wartości, to 16777472 wartości; ...".
+std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows, std::uint64_t least,
+                                   std::uint64_t most);
 
 // "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej M MB.", N rounded up.
 std::string FormsTextTooLongLine(std::uint64_t textBytes, std::uint64_t mostBytes);
