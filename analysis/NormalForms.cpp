@@ -467,6 +467,16 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
     return true;
 }
 
+std::optional<std::uint32_t> MintermThatIsDontCare(const std::vector<std::uint32_t>& minterms,
+                                                   const std::vector<bool>& dontCare) {
+    for (std::uint32_t row : minterms) {
+        if (row < dontCare.size() && dontCare[row]) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
 bool DontCaresWhere(std::string_view expression, std::string_view variables,
                     std::vector<bool>& column, std::string& error) {
     TFormsOptions options;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,10 @@ TFormsReport MakeFormsOfMinterms(std::string_view variables,
 // character that is no digit, a range that runs backwards, a row past the last one.
 bool ParseRowList(std::string_view text, std::size_t variableCount,
                   std::vector<std::uint32_t>& rows, std::string& error);
+
+// The first of `minterms` that `dontCare` (empty, or one value per row) marks, or none.
+std::optional<std::uint32_t> MintermThatIsDontCare(const std::vector<std::uint32_t>& minterms,
+                                                   const std::vector<bool>& dontCare);
 
 // The rows where `expression` gives 1 over `variables`, as a column for
 // TFormsOptions::DontCare. False with `error` (Windows-1250) when the expression is faulty,

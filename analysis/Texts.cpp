@@ -134,12 +134,33 @@ std::string StepHead(const TStep& step) {
 }
 
 std::string StepLine(const TStep& step) {
-    return StepHead(step) + step.Text;
+    std::string line = StepHead(step);
+    line.append(step.Text);
+    return line;
 }
 
 std::string RoadCutLine(std::size_t shown, std::string_view result) {
     return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
            std::to_string(shown) + "); wynik: " + std::string(result);
+}
+
+std::string RoadShownLine(std::size_t shown, std::size_t mostSteps, std::uint64_t mostBytes) {
+    return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
+           std::to_string(shown) + AsWindows1250<", najwyżej "> +
+           CountText(mostSteps, AsWindows1250<"krok">, AsWindows1250<"kroki">,
+                     AsWindows1250<"kroków">) +
+           " lub " + ByteSizeText(mostBytes) + AsWindows1250<"); całą drogę wypisuje --steps-all">;
+}
+
+std::string RoadTooLargeCause(std::uint64_t freeBytes) {
+    return AsWindows1250<"cała droga wiersza nie zmieści się w wolnym miejscu systemu plików ("> +
+           ByteSizeText(freeBytes) + ")";
+}
+
+std::string MintermAndDontCareLine(std::uint32_t row) {
+    return "Wiersz " + std::to_string(row) +
+           AsWindows1250<" jest zarazem mintermem i wierszem obojętnym; może być tylko jednym z "
+                         "nich.">;
 }
 
 std::string FormsCancelledLine() {

@@ -44,6 +44,20 @@ std::string StepHead(const TStep& step);
 // only as far as its first `shown` steps.
 std::string RoadCutLine(std::size_t shown, std::string_view result);
 
+// "dalsze kroki nie są pokazane (liczba pokazanych kroków: N, najwyżej 2000 kroków lub
+// 8 MB); całą drogę wypisuje --steps-all": the command line's last line for a road shown
+// only as far as its first `shown` steps, within at most `mostSteps` steps or `mostBytes`
+// bytes of their lines.
+std::string RoadShownLine(std::size_t shown, std::size_t mostSteps, std::uint64_t mostBytes);
+
+// "cała droga wiersza nie zmieści się w wolnym miejscu systemu plików (60 KB)": why the
+// whole road was not written, before its first byte, where `freeBytes` were free.
+std::string RoadTooLargeCause(std::uint64_t freeBytes);
+
+// "Wiersz 5 jest zarazem mintermem i wierszem obojętnym; może być tylko jednym z nich.": a
+// row given both as 1 and as either.
+std::string MintermAndDontCareLine(std::uint32_t row);
+
 // "Tworzenie postaci przerwane.": the forms stopped by a cancel.
 std::string FormsCancelledLine();
 
