@@ -40,6 +40,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -377,16 +378,36 @@ TEST(Cli, RefusesCharactersOutsideWindows1250) {
     EXPECT_EQ(result.Status, 2);
 }
 
+// The options a text names, each once.
+std::set<std::string> OptionNames(const std::string& text) {
+    std::set<std::string> names;
+    const std::regex option("(^|[\\s\\[|(])(--?[a-z][a-z-]*)");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), option);
+         match != std::sregex_iterator(); ++match) {
+        names.insert((*match)[2]);
+    }
+    return names;
+}
+
 TEST(Cli, Usage) {
     TProcessResult help = RunCli({"--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_NE(help.Out.find("Użycie: analizator-cli"), std::string::npos);
+    EXPECT_TRUE(help.Out.starts_with("Użycie: analizator-cli")) << help.Out;
+    // The synopsis, up to the description, names every option that the entries describe.
+    const std::size_t description = help.Out.find("\nWypisuje");
+    ASSERT_NE(description, std::string::npos);
+    const std::set<std::string> listed = OptionNames(help.Out.substr(description));
+    EXPECT_EQ(OptionNames(help.Out.substr(0, description)), listed);
+    EXPECT_TRUE(listed.contains("--steps-all") && listed.contains("-o")) << listed.size();
+    // A wrong call gets its cause and where to read more, not the whole help.
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{}, {"--bogus", "a"}, {"--vars"}, {"a", "b"}, {"--vars", "a"}}) {
         TProcessResult result = RunCli(wrong);
         EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Out, "");
-        EXPECT_NE(result.Err.find("Użycie: analizator-cli"), std::string::npos);
+        EXPECT_TRUE(result.Err.starts_with("analizator-cli: ")) << result.Err;
+        EXPECT_TRUE(result.Err.ends_with("\nWięcej: analizator-cli --help\n")) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;
     }
 }
 
@@ -1122,7 +1143,7 @@ TEST(CliOutput, ThroughASymbolicLinkReplacesTheFileItNames) {
 }
 
 TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
-    const std::string usage = "\n\nUżycie: analizator-cli";
+    const std::string usage = "\nWięcej: analizator-cli --help\n";
     // Writes past a few KiB fail with EFBIG instead of ending the process.
     const auto smallFiles = [](const std::string&) {
         rlimit size{4096, 4096};
@@ -1251,7 +1272,7 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
             EXPECT_EQ(result.Err.find("błąd systemu"), std::string::npos) << result.Err;
         } else if (c.Status == 2) {
             EXPECT_EQ(result.Err.substr(0, c.Err.size()), c.Err);
-            EXPECT_TRUE(result.Err.substr(c.Err.size() - 1).starts_with(usage)) << result.Err;
+            EXPECT_EQ(result.Err.substr(c.Err.size() - 1), usage) << result.Err;
         } else {
             EXPECT_EQ(result.Err, c.Err);
         }
