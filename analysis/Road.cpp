@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace Analizator {
@@ -18,6 +19,19 @@ std::size_t Find(const std::string& text, std::string_view pattern, std::size_t 
     }
     const std::size_t at = std::string_view(text).substr(from, end - from).find(pattern);
     return at == std::string_view::npos ? std::string::npos : from + at;
+}
+
+// The last `c` in text[0, before), or npos; as fast as memchr where the C library has a
+// backward one (a byte loop took 10 s to pass over the ')' of 2^18 nested groups, once a
+// group).
+std::size_t LastOf(const std::string& text, char c, std::size_t before) {
+#if defined(__GLIBC__)
+    const void* at = memrchr(text.data(), c, before);
+    return at == nullptr ? std::string::npos
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+#else
+    return before == 0 ? std::string::npos : text.rfind(c, before - 1);
+#endif
 }
 
 // Reduces text[begin, end) in place, as ReduceTextByRules does, reporting each step with the
@@ -102,10 +116,9 @@ std::size_t Reduce(std::string& text, std::size_t begin, std::size_t end,
 bool FollowRoad(std::string_view input, const std::function<bool(const TStep&)>& step) {
     std::string text(input);
     for (;;) {
-        std::size_t lastClose = text.rfind(')');
-        std::size_t open = lastClose == std::string::npos || lastClose == 0
-                               ? std::string::npos
-                               : text.rfind('(', lastClose - 1);
+        std::size_t lastClose = LastOf(text, ')', text.size());
+        std::size_t open =
+            lastClose == std::string::npos ? std::string::npos : LastOf(text, '(', lastClose);
         if (open == std::string::npos) {
             return Reduce(text, 0, text.size(), step) != std::string::npos;
         }

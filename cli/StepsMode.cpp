@@ -51,8 +51,19 @@ public:
 
     // The bytes of AppendText(text) without its quotes.
     std::uint64_t Weight(std::string_view text) const {
+        // Most texts are plain, a byte a byte: found so by a loop that the compiler makes
+        // wide, where a table's lookups go one at a time.
+        std::size_t growing = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            growing += static_cast<std::size_t>(
+                (byte >= 0x80) | (Json & ((byte < 0x20) | (byte == '"') | (byte == '\\'))));
+        }
+        if (growing == 0) {
+            return text.size();
+        }
         std::uint64_t weight = 0;
-        for (char c : text) {
+        for (const char c : text) {
             weight += Weights[static_cast<unsigned char>(c)];
         }
         return weight;
