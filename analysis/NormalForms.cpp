@@ -256,8 +256,9 @@ std::string SizeRefusal(std::size_t parts, std::size_t n) {
         return TooManyFormsVariablesLine(n, FormsVariableLimit);
     }
     const std::uint64_t rows = std::uint64_t{1} << n;
-    if (static_cast<std::uint64_t>(parts) * std::max<std::uint64_t>(rows, 256) > FormsCellLimit) {
-        return TooManyFormsValuesLine(parts, rows, FormsCellLimit);
+    if (static_cast<std::uint64_t>(parts) * std::max(rows, FormsLeastCellsPerColumn) >
+        FormsCellLimit) {
+        return TooManyFormsValuesLine(parts, rows, FormsLeastCellsPerColumn, FormsCellLimit);
     }
     return {};
 }
@@ -464,6 +465,16 @@ bool ParseRowList(std::string_view text, std::size_t variableCount,
         next = std::max(next, last + 1);
     }
     return true;
+}
+
+std::optional<std::uint32_t> MintermThatIsDontCare(const std::vector<std::uint32_t>& minterms,
+                                                   const std::vector<bool>& dontCare) {
+    for (std::uint32_t row : minterms) {
+        if (row < dontCare.size() && dontCare[row]) {
+            return row;
+        }
+    }
+    return std::nullopt;
 }
 
 bool DontCaresWhere(std::string_view expression, std::string_view variables,

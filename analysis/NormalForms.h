@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,10 @@ namespace Analizator {
 
 // The most variables of a run whose columns are held: 2^20 rows.
 inline constexpr std::size_t FormsVariableLimit = 20;
-// The most values of all columns together; an expression counts at least 256.
+// The most values of all columns together; an expression counts at least
+// FormsLeastCellsPerColumn, for what each column holds besides its values.
 inline constexpr std::uint64_t FormsCellLimit = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t FormsLeastCellsPerColumn = 256;
 // The most bytes that the canonical forms of all expressions may take together.
 inline constexpr std::uint64_t FormsTextLimit = std::uint64_t{256} << 20;
 
@@ -112,6 +115,10 @@ TFormsReport MakeFormsOfMinterms(std::string_view variables,
 // character that is no digit, a range that runs backwards, a row past the last one.
 bool ParseRowList(std::string_view text, std::size_t variableCount,
                   std::vector<std::uint32_t>& rows, std::string& error);
+
+// The first of `minterms` that `dontCare` (empty, or one value per row) marks, or none.
+std::optional<std::uint32_t> MintermThatIsDontCare(const std::vector<std::uint32_t>& minterms,
+                                                   const std::vector<bool>& dontCare);
 
 // The rows where `expression` gives 1 over `variables`, as a column for
 // TFormsOptions::DontCare. False with `error` (Windows-1250) when the expression is faulty,

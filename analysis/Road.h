@@ -29,8 +29,10 @@ struct TStep {
     std::size_t Position = 0;
     // Group and Marker: how many characters of the text before the step were replaced.
     std::size_t Length = 0;
-    // The whole text after the step, groups still to be resolved shown in place.
-    std::string Text;
+    // The whole text after the step, groups still to be resolved shown in place; valid only
+    // during the call that hands the step over (a road may have millions of steps, each as
+    // long as the text).
+    std::string_view Text;
 };
 
 // Follows the road of `text`: the groups one by one, the rightmost '(' that has a ')' after

@@ -27,13 +27,24 @@ std::string QuotedBeginning(std::string_view text) {
     return OpenQuote + std::string(text.substr(0, Shown)) + AsWindows1250<"…” (początek)">;
 }
 
+// The rows over `variableCount` variables with the noun that follows them: in digits while
+// they fit 64 bits and one more, past that as the power of two that a reader can take in,
+// which Polish reads with the genitive plural ("2^70 wierszy").
+std::string RowCount(std::size_t variableCount, std::string_view one, std::string_view few,
+                     std::string_view many) {
+    if (variableCount <= 64) {
+        return CountText(PowerOfTwoText(variableCount), one, few, many);
+    }
+    return "2^" + std::to_string(variableCount) + " " + std::string(many);
+}
+
 // "z M wierszy": the genitive after "z", "wiersza" after 1 alone.
 std::string RowsOfAll(std::size_t variableCount) {
-    return CountText(PowerOfTwoText(variableCount), "wiersza", "wierszy", "wierszy");
+    return RowCount(variableCount, "wiersza", "wierszy", "wierszy");
 }
 
 std::string RowsNamed(std::size_t variableCount) {
-    return CountText(PowerOfTwoText(variableCount), "wiersz", "wiersze", "wierszy");
+    return RowCount(variableCount, "wiersz", "wiersze", "wierszy");
 }
 
 // Stages are named by the operator they resolve.
@@ -127,7 +138,9 @@ std::string StepHead(const TStep& step) {
 }
 
 std::string StepLine(const TStep& step) {
-    return StepHead(step) + step.Text;
+    std::string line = StepHead(step);
+    line.append(step.Text);
+    return line;
 }
 
 std::string StepsTitle(std::string_view variables, std::string_view row) {
@@ -137,6 +150,25 @@ std::string StepsTitle(std::string_view variables, std::string_view row) {
 std::string RoadCutLine(std::size_t shown, std::string_view result) {
     return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
            std::to_string(shown) + "); wynik: " + std::string(result);
+}
+
+std::string RoadShownLine(std::size_t shown, std::size_t mostSteps, std::uint64_t mostBytes) {
+    return AsWindows1250<"dalsze kroki nie są pokazane (liczba pokazanych kroków: "> +
+           std::to_string(shown) + AsWindows1250<", najwyżej "> +
+           CountText(mostSteps, AsWindows1250<"krok">, AsWindows1250<"kroki">,
+                     AsWindows1250<"kroków">) +
+           " lub " + ByteSizeText(mostBytes) + AsWindows1250<"); całą drogę wypisuje --steps-all">;
+}
+
+std::string RoadTooLargeCause(std::uint64_t freeBytes) {
+    return AsWindows1250<"cała droga wiersza nie zmieści się w wolnym miejscu systemu plików ("> +
+           ByteSizeText(freeBytes) + ")";
+}
+
+std::string MintermAndDontCareLine(std::uint32_t row) {
+    return "Wiersz " + std::to_string(row) +
+           AsWindows1250<" jest zarazem mintermem i wierszem obojętnym; może być tylko jednym z "
+                         "nich.">;
 }
 
 std::string FormsCancelledLine() {
@@ -153,13 +185,20 @@ std::string TooManyFormsVariablesLine(std::size_t variableCount, std::size_t mos
            std::to_string(variableCount) + " (" + RowsNamed(variableCount) + ").";
 }
 
-std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows,
+std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows, std::uint64_t least,
                                    std::uint64_t most) {
-    return AsWindows1250<"Za dużo wartości: "> +
-           CountText(expressions, AsWindows1250<"wyrażenie">, AsWindows1250<"wyrażenia">,
-                     AsWindows1250<"wyrażeń">) +
-           " po " + CountText(rows, "wierszu", "wiersze", "wierszy") +
-           AsWindows1250<"; postaci tworzy się dla najwyżej "> + std::to_string(most) +
+    std::string line = AsWindows1250<"Za dużo wartości: "> +
+                       CountText(expressions, AsWindows1250<"wyrażenie">,
+                                 AsWindows1250<"wyrażenia">, AsWindows1250<"wyrażeń">) +
+                       " po " + CountText(rows, "wierszu", "wiersze", "wierszy");
+    if (rows < least) {
+        line += (expressions == 1
+                     ? ", liczone za co najmniej "
+                     : AsWindows1250<", każde liczone za co najmniej ">)+std::to_string(least) +
+                AsWindows1250<" wartości,">;
+    }
+    return line + " to " + std::to_string(std::uint64_t{expressions} * std::max(rows, least)) +
+           AsWindows1250<" wartości; postaci tworzy się dla najwyżej "> + std::to_string(most) +
            AsWindows1250<" wartości wszystkich kolumn razem.">;
 }
 

@@ -1,11 +1,12 @@
 // The Polish lines and labels that every front end shows, each written here once as UTF-8 and
 // held in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's,
-// the road's, the forms', the progress and the fields' own. The window and the page take them
-// from here, the page through its binding, the command line converting them back on the way
-// out; its own messages, for a terminal alone, are its own. Texts given to these functions
-// (digits, values, names) are Windows-1250 too. The causes of a failed file operation are
-// FileError's, in UTF-8, as the command line writes them beside names that Windows-1250 may
-// not hold.
+// the road's (with the command line's end of a road cut short and its refusal of a whole one),
+// the forms', the progress and the fields' own. The window and the page take them from here,
+// the page through its binding, the command line converting them back on the way out; its
+// messages about the call itself, for a terminal alone, are its own. Texts given to these
+// functions (digits, values, names) are Windows-1250 too. The causes of a failed file operation
+// are FileError's, in UTF-8, as the command line writes them beside names that Windows-1250
+// may not hold.
 #pragma once
 
 #include "analysis/Encoding.h"
@@ -32,7 +33,9 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total);
 
 // The line that says why a table ended before its last row: refused as too large ("Za dużo
 // zmiennych dla tabeli: 22 zmienne to 4194304 wiersze."), out of memory, or cancelled after
-// so many of so many rows; an empty text for a complete table.
+// so many of so many rows; an empty text for a complete table. The count of rows is in
+// digits up to 2^64 and past that a power of two ("70 zmiennych to 2^70 wierszy"): 2^100000
+// would take 30,103 digits.
 std::string TableEndLine(const TTableSummary& summary, std::size_t variableCount);
 
 // One step of a road, with the whole text after it: "etap 1 (~0): „~0” zastąpione przez „1”
@@ -51,6 +54,20 @@ std::string StepsTitle(std::string_view variables, std::string_view row);
 // only as far as its first `shown` steps.
 std::string RoadCutLine(std::size_t shown, std::string_view result);
 
+// "dalsze kroki nie są pokazane (liczba pokazanych kroków: N, najwyżej 2000 kroków lub
+// 8 MB); całą drogę wypisuje --steps-all": the command line's last line for a road shown
+// only as far as its first `shown` steps, within at most `mostSteps` steps or `mostBytes`
+// bytes of their lines.
+std::string RoadShownLine(std::size_t shown, std::size_t mostSteps, std::uint64_t mostBytes);
+
+// "cała droga wiersza nie zmieści się w wolnym miejscu systemu plików (60 KB)": why the
+// whole road was not written, before its first byte, where `freeBytes` were free.
+std::string RoadTooLargeCause(std::uint64_t freeBytes);
+
+// "Wiersz 5 jest zarazem mintermem i wierszem obojętnym; może być tylko jednym z nich.": a
+// row given both as 1 and as either.
+std::string MintermAndDontCareLine(std::uint32_t row);
+
 // "Tworzenie postaci przerwane.": the forms stopped by a cancel.
 std::string FormsCancelledLine();
 
@@ -58,12 +75,17 @@ std::string FormsCancelledLine();
 std::string FormsOutOfMemoryLine();
 
 // "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 22 (4194304 wiersze).", with
-// the limit `most`.
+// the limit `most`; the rows counted as TableEndLine counts them.
 std::string TooManyFormsVariablesLine(std::size_t variableCount, std::size_t most);
 
-// "Za dużo wartości: 2 wyrażenia po 4 wiersze; postaci tworzy się dla najwyżej L wartości
-// wszystkich kolumn razem.", with "po 1 wierszu", "5 wyrażeń".
-std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows, std::uint64_t most);
+// The values of `expressions` columns of `rows` each, every column counted as at least
+// `least`, refused as more than `most`: "Za dużo wartości: 65 wyrażeń po 262144 wiersze to
+// 17039360 wartości; postaci tworzy się dla najwyżej 16777216 wartości wszystkich kolumn
+// razem." ("po 1 wierszu", "5 wyrażeń"); where the columns are shorter than `least`, the
+// rule that made their count: "65537 wyrażeń po 2 wiersze, każde liczone za co najmniej 256
+// wartości, to 16777472 wartości; ...".
+std::string TooManyFormsValuesLine(std::size_t expressions, std::uint64_t rows, std::uint64_t least,
+                                   std::uint64_t most);
 
 // "Postaci kanoniczne zajęłyby N MB; mieści się najwyżej M MB.", N rounded up.
 std::string FormsTextTooLongLine(std::uint64_t textBytes, std::uint64_t mostBytes);

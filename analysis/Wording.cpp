@@ -2,6 +2,9 @@
 
 #include "analysis/Encoding.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Analizator {
 
 namespace {
@@ -42,19 +45,33 @@ std::string CountText(std::string_view digits, std::string_view one, std::string
     return text;
 }
 
+std::string ByteSizeText(std::uint64_t bytes) {
+    static constexpr const char* Units[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(Units) && bytes >= 1024) {
+        bytes >>= 10;
+        ++unit;
+    }
+    return std::to_string(bytes) + " " + Units[unit];
+}
+
 std::string EscapeForMessage(std::string_view text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const auto lead = static_cast<unsigned char>(text[0]);
         char32_t codePoint = 0;
         const std::size_t length = DecodeUtf8(text, codePoint);
-        if (length == 0 || lead < 0x20 || lead == 0x7F) {
-            out += "\\x";
-            out += Hex[lead >> 4];
-            out += Hex[lead & 0x0F];
-            text.remove_prefix(1);
+        const bool control =
+            codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint <= 0x9F);
+        if (length == 0 || control) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
+                const auto byte = static_cast<unsigned char>(text[i]);
+                out += "\\x";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0x0F];
+            }
+            text.remove_prefix(std::max<std::size_t>(length, 1));
         } else {
             out.append(text.substr(0, length));
             text.remove_prefix(length);

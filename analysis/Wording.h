@@ -32,9 +32,14 @@ std::string CountText(std::uint64_t count, std::string_view one, std::string_vie
 std::string CountText(std::string_view digits, std::string_view one, std::string_view few,
                       std::string_view many);
 
+// A number of bytes as a person reads it, rounded down: "512 B", "60 KB", "8 MB", "3 GB"
+// (a unit of 1024 of the one before, the largest that leaves at least 1).
+std::string ByteSizeText(std::uint64_t bytes);
+
 // Returns `text`, meant to be UTF-8, with every byte that is not part of a valid UTF-8
-// character, and every control character (below 0x20, and 0x7F), written as "\xHH" (two
-// upper-case hex digits), so that a message on a terminal shows what was given, on one line.
+// character, and every control character (below 0x20, 0x7F, and U+0080 to U+009F, which a
+// terminal may take as commands too, byte by byte), written as "\xHH" (two upper-case hex
+// digits), so that a message on a terminal shows what was given, on one line.
 std::string EscapeForMessage(std::string_view text);
 
 } // namespace Analizator

@@ -5,6 +5,7 @@
 #include "analysis/Format.h"
 #include "analysis/Minimal.h"
 #include "analysis/NormalForms.h"
+#include "analysis/Texts.h"
 
 #include <cstdint>
 #include <iostream>
@@ -109,8 +110,24 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
 
 // Says why a row list or the rows' expression is faulty; BadCall.
 TExitStatus RowsError(const std::string& error) {
-    std::cerr << "analizator-cli: " << Utf8FromWindows1250(error) << '\n';
+    std::cerr << "analizator-cli: " << MessageText(error) << '\n';
     return TExitStatus::BadCall;
+}
+
+// Reads a row list as given, UTF-8, over `variableCount` variables: in Windows-1250, as the
+// row lists' lines quote what they find and count characters, not bytes. On a fault says why
+// and returns the status to end with.
+std::optional<TExitStatus> ReadRows(const std::string& given, std::size_t variableCount,
+                                    std::vector<std::uint32_t>& rows) {
+    const std::optional<std::string> list = FromUtf8(given);
+    if (!list) {
+        return TExitStatus::BadCall;
+    }
+    std::string error;
+    if (!ParseRowList(*list, variableCount, rows, error)) {
+        return RowsError(error);
+    }
+    return std::nullopt;
 }
 
 // Marks the rows of --dont-cares and those where --dont-cares-where gives 1, when either is
@@ -124,9 +141,9 @@ std::optional<TExitStatus> ReadDontCares(const TOptions& options, const std::str
     dontCare.assign(std::size_t{1} << variables.size(), false);
     if (options.DontCares) {
         std::vector<std::uint32_t> rows;
-        std::string error;
-        if (!ParseRowList(*options.DontCares, variables.size(), rows, error)) {
-            return RowsError(error);
+        if (std::optional<TExitStatus> fault =
+                ReadRows(*options.DontCares, variables.size(), rows)) {
+            return fault;
         }
         for (std::uint32_t row : rows) {
             dontCare[row] = true;
@@ -168,9 +185,15 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
     TFormsReport report;
     if (options.Minterms) {
         std::vector<std::uint32_t> rows;
-        std::string error;
-        if (readable && !ParseRowList(*options.Minterms, list.size(), rows, error)) {
-            return RowsError(error);
+        if (readable) {
+            if (std::optional<TExitStatus> fault = ReadRows(*options.Minterms, list.size(), rows)) {
+                return *fault;
+            }
+            // Given as 1 and as either, a row's value would be left out unsaid.
+            if (const std::optional<std::uint32_t> both =
+                    MintermThatIsDontCare(rows, formsOptions.DontCare)) {
+                return RowsError(MintermAndDontCareLine(*both));
+            }
         }
         report = MakeFormsOfMinterms(list, rows, formsOptions);
     } else {
@@ -180,20 +203,23 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
     case TFormsEnd::Complete:
         break;
     case TFormsEnd::Faulty:
-        std::cerr << Utf8FromWindows1250(report.Line) << '\n';
+        std::cerr << MessageText(report.Line) << '\n';
         return TExitStatus::FaultyExpression;
     case TFormsEnd::OutOfMemory:
-        std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
+        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
         return TExitStatus::OutOfMemory;
     case TFormsEnd::TooLarge:
-        // As JSON the refusal is an object too, for a reader that waits for one.
-        if (json && !output.Write(FormsText(report, list, true, options.Wanted))) {
+        // As JSON the refusal is an object too, for a reader that waits for one, where the
+        // forms would have gone.
+        if (json &&
+            ((options.OutputPath && !output.OpenFile(*options.OutputPath)) ||
+             !output.Write(FormsText(report, list, true, options.Wanted)) || !output.Commit())) {
             ReportWriteFailure(output, options.OutputPath);
             return TExitStatus::WriteError;
         }
         [[fallthrough]];
     case TFormsEnd::Cancelled:
-        std::cerr << "analizator-cli: " << Utf8FromWindows1250(report.Line) << '\n';
+        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
         return TExitStatus::BadCall;
     }
     const std::string text = FormsText(report, list, json, options.Wanted);

@@ -3,6 +3,7 @@
 #include "analysis/Encoding.h"
 #include "analysis/Format.h"
 #include "analysis/SystemMemory.h"
+#include "analysis/Wording.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,7 +109,8 @@ bool RefuseLineBreak(std::string_view text, std::string_view what) {
 std::optional<std::string> FromUtf8(std::string_view text) {
     TConversion conversion = Windows1250FromUtf8(text);
     if (!conversion.Ok) {
-        std::cerr << "analizator-cli: " << DescribeConversionFailure(conversion) << '\n';
+        std::cerr << "analizator-cli: " << EscapeForMessage(DescribeConversionFailure(conversion))
+                  << '\n';
         return std::nullopt;
     }
     return std::move(conversion.Text);

@@ -15,14 +15,20 @@
 TExitStatus WriteTable(TRunInput input, const TOptions& options, TOutput& output);
 
 // Writes the road of the row of the options' --steps combination: the substituted text, a
-// line per step and the row; or, in JSON, one object with the same. A faulty expression
-// gives its error line and FaultyExpression; a combination that is not one digit 0 or 1 per
-// variable, a line naming them and BadCall; a failed write says why and gives WriteError.
+// line per step and the row; or, in JSON, one object with the same. Only as many steps as
+// the window's steps show (TRoadBudget, counted in the bytes written), then a last line (in
+// JSON "complete": false and the "reason") that says so; with --steps-all every step, once
+// the whole road is known to fit in the free space of the output's file system (where the
+// output is a file), and otherwise nothing but the line that says why, and WriteError. A
+// faulty expression gives its error line and FaultyExpression; a combination that is not
+// one digit 0 or 1 per variable, a line naming them and BadCall; a failed write says why and
+// gives WriteError.
 TExitStatus WriteSteps(const TRunInput& input, const TOptions& options, TOutput& output);
 
 // Writes the forms of every ';'-separated part of the expression, or of the options'
 // --minterms column, those the options want, with the rows that do not care: as lines, or
-// one JSON object. A faulty expression gives FaultyExpression; a faulty row list, too large
-// a table (in JSON also an object that says so) or forms cut short give BadCall; too little
-// memory OutOfMemory; a failed write says why and gives WriteError.
+// one JSON object. A faulty expression gives FaultyExpression; a faulty row list, a row both
+// in --minterms and not cared about, too large a table (in JSON also an object that says so,
+// written to the output, a file too) or forms cut short give BadCall; too little memory
+// OutOfMemory; a failed write says why and gives WriteError.
 TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output);

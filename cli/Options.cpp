@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include "analysis/RowRoad.h"
 #include "analysis/Wording.h"
 
 #include <algorithm>
@@ -10,52 +11,72 @@ using namespace Analizator;
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK]\n"
-    "                       [--steps CYFRY | --forms[=LISTA]] WYRAŻENIE\n"
-    "       analizator-cli --vars LISTA --minterms WIERSZE [--format FORMAT] [--forms=LISTA]\n"
-    "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
-    "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i wynik.\n"
-    "\n"
-    "  WYRAŻENIE        wyrażenie do analizy; \"-\" czyta je ze standardowego wejścia\n"
-    "                   (jeden wiersz)\n"
-    "  --vars LISTA     zmienne wpisane ręcznie, po jednym znaku na zmienną; bez tej opcji\n"
-    "                   zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
-    "  --format FORMAT  text (wiersze jak w oknie, domyślnie), csv, tsv, markdown, latex\n"
-    "                   lub json: tabela z wierszem nagłówka, kolumna na każdą zmienną\n"
-    "                   i na każde wyrażenie rozdzielone \";\"\n"
-    "  --output PLIK, -o PLIK\n"
-    "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
-    "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
-    "                   zmian\n"
-    "  --steps CYFRY    zamiast tablicy wypisuje drogę jednego wiersza (CYFRY: jego\n"
-    "                   kombinacja, po cyfrze 0 lub 1 na zmienną): tekst po podstawieniu,\n"
-    "                   każde przepisanie w kolejności, w jakiej stosują je reguły, i na\n"
-    "                   końcu wiersz tablicy; z --format json jako jeden obiekt\n"
-    "  --forms          zamiast tablicy wypisuje dla każdego wyrażenia rozdzielonego \";\"\n"
-    "                   jego mintermy i makstermy (numery wierszy od 0), kanoniczną postać\n"
-    "                   alternatywną i koniunkcyjną oraz postać minimalną, każdą w swoim\n"
-    "                   wierszu, a także minimalną postać koniunkcyjną; z --format json jako\n"
-    "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
-    "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
-    "                   minimal-product\n"
-    "  --minterms WIERSZE\n"
-    "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
-    "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; wymaga\n"
-    "                   --vars\n"
-    "  --dont-cares WIERSZE\n"
-    "                   wiersze obojętne: postaci minimalne biorą je jako 0 lub 1, jak im\n"
-    "                   wygodniej, kanoniczne je pomijają\n"
-    "  --dont-cares-where WYRAŻENIE\n"
-    "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
-    "  --help           wyświetla ten opis\n"
-    "\n"
-    "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
-    "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
-    "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
-    "Windows-1250 lub znak końca wiersza w wyrażeniu, postaci dla zbyt dużej tablicy,\n"
-    "3 błąd zapisu, 4 brak pamięci.\n"
-    "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
+// The help text, with the road's bound of --steps where it names it.
+std::string MakeUsage(const TRoadBudget& budget) {
+    return "Użycie: analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "                       [--steps CYFRY [--steps-all]] WYRAŻENIE\n"
+           "       analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "                       --forms[=LISTA] [--dont-cares WIERSZE]\n"
+           "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE\n"
+           "       analizator-cli --vars LISTA --minterms WIERSZE [--forms=LISTA]\n"
+           "                       [--dont-cares WIERSZE] [--dont-cares-where WYRAŻENIE]\n"
+           "                       [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "       analizator-cli --help\n"
+           "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
+           "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i "
+           "wynik.\n"
+           "\n"
+           "  WYRAŻENIE        wyrażenie do analizy; \"-\" czyta je ze standardowego wejścia\n"
+           "                   (jeden wiersz)\n"
+           "  --vars LISTA     zmienne wpisane ręcznie, po jednym znaku na zmienną; bez tej opcji\n"
+           "                   zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
+           "  --format FORMAT  text (wiersze jak w oknie, domyślnie), csv, tsv, markdown, latex\n"
+           "                   lub json: tabela z wierszem nagłówka, kolumna na każdą zmienną\n"
+           "                   i na każde wyrażenie rozdzielone \";\"\n"
+           "  --output PLIK, -o PLIK\n"
+           "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
+           "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
+           "                   zmian\n"
+           "  --steps CYFRY    zamiast tablicy wypisuje drogę jednego wiersza (CYFRY: jego\n"
+           "                   kombinacja, po cyfrze 0 lub 1 na zmienną): tekst po podstawieniu,\n"
+           "                   każde przepisanie w kolejności, w jakiej stosują je reguły, i na\n"
+           "                   końcu wiersz tablicy; z --format json jako jeden obiekt; najwyżej\n"
+           "                   " +
+           std::to_string(budget.Steps) + " kroków lub " + std::to_string(budget.TextBytes >> 20) +
+           " MB; gdy droga jest dłuższa, ostatni wiersz mówi,\n"
+           "                   ile z niej pokazano\n"
+           "  --steps-all      z --steps wypisuje całą drogę, jeśli zmieści się w wolnym miejscu\n"
+           "                   systemu plików, do którego trafia; jeśli nie, odmawia, zanim\n"
+           "                   cokolwiek zapisze\n"
+           "  --forms          zamiast tablicy wypisuje dla każdego wyrażenia rozdzielonego \";\"\n"
+           "                   jego mintermy i makstermy (numery wierszy od 0), kanoniczną postać\n"
+           "                   alternatywną i koniunkcyjną oraz postać minimalną, każdą w swoim\n"
+           "                   wierszu, a także minimalną postać koniunkcyjną; z --format json "
+           "jako\n"
+           "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
+           "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
+           "                   minimal-product\n"
+           "  --minterms WIERSZE\n"
+           "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
+           "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; "
+           "wymaga\n"
+           "                   --vars\n"
+           "  --dont-cares WIERSZE\n"
+           "                   wiersze obojętne: postaci minimalne biorą je jako 0 lub 1, jak im\n"
+           "                   wygodniej, kanoniczne je pomijają; żaden z nich nie może być\n"
+           "                   zarazem wierszem z --minterms\n"
+           "  --dont-cares-where WYRAŻENIE\n"
+           "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
+           "  --help           wyświetla ten opis\n"
+           "\n"
+           "Każdą opcję podaje się najwyżej raz.\n"
+           "Operatory: ~ NOT, * (lub bezpośrednio) AND, + OR, ^ XOR, > implikacja, = XNOR,\n"
+           "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
+           "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
+           "Windows-1250 lub znak końca wiersza w wyrażeniu, postaci dla zbyt dużej tablicy,\n"
+           "3 błąd zapisu (także droga --steps-all, która się nie zmieści), 4 brak pamięci.\n"
+           "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
+}
 
 // The forms by the names --forms=LIST takes.
 constexpr std::pair<std::string_view, bool TFormsWanted::*> FormNames[] = {
@@ -101,8 +122,8 @@ constexpr TTextOption TextOptions[] = {
 
 } // namespace
 
-std::string_view UsageText() {
-    return Usage;
+std::string UsageText() {
+    return MakeUsage(TRoadBudget{});
 }
 
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
@@ -130,6 +151,23 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
                                      argument[name.size()] == '='));
     };
+    // Each option by the name its entry in the help has, with the spelling it was first
+    // given in: a second value would silently take the first one's place.
+    std::vector<std::pair<std::string_view, std::string_view>> given;
+    auto repeated = [&](std::string_view option, std::string_view spelling) {
+        auto first = std::find_if(given.begin(), given.end(),
+                                  [option](const auto& entry) { return entry.first == option; });
+        if (first == given.end()) {
+            given.emplace_back(option, spelling);
+            return std::string();
+        }
+        std::string message = "opcję " + std::string(spelling) + " podano więcej niż raz";
+        if (first->second != spelling) {
+            message += " (" + std::string(first->second) + " i " + std::string(spelling) +
+                       " to ta sama opcja)";
+        }
+        return message;
+    };
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
         if (!optionsEnded && argument == "--help") {
@@ -141,14 +179,23 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             std::find_if(std::begin(TextOptions), std::end(TextOptions),
                          [&](const TTextOption& option) { return named(argument, option.Name); });
         if (text != std::end(TextOptions)) {
+            if (std::string again = repeated(text->Name, text->Name); !again.empty()) {
+                return fault(std::move(again));
+            }
             std::optional<std::string>& field = options.*(text->Value);
             field = value(i, text->Name);
             if (!field) {
                 return fault(std::string(text->Missing));
             }
+            if (text->Value == &TOptions::Minterms && options.FormsOption.empty()) {
+                options.FormsOption = "--minterms";
+            }
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (named(argument, "--format")) {
+            if (std::string again = repeated("--format", "--format"); !again.empty()) {
+                return fault(std::move(again));
+            }
             std::optional<std::string> name = value(i, "--format");
             if (!name) {
                 return fault("opcja --format wymaga nazwy formatu");
@@ -157,21 +204,34 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 return fault("nieznany format „" + EscapeForMessage(*name) +
                              "”; dostępne: " + TableFormatNames());
             }
-        } else if (!optionsEnded && argument == "--forms") {
+        } else if (!optionsEnded && (argument == "--forms" || argument.starts_with("--forms="))) {
+            if (std::string again = repeated("--forms", "--forms"); !again.empty()) {
+                return fault(std::move(again));
+            }
             options.Forms = true;
-        } else if (!optionsEnded && argument.starts_with("--forms=")) {
-            options.Forms = true;
+            if (options.FormsOption.empty()) {
+                options.FormsOption = "--forms";
+            }
             std::string unknown;
-            if (!ParseWantedForms(argument.substr(8), options.Wanted, unknown)) {
-                return fault("nieznana postać „" + unknown +
+            if (argument != "--forms" &&
+                !ParseWantedForms(argument.substr(8), options.Wanted, unknown)) {
+                return fault("nieznana postać „" + EscapeForMessage(unknown) +
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
                              "minimal, minimal-product");
             }
+        } else if (!optionsEnded && argument == "--steps-all") {
+            if (std::string again = repeated("--steps-all", "--steps-all"); !again.empty()) {
+                return fault(std::move(again));
+            }
+            options.StepsAll = true;
         } else if (named(argument, "--output") || (!optionsEnded && argument == "-o")) {
-            options.OutputPath = value(i, argument == "-o" ? "-o" : "--output");
+            const std::string_view spelling = argument == "-o" ? "-o" : "--output";
+            if (std::string again = repeated("--output", spelling); !again.empty()) {
+                return fault(std::move(again));
+            }
+            options.OutputPath = value(i, spelling);
             if (!options.OutputPath || options.OutputPath->empty()) {
-                return fault("opcja " + std::string(argument.substr(0, argument.find('='))) +
-                             " wymaga nazwy pliku");
+                return fault("opcja " + std::string(spelling) + " wymaga nazwy pliku");
             }
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             return fault("nieznana opcja " + EscapeForMessage(argument));
@@ -195,6 +255,9 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         return fault("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
                      "postaci (--forms, --minterms)");
     }
+    if (options.StepsAll && !options.Steps) {
+        return fault("opcja --steps-all działa tylko z --steps");
+    }
     if (!options.Expression) {
         return fault("brak wyrażenia");
     }
@@ -208,10 +271,10 @@ std::string ModeConflict(const TOptions& options) {
         return "drogę wiersza (--steps) wypisuje się tekstem albo jako json";
     }
     if (options.Forms && options.Steps) {
-        return "--forms i --steps wykluczają się";
+        return options.FormsOption + " i --steps wykluczają się";
     }
     if (options.Forms && !textOrJson) {
-        return "postaci (--forms) wypisuje się tekstem albo jako json";
+        return "postaci (" + options.FormsOption + ") wypisuje się tekstem albo jako json";
     }
     return {};
 }

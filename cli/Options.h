@@ -21,8 +21,12 @@ struct TOptions {
     std::optional<std::string> OutputPath;
     // --steps: the combination whose road is written, as given.
     std::optional<std::string> Steps;
+    // --steps-all: the whole road, not only its beginning.
+    bool StepsAll = false;
     // --forms, --forms=LIST or --minterms, with the forms LIST names.
     bool Forms = false;
+    // The option that asked for the forms first, as typed: "--forms" or "--minterms".
+    std::string FormsOption;
     Analizator::TFormsWanted Wanted;
     // --minterms, --dont-cares: row lists as given.
     std::optional<std::string> Minterms;
@@ -49,14 +53,17 @@ struct TParsedOptions {
 
 // Reads the arguments (the program's name first) in order; "--" ends the options, and what
 // follows is the expression. The first fault found ends the reading: an option without its
-// value, an unknown option, format or form, a second expression; after the last argument,
-// --minterms with an expression or without --vars, rows that do not care without forms, and
-// no expression at all.
+// value, an unknown option, format or form, an option given again (-o and --output are one),
+// a second expression; after the last argument, --minterms with an expression or without
+// --vars, rows that do not care without forms, --steps-all without --steps, and no
+// expression at all.
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
-// Why options that passed ParseOptions still go together in no mode (--steps or --forms in
-// a format they are not written in, or both together), in Polish; empty when they do.
+// Why options that passed ParseOptions still go together in no mode (--steps or the forms in
+// a format they are not written in, or both together), in Polish, naming the forms by the
+// option that asked for them; empty when they do.
 std::string ModeConflict(const TOptions& options);
 
-// The help text: the call, every option, the operators and the exit statuses.
-std::string_view UsageText();
+// The help text: the calls, naming every option, each option, the operators and the exit
+// statuses.
+std::string UsageText();

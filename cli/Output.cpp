@@ -1,5 +1,6 @@
 #include "cli/Output.h"
 
+#include "analysis/Encoding.h"
 #include "analysis/FileError.h"
 #include "analysis/Wording.h"
 
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <poll.h>
@@ -345,6 +347,33 @@ bool TOutput::Write(std::string_view bytes) {
     return !Failed;
 }
 
+std::optional<std::uint64_t> TOutput::FreeSpace() const {
+#if defined(_WIN32)
+    if (Kind == TKind::Standard) {
+        return std::nullopt;
+    }
+    std::filesystem::path directory = std::filesystem::u8path(Temporary).parent_path();
+    std::error_code error;
+    const std::filesystem::space_info space =
+        std::filesystem::space(directory.empty() ? std::filesystem::path(".") : directory, error);
+    return error ? std::nullopt : std::optional<std::uint64_t>(space.available);
+#else
+    struct stat info {};
+    struct statvfs system {};
+    if (Descriptor < 0 || fstat(Descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fstatvfs(Descriptor, &system) != 0) {
+        return std::nullopt;
+    }
+    return std::uint64_t{system.f_bavail} * system.f_frsize;
+#endif
+}
+
+void TOutput::Refuse(std::string reason) {
+    Discard();
+    Failed = true;
+    Reason = std::move(reason);
+}
+
 #if !defined(_WIN32)
 bool TOutput::CommitUnnamed() {
     if (fsync(Descriptor) != 0) {
@@ -476,6 +505,10 @@ void TOutput::Discard() {
 #endif
     Descriptor = -1;
     Kind = TKind::Standard;
+}
+
+std::string MessageText(std::string_view windows1250) {
+    return EscapeForMessage(Utf8FromWindows1250(windows1250));
 }
 
 void ReportWriteFailure(const TOutput& output, const std::optional<std::string>& path) {

@@ -64,6 +64,13 @@ public:
     bool OpenFile(const std::string& path);
     // False once a write has failed.
     bool Write(std::string_view bytes);
+    // The bytes that may still be written to the output's file system, the file's own
+    // included: for a file from OpenFile, or standard output where it is a regular file;
+    // none where the output is no file (a pipe, a terminal) or the system does not say.
+    std::optional<std::uint64_t> FreeSpace() const;
+    // Fails the output for `reason` (Polish, UTF-8) before anything is written, removing the
+    // temporary file.
+    void Refuse(std::string reason);
     // Flushes what was written to the disk and, for a file, puts the temporary file in the
     // place of the target in one step. False, with the reason set and the temporary file
     // removed, when that fails; the target is then as it was.
@@ -106,6 +113,10 @@ private:
     bool Failed = false;
     std::string Reason;
 };
+
+// A line of the core's, Windows-1250, as the console shows it: UTF-8, with every control
+// character written as "\xHH" (EscapeForMessage), since what it quotes came from the call.
+std::string MessageText(std::string_view windows1250);
 
 // Says on standard error why `output` failed: writing the file `path` as given, or, without
 // one, standard output.

@@ -53,8 +53,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 #endif
 }
 
+// The cause on one line and where to read more, as command-line tools answer a wrong call.
 TExitStatus UsageError(std::string_view message) {
-    std::cerr << "analizator-cli: " << message << "\n\n" << UsageText();
+    std::cerr << "analizator-cli: " << message << "\nWięcej: analizator-cli --help\n";
     return TExitStatus::BadCall;
 }
 

@@ -1,7 +1,10 @@
 // Runs analizator-cli as a real process and checks what it writes and how it exits.
 #include "analysis/Encoding.h"
 #include "analysis/FileError.h"
+#include "analysis/Format.h"
+#include "analysis/RowRoad.h"
 #include "analysis/Run.h"
+#include "analysis/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +44,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -377,16 +382,36 @@ TEST(Cli, RefusesCharactersOutsideWindows1250) {
     EXPECT_EQ(result.Status, 2);
 }
 
+// The options a text names, each once.
+std::set<std::string> OptionNames(const std::string& text) {
+    std::set<std::string> names;
+    const std::regex option("(^|[\\s\\[|(])(--?[a-z][a-z-]*)");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), option);
+         match != std::sregex_iterator(); ++match) {
+        names.insert((*match)[2]);
+    }
+    return names;
+}
+
 TEST(Cli, Usage) {
     TProcessResult help = RunCli({"--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_NE(help.Out.find("Użycie: analizator-cli"), std::string::npos);
+    EXPECT_TRUE(help.Out.starts_with("Użycie: analizator-cli")) << help.Out;
+    // The synopsis, up to the description, names every option that the entries describe.
+    const std::size_t description = help.Out.find("\nWypisuje");
+    ASSERT_NE(description, std::string::npos);
+    const std::set<std::string> listed = OptionNames(help.Out.substr(description));
+    EXPECT_EQ(OptionNames(help.Out.substr(0, description)), listed);
+    EXPECT_TRUE(listed.contains("--steps-all") && listed.contains("-o")) << listed.size();
+    // A wrong call gets its cause and where to read more, not the whole help.
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{}, {"--bogus", "a"}, {"--vars"}, {"a", "b"}, {"--vars", "a"}}) {
         TProcessResult result = RunCli(wrong);
         EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Out, "");
-        EXPECT_NE(result.Err.find("Użycie: analizator-cli"), std::string::npos);
+        EXPECT_TRUE(result.Err.starts_with("analizator-cli: ")) << result.Err;
+        EXPECT_TRUE(result.Err.ends_with("\nWięcej: analizator-cli --help\n")) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;
     }
 }
 
@@ -1122,7 +1147,7 @@ TEST(CliOutput, ThroughASymbolicLinkReplacesTheFileItNames) {
 }
 
 TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
-    const std::string usage = "\n\nUżycie: analizator-cli";
+    const std::string usage = "\nWięcej: analizator-cli --help\n";
     // Writes past a few KiB fail with EFBIG instead of ending the process.
     const auto smallFiles = [](const std::string&) {
         rlimit size{4096, 4096};
@@ -1251,7 +1276,7 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
             EXPECT_EQ(result.Err.find("błąd systemu"), std::string::npos) << result.Err;
         } else if (c.Status == 2) {
             EXPECT_EQ(result.Err.substr(0, c.Err.size()), c.Err);
-            EXPECT_TRUE(result.Err.substr(c.Err.size() - 1).starts_with(usage)) << result.Err;
+            EXPECT_EQ(result.Err.substr(c.Err.size() - 1), usage) << result.Err;
         } else {
             EXPECT_EQ(result.Err, c.Err);
         }
@@ -1563,12 +1588,14 @@ struct TRunCase {
     std::string Out;
     std::string Err;
     int Status;
+    // All of standard input.
+    std::string Input = {};
 };
 
 void ExpectRuns(std::span<const TRunCase> cases) {
     for (const TRunCase& c : cases) {
-        SCOPED_TRACE(c.Arguments.back());
-        TProcessResult result = RunCli(c.Arguments);
+        SCOPED_TRACE(c.Arguments.back().substr(0, 100));
+        TProcessResult result = RunCli(c.Arguments, c.Input);
         EXPECT_EQ(result.Out, c.Out);
         EXPECT_EQ(result.Err, c.Err);
         EXPECT_EQ(result.Status, c.Status);
@@ -1738,3 +1765,284 @@ TEST(Cli, FormsOfEachExpression) {
         EXPECT_EQ(result.Status, 2);
     }
 }
+
+TEST(Cli, RefusalsSayTheirCauseOnOneLineAsGiven) {
+    const std::string more = "\nWięcej: analizator-cli --help\n";
+    const std::string tooMany = "; postaci tworzy się dla najwyżej 16777216 wartości wszystkich "
+                                "kolumn razem.\n";
+    std::string manyParts = "a";
+    for (int i = 1; i < 65537; ++i) {
+        manyParts += ";a";
+    }
+    const TRunCase cases[] = {
+        // What a refusal quotes, in UTF-8 as given, control characters written out.
+        {{"--vars", "ab", "--minterms", "1,ą"},
+         "",
+         "analizator-cli: Lista wierszy: na pozycji 3 jest „ą”, a nie numer wiersza.\n",
+         2},
+        {{"--vars", "ab", "--minterms", "1\x1B[31m"},
+         "",
+         "analizator-cli: Lista wierszy: na pozycji 2 jest „\\x1B”, a nie numer wiersza.\n",
+         2},
+        {{"--forms", "--dont-cares", "0-1,ż", "a+b"},
+         "",
+         "analizator-cli: Lista wierszy: na pozycji 5 jest „ż”, a nie numer wiersza.\n",
+         2},
+        {{"--vars", "ab", "--minterms", "1,中"},
+         "",
+         "analizator-cli: Znak „中” (U+4E2D) na pozycji 3 nie ma odpowiednika w kodowaniu "
+         "Windows-1250.\n",
+         2},
+        // U+009B is a terminal's one-byte CSI.
+        {{"a\xC2\x9B"},
+         "",
+         "analizator-cli: Znak „\\xC2\\x9B” (U+009B) na pozycji 2 nie ma odpowiednika w "
+         "kodowaniu Windows-1250.\n",
+         2},
+        {{"--steps", "0", "--vars", "a\x1B", "a"},
+         "",
+         "analizator-cli: kombinacja „0” nie pasuje do zmiennych „a\\x1B”: trzeba podać 2 cyfry 0 "
+         "lub 1, po jednej na zmienną\n",
+         2},
+        {{"--forms=sum,x\x07", "a"},
+         "",
+         "analizator-cli: nieznana postać „x\\x07” w --forms; dostępne: minterms, maxterms, sum, "
+         "product, minimal, minimal-product" +
+             more,
+         2},
+        // The modes as typed.
+        {{"--vars", "ab", "--minterms", "1", "--steps", "00"},
+         "",
+         "analizator-cli: --minterms i --steps wykluczają się" + more,
+         2},
+        {{"--forms=sum", "--steps", "00", "ab"},
+         "",
+         "analizator-cli: --forms i --steps wykluczają się" + more,
+         2},
+        {{"--vars", "ab", "--minterms", "1", "--format", "csv"},
+         "",
+         "analizator-cli: postaci (--minterms) wypisuje się tekstem albo jako json" + more,
+         2},
+        // A second value would silently win.
+        {{"--vars", "ab", "--vars=abc", "a"},
+         "",
+         "analizator-cli: opcję --vars podano więcej niż raz" + more,
+         2},
+        {{"-o", "f.txt", "--output=g.txt", "a"},
+         "",
+         "analizator-cli: opcję --output podano więcej niż raz (-o i --output to ta sama opcja)" +
+             more,
+         2},
+        {{"--format", "csv", "--format", "csv", "a"},
+         "",
+         "analizator-cli: opcję --format podano więcej niż raz" + more,
+         2},
+        {{"--forms", "--forms=sum", "a"},
+         "",
+         "analizator-cli: opcję --forms podano więcej niż raz" + more,
+         2},
+        {{"--steps", "0", "--steps-all", "--steps-all", "a"},
+         "",
+         "analizator-cli: opcję --steps-all podano więcej niż raz" + more,
+         2},
+        {{"--steps-all", "a"},
+         "",
+         "analizator-cli: opcja --steps-all działa tylko z --steps" + more,
+         2},
+        // Given as 1 and as either: its value would be left out unsaid.
+        {{"--vars", "ab", "--minterms", "1-2", "--dont-cares", "0,2"},
+         "",
+         "analizator-cli: Wiersz 2 jest zarazem mintermem i wierszem obojętnym; może być tylko "
+         "jednym z nich.\n",
+         2},
+        {{"--vars", "ab", "--minterms", "0,3", "--dont-cares-where", "ab"},
+         "",
+         "analizator-cli: Wiersz 3 jest zarazem mintermem i wierszem obojętnym; może być tylko "
+         "jednym z nich.\n",
+         2},
+        // Counts past 64 bits as powers of two; the values counted by the rule applied.
+        {{"--forms", "--vars", std::string(100000, 'v'), "a"},
+         "",
+         "analizator-cli: Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 100000 "
+         "(2^100000 wierszy).\n",
+         2},
+        {{"--forms", "-"},
+         "",
+         "analizator-cli: Za dużo wartości: 65537 wyrażeń po 2 wiersze, każde liczone za co "
+         "najmniej 256 wartości, to 16777472 wartości" +
+             tooMany,
+         2,
+         manyParts},
+    };
+    ExpectRuns(cases);
+}
+
+TEST(Cli, StepsStopAtTheWindowsBoundUnlessAllAreAsked) {
+    const TRoadBudget budget;
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> list;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            list.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return list;
+    };
+    auto shownLine = [&](std::size_t shown) {
+        return Utf8FromWindows1250(RoadShownLine(shown, budget.Steps, budget.TextBytes));
+    };
+    // One step per '+', each line short: the bound of steps.
+    std::string chain = "a";
+    for (std::size_t i = 0; i < budget.Steps + 100; ++i) {
+        chain += "+a";
+    }
+    {
+        TProcessResult result = RunCli({"--steps", "0", chain});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        const std::vector<std::string> road = lines(result.Out);
+        ASSERT_EQ(road.size(), budget.Steps + 3);
+        EXPECT_EQ(road[road.size() - 2], "0 || 0");
+        EXPECT_EQ(road.back(), shownLine(budget.Steps));
+    }
+    {
+        TProcessResult result = RunCli({"--steps", "0", "--format", "json", chain});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), budget.Steps + 2);
+        EXPECT_TRUE(result.Out.ends_with("\n],\"result\":\"0\",\"complete\":false,\"reason\":" +
+                                         JsonString(shownLine(budget.Steps)) + "}\n"))
+            << result.Out.substr(result.Out.size() - 300);
+    }
+    {
+        TProcessResult result = RunCli({"--steps", "0", "--steps-all", chain});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        const std::vector<std::string> road = lines(result.Out);
+        ASSERT_EQ(road.size(), budget.Steps + 100 + 2);
+        EXPECT_EQ(road.back(), "0 || 0");
+    }
+    // Few steps of long lines: the bound of bytes, filled as far as the next line allows.
+    std::string wide = "a";
+    for (std::size_t i = 0; i < 50000; ++i) {
+        wide += "+a";
+    }
+    TProcessResult result = RunCli({"--steps", "0", wide});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    const std::vector<std::string> road = lines(result.Out);
+    ASSERT_GT(road.size(), 4u);
+    const std::size_t shown = road.size() - 3;
+    EXPECT_EQ(road.back(), shownLine(shown));
+    std::size_t bytes = 0;
+    for (std::size_t i = 1; i <= shown; ++i) {
+        bytes += road[i].size() + 1;
+    }
+    EXPECT_LE(bytes, budget.TextBytes);
+    // Each step takes two characters off the text: the next line would not have fitted.
+    EXPECT_GT(bytes + road[shown].size() - 1, budget.TextBytes);
+}
+
+TEST(CliOutput, TheJsonRefusalOfTooLargeFormsGoesToTheFileAsked) {
+    const std::vector<std::string> arguments{"--forms", "--format=json", "abcdefghijklmnopqrstu"};
+    const TProcessResult printed = RunCli(arguments);
+    ASSERT_EQ(printed.Status, 2);
+    ASSERT_TRUE(printed.Out.starts_with("{\"variables\":[")) << printed.Out;
+    TTempDirectory directory;
+    const std::string target = directory / "forms.json";
+    const TProcessResult result = RunCli(With(arguments, {"-o", target}));
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, printed.Err);
+    EXPECT_EQ(ReadFile(target), printed.Out);
+}
+
+#if defined(__linux__)
+namespace {
+
+// Gives this test's process a mount namespace of its own, which the programs it starts
+// share, with a file system of 64 KiB on `directory`; 0, or the errno that stops it.
+int MountSmallDisk(const std::string& directory) {
+    if (int error = OwnMounts(); error != 0) {
+        return error;
+    }
+    return mount("analizator-test", directory.c_str(), "tmpfs", 0, "size=64k") == 0 ? 0 : errno;
+}
+
+} // namespace
+
+TEST(CliOutput, TheWholeRoadIsJudgedAgainstTheFreeSpaceBeforeItsFirstByte) {
+    TTempDirectory directory;
+    const std::string small = directory / "small";
+    ASSERT_EQ(mkdir(small.c_str(), 0755), 0) << std::strerror(errno);
+    if (int error = MountSmallDisk(small); error != 0) {
+        GTEST_SKIP() << "not tried here, a file system of 64 KiB: " << std::strerror(error);
+    }
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{small};
+    struct statvfs disk {};
+    ASSERT_EQ(statvfs(small.c_str(), &disk), 0);
+    const std::uint64_t room = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+    const std::string cause = Utf8FromWindows1250(RoadTooLargeCause(room));
+    // A padding that every line of the road carries, each of its characters growing in its
+    // own way in UTF-8 and in JSON's escapes, then leftover letters to come within a few
+    // bytes of the room: the largest road that fits is written, and one that misses it by
+    // those few bytes refused.
+    struct TFormat {
+        const char* Name;
+        std::vector<std::string> Options;
+        std::string Padding;
+    } const formats[] = {
+        {"text", {}, "żx"},
+        {"json", {"--format", "json"}, "ż\"\x01x"},
+    };
+    for (const TFormat& format : formats) {
+        SCOPED_TRACE(format.Name);
+        auto call = [&](std::size_t paddings, std::size_t letters) {
+            std::string expression = "~~a+b";
+            for (std::size_t i = 0; i < paddings; ++i) {
+                expression += format.Padding;
+            }
+            expression += std::string(letters, 'x');
+            std::vector<std::string> arguments{"--steps", "00", "--steps-all", "--vars", "ab"};
+            arguments.insert(arguments.end(), format.Options.begin(), format.Options.end());
+            arguments.push_back(expression);
+            return arguments;
+        };
+        const std::size_t bare = StandardOutput(call(0, 0)).size();
+        const std::size_t each = StandardOutput(call(1, 0)).size() - bare;
+        const std::size_t paddings = (room - bare) / each;
+        const std::size_t padded = StandardOutput(call(paddings, 0)).size();
+        // A letter more is a byte more on each line: the closest the road comes to the room.
+        const std::size_t line = StandardOutput(call(paddings, 1)).size() - padded;
+        const std::size_t letters = (room - padded) / line;
+        const std::string fits = StandardOutput(call(paddings, letters));
+        ASSERT_LE(fits.size(), room);
+        ASSERT_GT(fits.size() + line, room);
+        const std::string target = small + "/road.txt";
+        TProcessResult whole = RunCli(With(call(paddings, letters), {"-o", target}));
+        EXPECT_EQ(whole.Status, 0) << whole.Err;
+        EXPECT_EQ(whole.Err, "");
+        EXPECT_TRUE(ReadFile(target) == fits) << "the file is not the road";
+        ASSERT_EQ(unlink(target.c_str()), 0);
+
+        TProcessResult refused = RunCli(With(call(paddings, letters + 1), {"-o", target}));
+        EXPECT_EQ(refused.Status, 3);
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_EQ(refused.Err, WriteFailure(target, cause));
+        EXPECT_EQ(Names(small), std::set<std::string>{});
+        // Standard output on that file system is judged the same way.
+        const std::string redirected = small + "/out.txt";
+        const int out = open(redirected.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(out, 0) << std::strerror(errno);
+        TSpawnOptions options;
+        options.Stdout = out;
+        TChild child = Spawn(call(paddings, letters + 1), options);
+        close(out);
+        TProcessResult toStandard = Collect(child);
+        EXPECT_EQ(toStandard.Status, 3);
+        EXPECT_EQ(toStandard.Err,
+                  "analizator-cli: błąd zapisu na standardowe wyjście: " + cause + "\n");
+        EXPECT_EQ(ReadFile(redirected), "");
+        ASSERT_EQ(unlink(redirected.c_str()), 0);
+    }
+}
+#endif

@@ -238,6 +238,74 @@ TEST(Differential, ChainsOfEveryOperatorUpToEightDigits) {
     }
 }
 
+namespace {
+
+// A step as "kind stage position length: text".
+std::string StepText(TStepKind kind, int stage, std::size_t position, std::size_t length,
+                     std::string_view text) {
+    return std::to_string(static_cast<int>(kind)) + " " + std::to_string(stage) + " " +
+           std::to_string(position) + " " + std::to_string(length) + ": " + std::string(text);
+}
+
+// The road as the rules define it, every rule searched for in the whole region after every
+// rewrite: what the road's kept occurrences must give, step for step.
+std::vector<std::string> LiteralRoad(std::string text) {
+    std::vector<std::string> steps;
+    auto reduce = [&](std::size_t begin, std::size_t end) {
+        if (text.substr(begin, end - begin).find('?') != std::string::npos) {
+            text.replace(begin, end - begin, "?");
+            steps.push_back(StepText(TStepKind::Marker, 0, begin, end - begin, text));
+            return begin + 1;
+        }
+        for (std::size_t stage = 0; stage < RuleStages().size(); ++stage) {
+            for (bool rewritten = true; rewritten;) {
+                rewritten = false;
+                for (const TRule& rule : RuleStages()[stage]) {
+                    const std::size_t at = text.substr(begin, end - begin).find(rule.Pattern);
+                    if (at != std::string::npos) {
+                        text.replace(begin + at, rule.Pattern.size(), rule.Replacement);
+                        end = end - rule.Pattern.size() + rule.Replacement.size();
+                        steps.push_back(StepText(TStepKind::Rule, static_cast<int>(stage) + 1,
+                                                 begin + at, rule.Pattern.size(), text));
+                        rewritten = true;
+                        break;
+                    }
+                }
+            }
+        }
+        return end;
+    };
+    for (;;) {
+        const std::size_t close = text.rfind(')');
+        const std::size_t open = close == std::string::npos || close == 0
+                                     ? std::string::npos
+                                     : text.rfind('(', close - 1);
+        if (open == std::string::npos) {
+            reduce(0, text.size());
+            return steps;
+        }
+        const std::size_t end = reduce(open + 1, text.find(')', open));
+        text.erase(end, 1);
+        text.erase(open, 1);
+        steps.push_back(StepText(TStepKind::Group, 0, open, end - open + 1, text));
+    }
+}
+
+} // namespace
+
+TEST(Differential, TheRoadIsTheLiteralRoadStepByStep) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = RandomText(random, i % 50 == 0 ? 2000 : 40);
+        std::vector<std::string> steps;
+        FollowRoad(text, [&](const TStep& step) {
+            steps.push_back(StepText(step.Kind, step.Stage, step.Position, step.Length, step.Text));
+            return true;
+        });
+        ASSERT_EQ(steps, LiteralRoad(text)) << "the road of \"" << text << "\"";
+    }
+}
+
 TEST(Differential, TheRoadReplaysStepByStepAndEndsInTheResult) {
     std::mt19937_64 random(7);
     for (int i = 0; i < 20000; ++i) {

@@ -425,14 +425,19 @@ TEST(NormalForms, RefusalsPutTheNounsInTheFormTheirNumberTakes) {
         {parts(17), "abcdefghijklmnopqrst",
          head +
              "17 wyra\xBF"
-             "e\xF1 po 1048576 wierszy" +
+             "e\xF1 po 1048576 wierszy to 17825792 warto\x9C"
+             "ci" +
              tail},
         {parts(16392), "abcdefghij",
          head +
              "16392 wyra\xBF"
-             "enia po 1024 wiersze" +
+             "enia po 1024 wiersze to 16785408 warto\x9C"
+             "ci" +
              tail},
-        {parts(65537), "", head + "65537 wyra\xBF" + "e\xF1 po 1 wierszu" + tail},
+        // Counted by the rule that refuses them, not by their rows alone.
+        {parts(65537), "",
+         head + "65537 wyra\xBF" + "e\xF1 po 1 wierszu, ka\xBF" +
+             "de liczone za co najmniej 256 warto\x9C" + "ci, to 16777472 warto\x9C" + "ci" + tail},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);

@@ -410,10 +410,11 @@ def main():
                                   (None, "~~a;a?b"), ("dcba", "a(b+c)+~d")]:
         checks.append((f"--forms {expression!r}", check_forms, (program, variables, expression)))
     # A textbook's example, a seven-segment display's top segment (10 to 15 never come), and
-    # a column of 7 variables with rows that are also don't-cares.
+    # a column of 7 variables with don't-cares between its minterms (a row given as both is
+    # refused).
     for variables, minterms, dont_cares in [("dcba", "1,3,7,11,15", "0,2,5"),
                                             ("dcba", "0,2,3,5-9", "10-15"),
-                                            ("abcdefg", "3,5-40,77,90-101,127", "0-2,41,100,120-126")]:
+                                            ("abcdefg", "3,5-40,77,90-99,101,127", "0-2,41,100,120-126")]:
         checks.append((f"--minterms {minterms!r} --dont-cares {dont_cares!r}", check_minterms,
                        (program, variables, minterms, dont_cares)))
     for passed, (name, function, arguments) in enumerate(checks):

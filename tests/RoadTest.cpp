@@ -29,7 +29,8 @@ std::vector<std::string> Road(std::string_view text) {
             line = "marker";
             break;
         }
-        steps.push_back(line + " @" + std::to_string(step.Position) + ": " + step.Text);
+        steps.push_back(line + " @" + std::to_string(step.Position) + ": " +
+                        std::string(step.Text));
         return true;
     });
     return steps;

@@ -84,9 +84,26 @@ TEST(Texts, ReadAsWritten) {
          "Postaci kanoniczne zajęłyby 301 MB; mieści się najwyżej 256 MB."},
         {TooManyFormsVariablesLine(21, 20),
          "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 21 (2097152 wiersze)."},
-        {TooManyFormsValuesLine(5, 1, 16),
-         "Za dużo wartości: 5 wyrażeń po 1 wierszu; postaci tworzy się dla najwyżej 16 "
-         "wartości wszystkich kolumn razem."},
+        // The count it judges, and the rule that made it where the columns are short.
+        {TooManyFormsValuesLine(65, 262144, 256, 16777216),
+         "Za dużo wartości: 65 wyrażeń po 262144 wiersze to 17039360 wartości; postaci tworzy "
+         "się dla najwyżej 16777216 wartości wszystkich kolumn razem."},
+        {TooManyFormsValuesLine(65537, 2, 256, 16777216),
+         "Za dużo wartości: 65537 wyrażeń po 2 wiersze, każde liczone za co najmniej 256 "
+         "wartości, to 16777472 wartości; postaci tworzy się dla najwyżej 16777216 wartości "
+         "wszystkich kolumn razem."},
+        {TooManyFormsValuesLine(1, 1, 256, 16),
+         "Za dużo wartości: 1 wyrażenie po 1 wierszu, liczone za co najmniej 256 wartości, to "
+         "256 wartości; postaci tworzy się dla najwyżej 16 wartości wszystkich kolumn razem."},
+        // Digits up to 2^64, a power of two past it.
+        {TooManyFormsVariablesLine(64, 20),
+         "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 64 (18446744073709551616 "
+         "wierszy)."},
+        {TooManyFormsVariablesLine(100000, 20),
+         "Postaci tworzy się dla najwyżej 20 zmiennych; tu jest ich 100000 (2^100000 wierszy)."},
+        {TableEndLine({TTableEnd::TooLarge, 0}, 65),
+         "Za dużo zmiennych dla tabeli: 65 zmiennych to 2^65 wierszy."},
+        {TableEndLine({TTableEnd::Cancelled, 12}, 70), "Analiza przerwana po 12 z 2^70 wierszy."},
         {UnnamedVariablesLine("aa"),
          "Brak postaci: zmienne „aa” nie są różnymi literami, którymi wzór mógłby je nazwać."},
         {NotBinaryLine("", "?"), "Brak postaci: wynik jedynego wiersza to „?”, nie 0 ani 1."},

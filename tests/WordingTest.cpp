@@ -51,11 +51,32 @@ TEST(EscapeForMessage, KeepsUtf8AndWritesOtherBytesAsHex) {
         {"\x80ą", "\\x80ą"},
         // Control characters would break the line or steer the terminal.
         {"a\nb\tc\x1B[2J\x7F", "a\\x0Ab\\x09c\\x1B[2J\\x7F"},
+        // So would the C1 controls (U+009B is a CSI), written byte by byte; U+00A0 is not one.
+        {"a\xC2\x9B"
+         "2Jb\xC2\x85\xC2\xA0",
+         "a\\xC2\\x9B2Jb\\xC2\\x85\xC2\xA0"},
         {"", ""},
     };
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE(shown);
         EXPECT_EQ(EscapeForMessage(text), shown);
+    }
+}
+
+TEST(ByteSizeText, RoundsDownToTheLargestUnitThatLeavesOne) {
+    const std::pair<std::uint64_t, std::string> cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1 KB"},
+        {61439, "59 KB"},
+        {std::uint64_t{8} << 20, "8 MB"},
+        {(std::uint64_t{3} << 30) - 1, "2 GB"},
+        {std::uint64_t{5} << 40, "5 TB"},
+        {~std::uint64_t{0}, "15 EB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ByteSizeText(bytes), text);
     }
 }
 
