@@ -1,5 +1,7 @@
 // Roads pinned step by step for the texts whose results surprise.
 #include "analysis/Road.h"
+#include "analysis/Encoding.h"
+#include "analysis/RowRoad.h"
 
 #include "analysis/Evaluator.h"
 #include "analysis/Expression.h"
@@ -84,4 +86,87 @@ TEST(Road, StopsWhenAsked) {
     EXPECT_FALSE(FollowRoad("0+0+0+0", [&](const TStep&) { return ++seen < 2; }));
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(FollowRoad("0+0", [](const TStep&) { return true; }));
+}
+
+namespace {
+
+// A rule's line of a row's road as the list shows it.
+std::string RuleLine(int stage, const char* name, const char* pattern, const char* replacement,
+                     std::size_t position, const std::string& text) {
+    return Windows1250FromUtf8(("etap " + std::to_string(stage) + " (" + name + "): „" + pattern +
+                                "” zastąpione przez „" + replacement + "” od pozycji " +
+                                std::to_string(position) + ": " + text)
+                                   .c_str())
+        .Text;
+}
+
+} // namespace
+
+TEST(RowRoad, LinesOfEveryKindOfStep) {
+    // Rules, a marker, a group: the lines every front end shows for a row's road.
+    struct TCase {
+        const char* Expression;
+        const char* Row;
+        std::vector<std::string> Road;
+    } const cases[] = {
+        {"~~a>b",
+         "00 || 1",
+         {"~~0>0", RuleLine(1, "~0", "~0", "1", 1, "~1>0"), RuleLine(2, "~1", "~1", "0", 0, "0>0"),
+          RuleLine(7, ">", "0>0", "1", 0, "1"), "00 || 1"}},
+        {"(a?)+b",
+         "00 || ?",
+         {"(0?)+0", Windows1250FromUtf8("znacznik „?” od pozycji 1: (?)+0").Text,
+          Windows1250FromUtf8("grupa od pozycji 0 zastąpiona wynikiem: ?+0").Text,
+          Windows1250FromUtf8("znacznik „?” od pozycji 0: ?").Text, "00 || ?"}},
+        {"(a*b)+a",
+         "10 || 1",
+         {"(1*0)+1", RuleLine(4, "*", "1*", "", 1, "(0)+1"),
+          Windows1250FromUtf8("grupa od pozycji 0 zastąpiona wynikiem: 0+1").Text,
+          RuleLine(5, "+", "0+", "", 0, "1"), "10 || 1"}},
+        {"ab^a",
+         "11 || 0",
+         {"11^1", RuleLine(3, "zestawienie", "11", "1", 0, "1^1"),
+          RuleLine(6, "^", "1^1", "0", 0, "0"), "11 || 0"}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Expression);
+        const std::string variables = ExtractVariables(test.Expression);
+        EXPECT_EQ(DescribeRowRoad(test.Expression, variables, test.Row, TRoadBudget{}), test.Road);
+    }
+}
+
+TEST(RowRoad, TheBudgetCutsTheRoadByStepsOrBytes) {
+    // "0000": three steps of "00", the texts "000", "00", "0".
+    const std::string row = "0000 || 0";
+    struct TCase {
+        TRoadBudget Budget;
+        std::size_t Shown;
+    } const cases[] = {
+        {{3, 1000}, 3},
+        {{2, 1000}, 2},
+        {{0, 1000}, 0},
+        // The first step's line alone is longer than 10 bytes.
+        {{10, 10}, 0},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Budget.Steps);
+        SCOPED_TRACE(test.Budget.TextBytes);
+        const std::vector<std::string> lines = DescribeRowRoad("abcd", "abcd", row, test.Budget);
+        const bool cut = test.Shown < 3;
+        ASSERT_EQ(lines.size(), test.Shown + 2 + (cut ? 1 : 0));
+        EXPECT_EQ(lines.front(), "0000");
+        for (std::size_t step = 0; step < test.Shown; ++step) {
+            EXPECT_EQ(lines[step + 1],
+                      RuleLine(3, "zestawienie", "00", "0", 0, std::string(3 - step, '0')));
+        }
+        if (cut) {
+            EXPECT_EQ(
+                lines[lines.size() - 2],
+                Windows1250FromUtf8(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
+                                     std::to_string(test.Shown) + "); wynik: 0")
+                                        .c_str())
+                    .Text);
+        }
+        EXPECT_EQ(lines.back(), row);
+    }
 }

@@ -1412,7 +1412,8 @@ TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
     std::vector<TStepsForm*> open = StepsWindows(*Window);
     ASSERT_EQ(open.size(), 1u);
     // "1" and 25 zeros: the zeros join one by one behind the 1, then "10" gives 0.
-    const std::string row = "1" + std::string(25, '0');
+    std::string row = "1";
+    row.append(25, '0');
     TLines road{row + "()", "grupa od pozycji 26 zast\xB9piona wynikiem: " + row};
     for (std::size_t length = 25; length >= 2; --length) {
         road.push_back(RuleLine(3, "zestawienie", "00", "0", 1, row.substr(0, length)));
@@ -1464,42 +1465,6 @@ TEST_F(WindowTest, ALongRoadShowsItsFirstStepsAndTheResult) {
                   .Text);
     EXPECT_EQ(road.back(), "0 || 1");
     EXPECT_EQ(road.back(), Lines().front());
-}
-
-TEST(RowRoad, TheBudgetCutsTheRoadByStepsOrBytes) {
-    // "0000": three steps of "00", the texts "000", "00", "0".
-    const std::string row = "0000 || 0";
-    struct TCase {
-        TRoadBudget Budget;
-        std::size_t Shown;
-    } const cases[] = {
-        {{3, 1000}, 3},
-        {{2, 1000}, 2},
-        {{0, 1000}, 0},
-        // The first step's line alone is longer than 10 bytes.
-        {{10, 10}, 0},
-    };
-    for (const TCase& test : cases) {
-        SCOPED_TRACE(test.Budget.Steps);
-        SCOPED_TRACE(test.Budget.TextBytes);
-        const std::vector<std::string> lines = DescribeRowRoad("abcd", "abcd", row, test.Budget);
-        const bool cut = test.Shown < 3;
-        ASSERT_EQ(lines.size(), test.Shown + 2 + (cut ? 1 : 0));
-        EXPECT_EQ(lines.front(), "0000");
-        for (std::size_t step = 0; step < test.Shown; ++step) {
-            EXPECT_EQ(lines[step + 1],
-                      RuleLine(3, "zestawienie", "00", "0", 0, std::string(3 - step, '0')));
-        }
-        if (cut) {
-            EXPECT_EQ(
-                lines[lines.size() - 2],
-                Windows1250FromUtf8(("dalsze kroki nie są pokazane (liczba pokazanych kroków: " +
-                                     std::to_string(test.Shown) + "); wynik: 0")
-                                        .c_str())
-                    .Text);
-        }
-        EXPECT_EQ(lines.back(), row);
-    }
 }
 
 TEST(QtText, TheCharactersKeptAreThoseTheConverterTakes) {
