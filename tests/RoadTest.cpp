@@ -2,6 +2,7 @@
 #include "analysis/Road.h"
 #include "analysis/Encoding.h"
 #include "analysis/RowRoad.h"
+#include "tests/RoadLines.h"
 
 #include "analysis/Evaluator.h"
 #include "analysis/Expression.h"
@@ -87,20 +88,6 @@ TEST(Road, StopsWhenAsked) {
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(FollowRoad("0+0", [](const TStep&) { return true; }));
 }
-
-namespace {
-
-// A rule's line of a row's road as the list shows it.
-std::string RuleLine(int stage, const char* name, const char* pattern, const char* replacement,
-                     std::size_t position, const std::string& text) {
-    return Windows1250FromUtf8(("etap " + std::to_string(stage) + " (" + name + "): „" + pattern +
-                                "” zastąpione przez „" + replacement + "” od pozycji " +
-                                std::to_string(position) + ": " + text)
-                                   .c_str())
-        .Text;
-}
-
-} // namespace
 
 TEST(RowRoad, LinesOfEveryKindOfStep) {
     // Rules, a marker, a group: the lines every front end shows for a row's road.

@@ -10,6 +10,7 @@
 #include "analysis/RuleEvaluator.h"
 #include "analysis/Run.h"
 #include "analysis/Table.h"
+#include "tests/RoadLines.h"
 #include "ui/Clipboard.h"
 #include "ui/Locale.h"
 #include "ui/Messages.h"
@@ -1276,15 +1277,6 @@ TLines LinesOf(const TListBox& list) {
         lines.emplace_back(list.Items.LineText(i));
     }
     return lines;
-}
-
-std::string RuleLine(int stage, const char* name, const char* pattern, const char* replacement,
-                     std::size_t position, const std::string& text) {
-    return Windows1250FromUtf8(("etap " + std::to_string(stage) + " (" + name + "): „" + pattern +
-                                "” zastąpione przez „" + replacement + "” od pozycji " +
-                                std::to_string(position) + ": " + text)
-                                   .c_str())
-        .Text;
 }
 
 } // namespace
