@@ -1319,6 +1319,12 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
          true},
 #if defined(__linux__)
         {"a read-only file system", {"ab+c"}, "table.csv", 3, FileErrorText(EROFS), readOnly, true},
+        // Neither an unnamed file nor a named one can be made there, and the directory is.
+        {"a file system that makes no files",
+         {"ab+c"},
+         "/proc/table.csv",
+         3,
+         "system plików nie pozwala tworzyć plików w tym katalogu"},
         {"a full file system",
          {"--format", "csv", "abcdefghijklmn"},
          "table.csv",

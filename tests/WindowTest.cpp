@@ -25,6 +25,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -877,6 +878,11 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
 #if !defined(_WIN32)
         // Root may write anywhere, whatever the directory's permissions say.
         {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
+#endif
+#if defined(__linux__)
+        // The directory is there; its file system makes no files in it.
+        {"/proc/tabela.csv", "system plików nie pozwala tworzyć plików w tym katalogu",
+         QFileInfo("/proc/self").exists()},
 #endif
     };
     ASSERT_TRUE(
