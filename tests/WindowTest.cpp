@@ -1123,6 +1123,36 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     EXPECT_EQ(FilesIn(root), (QStringList{"stary.csv", "tabela.txt"}));
 }
 
+// A header of megabytes, escaped in every cell, is written in pieces as it is made: the file
+// is the same bytes as the table's writer makes at once.
+TEST_F(WindowTest, ALongEscapedHeaderIsSavedWhole) {
+    const std::string expression = "ab;" + std::string(std::size_t{3} << 19, '\\');
+    Window->Edit1->SetWindows1250Text(expression);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
+    const TLines table = Lines();
+    ASSERT_EQ(table.size(), 4u);
+    for (TTableFormat format : {TTableFormat::Markdown, TTableFormat::Latex}) {
+        SCOPED_TRACE(std::string(TableFormatName(format)));
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        AnswerFileDialog(directory.filePath("tabela"), static_cast<int>(format));
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(30000));
+        const TTableWriter writer(format, "ab", expression);
+        std::string expected;
+        writer.Begin(expected);
+        for (const std::string& line : table) {
+            writer.Row(line, expected);
+        }
+        writer.End(expected);
+        const std::string saved = ReadFile(directory.filePath(
+            QString("tabela.") + QString::fromLatin1(TableFormatExtension(format).data())));
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected) << "the file differs from the table";
+    }
+}
+
 TEST_F(WindowTest, ATableKeptAsBitsIsSavedInEveryFormatAsItsLinesWouldBe) {
     // Compiled, so the list holds bits; the rows are made in runs from each format's row
     // template, past a line that follows the table. The second's rows are of a few widths.

@@ -230,7 +230,16 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     };
     std::uint64_t done = 0;
     try {
-        writer.Begin(buffer);
+        // The header of a long expression is as long as it, or many times that once escaped:
+        // written as it is made.
+        bool headerFailed = false;
+        writer.Begin(buffer, [&](std::string& bytes) {
+            headerFailed = headerFailed || !flush();
+            bytes.clear();
+        });
+        if (headerFailed) {
+            return result;
+        }
         for (const TLineRange& range : rows) {
             if (snapshot.Count() == 0 || range.First >= snapshot.Count()) {
                 continue;
