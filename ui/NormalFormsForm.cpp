@@ -250,6 +250,8 @@ bool TNormalFormsForm::Remake() {
 
 TNormalFormsForm::~TNormalFormsForm() {
     StopMaking();
+    // The report goes before the chooser that offers it.
+    ExpressionNames->Offer(nullptr);
 }
 
 void TNormalFormsForm::StopMaking() {
