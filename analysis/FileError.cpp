@@ -56,4 +56,11 @@ std::string FileErrorText(int error) {
     return "błąd systemu nr " + std::to_string(error);
 }
 
+std::string NewFileErrorText(int error, bool directoryExists) {
+    if (error == ENOENT && directoryExists) {
+        return "system plików nie pozwala tworzyć plików w tym katalogu";
+    }
+    return FileErrorText(error);
+}
+
 } // namespace Analizator

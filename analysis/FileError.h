@@ -11,4 +11,11 @@ namespace Analizator {
 // ENOSPC, "brak uprawnień" for EACCES, ... For a value outside the list: "błąd systemu nr N".
 std::string FileErrorText(int error);
 
+// The cause `error` (an errno value) of a failed creation of a file in a directory, where
+// `directoryExists` says whether that directory is there: ENOENT of a directory that is
+// there is the file system's refusal to make files in it (/proc, say, which names whatever
+// it does not make "no such file"): "system plików nie pozwala tworzyć plików w tym
+// katalogu". Any other as FileErrorText names it.
+std::string NewFileErrorText(int error, bool directoryExists);
+
 } // namespace Analizator

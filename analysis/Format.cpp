@@ -35,6 +35,24 @@ void AppendJsonString(std::string_view utf8, std::string& out) {
     out += '"';
 }
 
+// Makes room in `out` for `more` bytes of a long row. A string grows to at least twice the
+// room it had, and holds the old room while it moves: where what `out` holds is little, that
+// room (a caller's guess at the row's size, say) is let go first and the row gets its length
+// alone.
+void ReserveForLongRow(std::string& out, std::size_t more) {
+    if (out.size() + more <= out.capacity()) {
+        return;
+    }
+    if (out.size() <= SpillPiece) {
+        const std::string held = out;
+        std::string().swap(out);
+        out.reserve(held.size() + more);
+        out += held;
+        return;
+    }
+    out.reserve(out.size() + more);
+}
+
 const TFormatRules& RulesOf(TTableFormat format) {
     for (const TFormatRules& rules : FormatRules()) {
         if (rules.Format == format) {
@@ -494,7 +512,7 @@ void TTableWriter::Row(std::string_view line, std::string& out) const {
         } else {
             length += PartCount * CellLength(result);
         }
-        out.reserve(out.size() + length);
+        ReserveForLongRow(out, length);
     }
     out += open;
     for (std::size_t i = 0; i < n; ++i) {

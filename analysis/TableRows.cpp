@@ -31,6 +31,8 @@ void TBitRows::WriteLine(std::size_t i, char* out) const {
 TRowTemplate LineTemplate(std::size_t variableCount, std::string_view resultLayout,
                           const std::vector<std::size_t>& digitPlaces, std::string_view close) {
     TRowTemplate shape;
+    // Exactly: the row of a long result is as long, and a string grows to twice its room.
+    shape.Bytes.reserve(variableCount + RowSeparator.size() + resultLayout.size() + close.size());
     shape.Bytes.assign(variableCount, '0');
     shape.Bytes += RowSeparator;
     for (std::size_t i = 0; i < variableCount; ++i) {

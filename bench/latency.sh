@@ -3,12 +3,13 @@
 # manager, and prints how promptly the window answers while it works: the worst answer to the
 # window manager's ping (target 100 ms) in each scenario, beside that scenario's own figure.
 # Ends with the command line's peak memory on all cores and on one.
-# Needs the build (BUILD_DIR, default build; SCENARIOS="2 6" runs only those; SAVE_DIR where
+# Needs the build (BUILD_DIR, default build; SCENARIOS="2 6" runs only those; XPING the ping
+# tool where it is not beside the repository; SAVE_DIR where
 # scenario 11 saves, default a temporary directory) and the packages
 # xvfb openbox xdotool xclip time python3-xlib.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-xping=$here/xping.py
+xping=${XPING:-$here/xping.py}
 cd "$here/.."
 build=${BUILD_DIR:-build}
 window_program=$build/ui/analizator
@@ -18,7 +19,7 @@ expression20='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t'
 expression24="$expression20^(uv>w)x"
 forms_title="Postaci kanoniczne i siatka Karnaugha"
 ping_interval=20
-scenarios=" ${SCENARIOS:-1 2 3 4 5 6 7 8 9 10 11} "
+scenarios=" ${SCENARIOS:-1 2 3 4 5 6 7 8 9 10 11 12 13} "
 want() { [[ $scenarios == *" $1 "* ]]; }
 
 missing=()
@@ -665,6 +666,74 @@ want 11 && (
     size=$(stat -c %s "$target" 2>/dev/null || echo 0)
     figure "file complete after $saved_ms ms (target 500), $size of $expected bytes in ${SAVE_DIR:-$work}"
     rm -rf "$saved"
+    report "$scenario_name"
+)
+
+# 12. The forms window of 65,536 one-letter parts: its lines and its chooser of 65,536
+#     expressions, with the pinger on the main window from the menu's key on.
+want 12 && (
+    begin "12 forms of 65,536 parts"
+    main=$W
+    run_expression "$(awk 'BEGIN { for (i = 1; i < 65536; i++) printf "a;"; printf "a" }')"
+    xdo mousemove --window "$W" 108 126 click 3
+    nap 0.5
+    ping_start "$W"
+    now_us
+    START_US=$NOW
+    xdo key Up Return
+    W=$(timeout 60 xdotool search --sync --onlyvisible --name "$forms_title" 2>/dev/null | head -1)
+    [[ -n $W ]] || fail "no forms window within 60 s"
+    wait_idle 120 || fail "forms still being made after 120 s"
+    ping_stop
+    phase "forms"
+    figure "idle after $RUN_MS ms"
+    W=$main
+    report "$scenario_name"
+)
+
+# 13. The file dialog opened in /proc (the program started there), whose /proc/kmsg blocks a
+#     reader for good; then Esc closes it.
+want 13 && (
+    begin_in() { # directory name
+        scenario_name=$2
+        scenario_file=$(tr -c 'a-zA-Z0-9\n' '-' <<<"$2")
+        trap stop_scenario EXIT
+        local here=$PWD
+        cd "$1" && start_program
+        local started=$?
+        cd "$here"
+        ((started == 0)) || fail "no window within 60 s"
+    }
+    window_program=$(realpath "$window_program")
+    begin_in /proc "13 save dialog in /proc"
+    run_expression ab+c
+    ping_start "$W"
+    dialog=""
+    for _ in 1 2 3; do
+        click_list
+        xdo click 3
+        nap 0.5
+        # Kopiuj, Kopiuj wszystko, Zapisz jako…
+        xdo key Down Down Down Return
+        dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Zapisz tabelę" 2>/dev/null | head -1)
+        [[ -n $dialog ]] && break
+        xdo key Escape
+    done
+    [[ -n $dialog ]] || fail "no file dialog"
+    nap 3
+    ping_stop
+    phase "dialog open 3 s"
+    ping_start "$W" nowait
+    xdo key Escape
+    gone=no
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "Zapisz tabelę" >/dev/null 2>&1 || { gone=yes; break; }
+        nap 0.05
+    done
+    nap 1
+    ping_stop
+    phase "Esc"
+    figure "dialog closed by Esc: $gone"
     report "$scenario_name"
 )
 

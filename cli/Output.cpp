@@ -318,7 +318,13 @@ bool TOutput::OpenFile(const std::string& path) {
             break;
         }
     }
-    return Fail(errno);
+    const int error = errno;
+    struct stat directory {};
+    Failed = true;
+    Reason = NewFileErrorText(error,
+                              stat(Directory.empty() ? "." : Directory.c_str(), &directory) == 0 &&
+                                  S_ISDIR(directory.st_mode));
+    return false;
 #endif
 }
 

@@ -836,6 +836,138 @@ TEST(CliMemory, RowsEscapedManyTimesTheirLengthFitTheEstimate) {
 
 namespace {
 
+// A format and the character its cells grow the most by, as UTF-8.
+struct TEscapeCase {
+    const char* Format;
+    const char* Character;
+};
+
+void PrintTo(const TEscapeCase& c, std::ostream* out) {
+    *out << c.Format;
+}
+
+const TEscapeCase EscapeCases[] = {
+    {"markdown", "\\"}, {"csv", "\""}, {"tsv", "\\"}, {"json", "\x01"}, {"latex", "\\"},
+};
+
+// What the program wrote to standard output, counted as it came rather than held.
+struct TCountedRun {
+    TProcessResult Result;
+    std::uint64_t Size = 0;
+    std::string Head;
+    std::string Tail;
+};
+
+constexpr std::size_t KeptEnds = 256;
+
+TCountedRun RunCounted(const std::vector<std::string>& arguments, TSpawnOptions options) {
+    TCountedRun run;
+    int out[2];
+    EXPECT_TRUE(CloseOnExecPipe(out));
+    options.Stdout = out[1];
+    TChild child = Spawn(arguments, options);
+    close(out[1]);
+    std::thread reader([&] {
+        char buffer[1 << 16];
+        ssize_t n = 0;
+        while ((n = read(out[0], buffer, sizeof buffer)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            const std::string_view piece(buffer, static_cast<std::size_t>(n));
+            if (run.Head.size() < KeptEnds) {
+                run.Head.append(piece.substr(0, KeptEnds - run.Head.size()));
+            }
+            run.Tail.append(piece);
+            if (run.Tail.size() > KeptEnds) {
+                run.Tail.erase(0, run.Tail.size() - KeptEnds);
+            }
+            run.Size += piece.size();
+        }
+        close(out[0]);
+    });
+    EXPECT_EQ(child.PrepareError, 0) << std::strerror(child.PrepareError);
+    EXPECT_EQ(child.ExecError, 0) << std::strerror(child.ExecError);
+    run.Result = Collect(child, seconds(240));
+    reader.join();
+    return run;
+}
+
+// "abcd" and `count` times the character, one line.
+std::string EscapedInput(const TEscapeCase& c, std::size_t count) {
+    return "abcd" + Repeated(c.Character, count * std::strlen(c.Character)) + "\n";
+}
+
+class CliEscapedRowsAtTheLimit : public testing::TestWithParam<TEscapeCase> {};
+
+} // namespace
+
+// Rows of the characters each format escapes the most, as long as the memory estimate admits
+// within a gigabyte: the whole table is written, the same bytes as without a limit; never a
+// table cut short for want of memory.
+TEST_P(CliEscapedRowsAtTheLimit, TheLongestAdmittedTextIsWrittenWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#endif
+#endif
+    const TEscapeCase& c = GetParam();
+    const std::vector<std::string> arguments{"--format", c.Format, "-"};
+    TSpawnOptions limited;
+    limited.Prepare = LimitToAGigabyte;
+    // Far more than the limit: the refusal names the longest text it admits.
+    limited.Input = EscapedInput(c, std::size_t{128} << 20);
+    TChild probe = Spawn(arguments, limited);
+    TProcessResult refusal = Collect(probe, seconds(120));
+    ASSERT_EQ(refusal.Status, 4) << refusal.Err.substr(0, 300);
+    ASSERT_TRUE(refusal.Err.starts_with(MemoryRefusal)) << refusal.Err.substr(0, 300);
+    const std::size_t at = refusal.Err.rfind(" do ");
+    ASSERT_NE(at, std::string::npos) << refusal.Err;
+    const std::size_t longest = std::stoul(refusal.Err.substr(at + 4)) * 1024;
+    ASSERT_GT(longest, std::size_t{16} << 20) << refusal.Err;
+    const std::size_t count = longest - 4;
+
+    // The table's size grows by the same bytes for each character more: two small tables
+    // made without a limit tell it for any count.
+    std::uint64_t sizes[3] = {};
+    std::string head, tail;
+    for (std::size_t i = 0; i < 3; ++i) {
+        TSpawnOptions small;
+        small.Input = EscapedInput(c, 1000 * (i + 1));
+        TCountedRun run = RunCounted(arguments, small);
+        ASSERT_EQ(run.Result.Status, 0) << run.Result.Err;
+        sizes[i] = run.Size;
+        head = run.Head;
+        tail = run.Tail;
+    }
+    const std::uint64_t perCharacter = (sizes[1] - sizes[0]) / 1000;
+    ASSERT_EQ(sizes[2] - sizes[1], sizes[1] - sizes[0]);
+    ASSERT_EQ((sizes[1] - sizes[0]) % 1000, 0u);
+
+    limited.Input = EscapedInput(c, count);
+    TCountedRun run = RunCounted(arguments, limited);
+    limited.Input.clear();
+    ASSERT_FALSE(run.Result.TimedOut);
+    ASSERT_EQ(run.Result.Signal, 0) << "ended by signal " << run.Result.Signal;
+    EXPECT_EQ(run.Result.Status, 0) << run.Result.Err.substr(0, 300);
+    EXPECT_EQ(run.Result.Err, "");
+    EXPECT_EQ(run.Size, sizes[0] + perCharacter * (count - 1000));
+    EXPECT_EQ(run.Head.substr(0, 32), head.substr(0, 32));
+    EXPECT_EQ(run.Tail, tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliEscapedRowsAtTheLimit, testing::ValuesIn(EscapeCases),
+                         [](const testing::TestParamInfo<TEscapeCase>& info) {
+                             return std::string(info.param.Format);
+                         });
+
+namespace {
+
 // A fresh directory under /tmp, removed with all it holds.
 class TTempDirectory {
 public:
@@ -1212,6 +1344,12 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
          true},
 #if defined(__linux__)
         {"a read-only file system", {"ab+c"}, "table.csv", 3, FileErrorText(EROFS), readOnly, true},
+        // Neither an unnamed file nor a named one can be made there, and the directory is.
+        {"a file system that makes no files",
+         {"ab+c"},
+         "/proc/table.csv",
+         3,
+         "system plików nie pozwala tworzyć plików w tym katalogu"},
         {"a full file system",
          {"--format", "csv", "abcdefghijklmn"},
          "table.csv",

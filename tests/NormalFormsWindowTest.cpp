@@ -342,6 +342,40 @@ TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
     forms->close();
 }
 
+// Tens of thousands of parts: the chooser names an expression only when it shows it, its
+// list opened too, and the lines come made; every part is there.
+TEST_F(FormsWindowTest, ManyPartsAreNamedOnlyWhenShown) {
+    constexpr std::size_t Parts = 65536;
+    std::string expression = "a";
+    for (std::size_t i = 1; i < Parts; ++i) {
+        expression += ";a";
+    }
+    Run(expression);
+    TNormalFormsForm* forms = OpenMadeForms();
+    ASSERT_NE(forms, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(forms->ComboBox1->count(), static_cast<int>(Parts));
+    EXPECT_TRUE(forms->ComboBox1->isEnabled());
+    // Named: the one shown, and what measuring and drawing it take; never every one.
+    EXPECT_LT(forms->ExpressionNames->NamesMade(), 1000u);
+    forms->ComboBox1->showPopup();
+    QApplication::processEvents();
+    forms->ComboBox1->hidePopup();
+    EXPECT_LT(forms->ExpressionNames->NamesMade(), 2000u);
+    EXPECT_EQ(forms->ComboBox1->itemText(40000), QStringLiteral("a"));
+    forms->ComboBox1->setCurrentIndex(40000);
+    EXPECT_TRUE(forms->KarnaughMap1->HasMap() || !forms->Label1->text().isEmpty());
+
+    // Seven lines a part, an empty one between two.
+    const std::size_t perPart = 7;
+    ASSERT_EQ(forms->ListBox1->Items.Count(), Parts * perPart + Parts - 1);
+    const std::size_t last = (Parts - 1) * (perPart + 1);
+    EXPECT_EQ(forms->ListBox1->Items.LineText(last), Cp1250("Wyrażenie: a"));
+    EXPECT_EQ(forms->ListBox1->Items.LineText(last - 1), "");
+    EXPECT_EQ(forms->ListBox1->Items.LineText(last + perPart - 1),
+              Cp1250("Minimalna postać koniunkcyjna (1 suma, 1 literał): a"));
+}
+
 TEST_F(FormsWindowTest, EscStopsALongMakingAndTheWindowKeepsAnswering) {
     Run("(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t");
     ASSERT_TRUE(TakeListMenuEntry(FormsEntry));

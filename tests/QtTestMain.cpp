@@ -1,5 +1,7 @@
 // The main of the window tests: Qt's offscreen platform (a run that names an offscreen
-// screen of its own keeps it), the character type and fonts as the program sets them up.
+// screen of its own keeps it), the character type, fonts and Qt's Polish as the program sets
+// them up.
+#include "ui/FileDialog.h"
 #include "ui/Fonts.h"
 #include "ui/Locale.h"
 
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     InstallFontFallbacks();
+    UsePolishForQt();
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,7 @@
 #include "ui/Steps.h"
 #include "ui/TableFile.h"
 
+#include <QAbstractProxyModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,10 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -36,12 +41,20 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -49,6 +62,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace Analizator;
@@ -65,6 +79,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         QApplication::processEvents();
         // A real file dialog would wait for a person.
+        DefaultAskFileName = Window->AskFileName;
         Window->AskFileName = [](const QString&, QString&) {
             ADD_FAILURE() << "a file dialog was opened";
             return QString();
@@ -195,6 +210,8 @@ protected:
     }
 
     std::unique_ptr<TForm1> Window;
+    // The window's own file dialog.
+    std::function<QString(const QString&, QString&)> DefaultAskFileName;
     int Asked = 0;
     QString OfferedFilters;
     QString FirstFilter;
@@ -887,6 +904,11 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
         // Root may write anywhere, whatever the directory's permissions say.
         {root + "/zamkniety/tabela.csv", "brak uprawnień", geteuid() != 0},
 #endif
+#if defined(__linux__)
+        // The directory is there; its file system makes no files in it.
+        {"/proc/tabela.csv", "system plików nie pozwala tworzyć plików w tym katalogu",
+         QFileInfo("/proc/self").exists()},
+#endif
     };
     ASSERT_TRUE(
         QFile::setPermissions(root + "/zamkniety", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -916,6 +938,138 @@ TEST_F(WindowTest, AFileThatCannotBeWrittenIsNamedWithTheCauseAndNothingIsMade) 
     QFile::setPermissions(root + "/zamkniety",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+#if defined(__linux__)
+namespace {
+
+// The names of the entries of a directory that were opened or read, from an inotify watch.
+QStringList OpenedEntries(int watch) {
+    QStringList names;
+    alignas(inotify_event) char buffer[1 << 16];
+    ssize_t length = 0;
+    while ((length = read(watch, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && (event->mask & IN_ISDIR) == 0) {
+                names << QString::fromUtf8(event->name);
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+} // namespace
+
+// The dialog of "Zapisz jako…" lists a directory without opening any of its files: a named
+// pipe, which holds up for good whoever opens it to read (as a file of /proc does), and a
+// file whose type only its contents could tell (Qt's own provider of types reads it). Its
+// words are Polish in any locale.
+TEST_F(WindowTest, TheSaveDialogOpensNoFileOfItsDirectoryAndSpeaksPolish) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString root = directory.path();
+    const QByteArray pipe = QFile::encodeName(root + "/potok");
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    {
+        QFile pdf(root + "/dokument");
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+    TypeInto(Window->Edit1, "ab+c;a^b");
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_EQ(Lines(), TwoResults);
+    // The dialog starts where the last save went.
+    AnswerFileDialog(root + "/tabela.txt", 0);
+    UseListMenu(SaveAsEntry);
+    ASSERT_TRUE(WaitForSaveEnd(10000));
+    ASSERT_EQ(ReadFile(root + "/tabela.txt"), TextOf(TwoResults));
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(root).constData(), IN_OPEN | IN_ACCESS), 0)
+        << std::strerror(errno);
+    // A reader held up by the pipe is let go, so that the test fails rather than hangs.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> pipeOpened{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int end = open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (end >= 0) {
+                pipeOpened = true;
+                close(end);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    struct TSeen {
+        bool Opened = false;
+        bool Listed = false;
+        QString Size, Type, Date, SizeHeader, Accept, Cancel;
+    } seen;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        seen.Opened = true;
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QAbstractItemModel* shown = dialog->proxyModel();
+        if (shown == nullptr) {
+            shown = files;
+        }
+        auto text = [&](const QString& name, int column) {
+            QModelIndex index = files->index(root + "/" + name, column);
+            if (dialog->proxyModel() != nullptr) {
+                index = dialog->proxyModel()->mapFromSource(index);
+            }
+            return shown->data(index, Qt::DisplayRole).toString();
+        };
+        if (files != nullptr) {
+            seen.Size = text("tabela.txt", 1);
+            seen.Type = text("tabela.txt", 2);
+            seen.Date = text("tabela.txt", 3);
+            seen.SizeHeader = shown->headerData(1, Qt::Horizontal).toString();
+            seen.Listed = !seen.Type.isEmpty();
+        }
+        seen.Accept = dialog->labelText(QFileDialog::Accept);
+        seen.Cancel = dialog->labelText(QFileDialog::Reject);
+        if (seen.Listed || clock.elapsed() > 10000) {
+            dialog->reject();
+        }
+    });
+    look.start();
+    Window->AskFileName = DefaultAskFileName;
+    UseListMenu(SaveAsEntry);
+    look.stop();
+    stop = true;
+    writer.join();
+    const QStringList opened = OpenedEntries(watch);
+    close(watch);
+
+    EXPECT_TRUE(seen.Opened) << "no file dialog";
+    EXPECT_TRUE(seen.Listed) << "the directory was not listed within 10 s";
+    EXPECT_FALSE(pipeOpened) << "the pipe was opened to be read";
+    EXPECT_EQ(opened.join(' ').toStdString(), "") << "files of the directory were opened";
+    EXPECT_EQ(seen.Size.toStdString(), "88 bajtów");
+    EXPECT_EQ(seen.Type.toStdString(), "Zwykły dokument tekstowy");
+    EXPECT_EQ(seen.SizeHeader.toStdString(), "Rozmiar");
+    EXPECT_EQ(seen.Date,
+              QLocale(QLocale::Polish, QLocale::Poland)
+                  .toString(QFileInfo(root + "/tabela.txt").lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(seen.Accept.toStdString(), "&Zachowaj");
+    EXPECT_EQ(seen.Cancel.toStdString(), "Anuluj");
+    // Nothing chosen, nothing saved.
+    EXPECT_EQ(Lines(), TwoResults);
+    EXPECT_EQ(FilesIn(root), (QStringList{"dokument", "potok", "tabela.txt"}));
+}
+#endif
 
 namespace {
 
@@ -976,6 +1130,36 @@ TEST_F(WindowTest, ABigSaveIsMadeOffTheWindowThreadAndEscOrClosingLeavesNoFile) 
     Form1 = nullptr;
     Window.reset();
     EXPECT_EQ(FilesIn(root), (QStringList{"stary.csv", "tabela.txt"}));
+}
+
+// A header of megabytes, escaped in every cell, is written in pieces as it is made: the file
+// is the same bytes as the table's writer makes at once.
+TEST_F(WindowTest, ALongEscapedHeaderIsSavedWhole) {
+    const std::string expression = "ab;" + std::string(std::size_t{3} << 19, '\\');
+    Window->Edit1->SetWindows1250Text(expression);
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
+    const TLines table = Lines();
+    ASSERT_EQ(table.size(), 4u);
+    for (TTableFormat format : {TTableFormat::Markdown, TTableFormat::Latex}) {
+        SCOPED_TRACE(std::string(TableFormatName(format)));
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        AnswerFileDialog(directory.filePath("tabela"), static_cast<int>(format));
+        UseListMenu(SaveAsEntry);
+        ASSERT_TRUE(WaitForSaveEnd(30000));
+        const TTableWriter writer(format, "ab", expression);
+        std::string expected;
+        writer.Begin(expected);
+        for (const std::string& line : table) {
+            writer.Row(line, expected);
+        }
+        writer.End(expected);
+        const std::string saved = ReadFile(directory.filePath(
+            QString("tabela.") + QString::fromLatin1(TableFormatExtension(format).data())));
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected) << "the file differs from the table";
+    }
 }
 
 TEST_F(WindowTest, ATableKeptAsBitsIsSavedInEveryFormatAsItsLinesWouldBe) {

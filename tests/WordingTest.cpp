@@ -100,3 +100,10 @@ TEST(FileErrorText, NamesEachCauseInPolishAndAnyOtherByItsNumber) {
     EXPECT_EQ(FileErrorText(4000), "błąd systemu nr 4000");
     EXPECT_EQ(FileErrorText(0), "błąd systemu nr 0");
 }
+
+TEST(NewFileErrorText, NamesTheRefusalOfADirectoryThatIsThere) {
+    EXPECT_EQ(NewFileErrorText(ENOENT, true),
+              "system plików nie pozwala tworzyć plików w tym katalogu");
+    EXPECT_EQ(NewFileErrorText(ENOENT, false), FileErrorText(ENOENT));
+    EXPECT_EQ(NewFileErrorText(EACCES, true), FileErrorText(EACCES));
+}

@@ -3,11 +3,90 @@
 #include "analysis/Texts.h"
 
 #include <QHBoxLayout>
+#include <QListView>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 using namespace Analizator;
+
+namespace {
+
+// Lines go to the list in blocks of about this size: a block's offsets are 32 bits.
+constexpr std::size_t LineBlockBytes = std::size_t{64} << 20;
+// A chooser of up to this many expressions is as wide as its longest name, which takes
+// every name to measure.
+constexpr int MeasuredNames = 256;
+
+// The lines of DescribeForms for every expression of a complete report, an empty line
+// between two; fewer once `cancel` is set.
+std::vector<TRowBlock> FormsLines(const TFormsReport& report, const std::atomic<bool>& cancel) {
+    std::vector<TRowBlock> blocks(1);
+    for (std::size_t i = 0; i < report.Expressions.size() && !cancel; ++i) {
+        if (blocks.back().Bytes().size() > LineBlockBytes) {
+            blocks.emplace_back();
+        }
+        if (i > 0) {
+            blocks.back().AppendLine("");
+        }
+        for (const std::string& line : DescribeForms(report.Expressions[i], true)) {
+            blocks.back().AppendLine(line);
+        }
+    }
+    return blocks;
+}
+
+// A style whose chooser of many names opens as a list under it, which shows the names of
+// its rows in view, rather than as a popup over it, which is first made as wide as the widest
+// of all the names.
+class TManyNamesStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (const auto* chooser = qobject_cast<const QComboBox*>(widget);
+            hint == SH_ComboBox_Popup && chooser != nullptr && chooser->count() > MeasuredNames) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
+
+void TExpressionNames::Offer(const TFormsReport* report) {
+    beginResetModel();
+    Report = report;
+    Made = 0;
+    endResetModel();
+}
+
+int TExpressionNames::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || Report == nullptr
+               ? 0
+               : static_cast<int>(std::min<std::size_t>(Report->Expressions.size(), INT_MAX));
+}
+
+QVariant TExpressionNames::data(const QModelIndex& index, int role) const {
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() ||
+        index.row() >= rowCount()) {
+        return {};
+    }
+    ++Made;
+    const TExpressionForms& forms = Report->Expressions[static_cast<std::size_t>(index.row())];
+    if (forms.FromMinterms) {
+        return QStringLiteral("mintermy");
+    }
+    // A long expression is named by its beginning.
+    const std::string_view shown = std::string_view(forms.Expression).substr(0, 80);
+    return QStringFromWindows1250(shown) +
+           (forms.Expression.size() > shown.size() ? QStringLiteral("…") : QString());
+}
 
 TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string expression, std::string variables,
                                    TFormsOptions options)
@@ -35,6 +114,15 @@ void TNormalFormsForm::Build() {
     ListBox1->SetFont(FixedFont());
     ListBox1->SetItemHeight(14);
     ComboBox1 = new QComboBox(this);
+    ExpressionNames = new TExpressionNames(ComboBox1);
+    ComboBox1->setModel(ExpressionNames);
+    // The list of names lays out one row like every other, not each of tens of thousands.
+    if (auto* names = qobject_cast<QListView*>(ComboBox1->view())) {
+        names->setUniformItemSizes(true);
+    }
+    auto* style = new TManyNamesStyle();
+    style->setParent(ComboBox1);
+    ComboBox1->setStyle(style);
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBox1->setMaximumWidth(420);
     ComboBox2 = new QComboBox(this);
@@ -90,7 +178,7 @@ void TNormalFormsForm::Build() {
 void TNormalFormsForm::Start() {
     ListBox1->Items.Clear();
     ComboBox1->blockSignals(true);
-    ComboBox1->clear();
+    ExpressionNames->Offer(nullptr);
     ComboBox1->blockSignals(false);
     ComboBox1->setEnabled(false);
     Forms = {};
@@ -104,8 +192,15 @@ void TNormalFormsForm::Start() {
         options.Cancel = &Cancel;
         TFormsReport report = fromMinterms ? MakeFormsOfMinterms(variables, minterms, options)
                                            : MakeForms(expression, variables, options);
+        std::vector<TRowBlock> lines;
+        if (report.End == TFormsEnd::Complete) {
+            lines = FormsLines(report, Cancel);
+        }
         QMetaObject::invokeMethod(
-            this, [this, report = std::move(report)]() mutable { Finish(std::move(report)); },
+            this,
+            [this, report = std::move(report), lines = std::move(lines)]() mutable {
+                Finish(std::move(report), std::move(lines));
+            },
             Qt::QueuedConnection);
     });
     ListBox1->setFocus();
@@ -154,6 +249,8 @@ bool TNormalFormsForm::Remake() {
 
 TNormalFormsForm::~TNormalFormsForm() {
     StopMaking();
+    // The report goes before the chooser that offers it.
+    ExpressionNames->Offer(nullptr);
 }
 
 void TNormalFormsForm::StopMaking() {
@@ -177,7 +274,7 @@ void TNormalFormsForm::OnCancel() {
     Label1->setText(QStringFromWindows1250(FormsStoppedLabel()));
 }
 
-void TNormalFormsForm::Finish(TFormsReport&& report) {
+void TNormalFormsForm::Finish(TFormsReport&& report, std::vector<TRowBlock>&& lines) {
     if (!Making) {
         // Stopped by Esc, or made anew: the thread's last act was to post this.
         if (Thread.joinable()) {
@@ -193,24 +290,17 @@ void TNormalFormsForm::Finish(TFormsReport&& report) {
         Label1->setText(QStringLiteral(""));
         return;
     }
-    for (std::size_t i = 0; i < Forms.Expressions.size(); ++i) {
-        if (i > 0) {
-            ListBox1->Items.Add("");
-        }
-        for (const std::string& line : DescribeForms(Forms.Expressions[i], true)) {
-            ListBox1->Items.Add(line);
-        }
+    for (TRowBlock& block : lines) {
+        ListBox1->Items.AddBlock(std::move(block));
     }
-    const TUtf8Encoder encoder;
-    for (const TExpressionForms& forms : Forms.Expressions) {
-        // A long expression is named by its beginning.
-        const std::string_view shown = std::string_view(forms.Expression).substr(0, 80);
-        ComboBox1->addItem(
-            forms.FromMinterms
-                ? QStringLiteral("mintermy")
-                : QStringFromWindows1250(shown, &encoder) +
-                      (forms.Expression.size() > shown.size() ? QStringLiteral("…") : QString()));
-    }
+    // Many names are not measured: the chooser takes the width the window gives it.
+    ComboBox1->setSizeAdjustPolicy(Forms.Expressions.size() <= MeasuredNames
+                                       ? QComboBox::AdjustToContents
+                                       : QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox1->blockSignals(true);
+    ExpressionNames->Offer(&Forms);
+    ComboBox1->blockSignals(false);
+    ComboBox1->setCurrentIndex(0);
     ComboBox1->setEnabled(Forms.Expressions.size() > 1);
     ShowMap(0);
 }

@@ -6,12 +6,32 @@
 #include "ui/Forms.h"
 #include "ui/KarnaughMap.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
+
+// The expressions that the forms window's chooser offers, each named (by its first 80
+// characters) only when the chooser shows it: a run may have tens of thousands of them.
+class TExpressionNames final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    // Offers the expressions of `report`, which must outlive the offer; null offers none.
+    void Offer(const Analizator::TFormsReport* report);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // An expression's name for the display and edit roles; nothing for any other.
+    QVariant data(const QModelIndex& index, int role) const override;
+    // How many names have been made since the last offer.
+    std::size_t NamesMade() const { return Made; }
+
+private:
+    const Analizator::TFormsReport* Report = nullptr;
+    mutable std::size_t Made = 0;
+};
 
 // A window of its own, owned by `owner` and deleted once closed, titled "Postaci kanoniczne i
 // siatka Karnaugha". It makes the forms of `expression` over `variables` (the last run's
@@ -37,6 +57,8 @@ public:
 
     TListBox* ListBox1;
     QComboBox* ComboBox1;
+    // ComboBox1's model.
+    TExpressionNames* ExpressionNames;
     QComboBox* ComboBox2;
     QLabel* Label1;
     TKarnaughMap* KarnaughMap1;
@@ -58,7 +80,8 @@ public:
 private:
     void Build();
     void Start();
-    void Finish(Analizator::TFormsReport&& report);
+    // The report and its lines, made off the window's thread.
+    void Finish(Analizator::TFormsReport&& report, std::vector<Analizator::TRowBlock>&& lines);
     void ShowMap(int expression);
     void ShowMapGroups();
     void CycleCell(std::uint32_t row);

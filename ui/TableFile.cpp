@@ -3,6 +3,7 @@
 #include "analysis/FileError.h"
 #include "ui/QtText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -40,9 +41,12 @@ void ClearSystemError() {
     errno = 0;
 }
 
-QString CauseText(int error) {
-    const std::string text = FileErrorText(error);
+QString CauseText(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString CauseText(int error) {
+    return CauseText(FileErrorText(error));
 }
 
 #if !defined(_WIN32)
@@ -84,8 +88,15 @@ QString ShortNameBeside(const QString& fileName) {
 }
 #endif
 
-QString FailureCause(const QFileDevice& file) {
+// Why `file` failed; `creating` names the file being made when it was its creation that
+// failed, for a file system that refuses to make files in a directory that is there.
+QString FailureCause(const QFileDevice& file, const QString& creating = {}) {
     int error = errno;
+#if !defined(_WIN32)
+    if (error == ENOENT && !creating.isEmpty()) {
+        return CauseText(NewFileErrorText(error, QFileInfo(creating).absoluteDir().exists()));
+    }
+#endif
 #if defined(_WIN32)
     switch (GetLastError()) {
     case ERROR_SUCCESS:
@@ -187,7 +198,7 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     QSaveFile file(shortName.isEmpty() ? fileName : shortName);
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.Failure = FailureCause(file);
+        result.Failure = FailureCause(file, file.fileName());
         return result;
     }
     std::string buffer;
@@ -203,7 +214,16 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
     };
     std::uint64_t done = 0;
     try {
-        writer.Begin(buffer);
+        // The header of a long expression is as long as it, or many times that once escaped:
+        // written as it is made.
+        bool headerFailed = false;
+        writer.Begin(buffer, [&](std::string& bytes) {
+            headerFailed = headerFailed || !flush();
+            bytes.clear();
+        });
+        if (headerFailed) {
+            return result;
+        }
         for (const TLineRange& range : rows) {
             if (snapshot.Count() == 0 || range.First >= snapshot.Count()) {
                 continue;

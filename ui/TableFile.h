@@ -26,7 +26,8 @@ struct TTableFileResult {
     bool Written = false;
     bool Cancelled = false;
     // Why the file could not be written, in Polish: the system's cause as FileErrorText
-    // names it ("brak uprawnień", "brak miejsca na urządzeniu", ...), else what Qt refused.
+    // names it ("brak uprawnień", "brak miejsca na urządzeniu", ...; of the file's creation
+    // as NewFileErrorText does), else what Qt refused.
     // Empty unless the write failed.
     QString Failure;
 };

@@ -1,5 +1,6 @@
 #include "ui/UMain.h"
 
+#include "ui/FileDialog.h"
 #include "ui/Messages.h"
 #include "ui/QtText.h"
 
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QShortcut>
 #include <QTimer>
 
@@ -136,8 +136,7 @@ TForm1::TForm1() {
                             },
                             [this](std::optional<std::size_t>) { ShowForms(); }});
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz tabelę"), LastSaveName,
-                                            filters, &selectedFilter);
+        return AskTableFileName(this, LastSaveName, filters, selectedFilter);
     };
     // However the list is emptied, its lines are no rows of a table any more.
     connect(&ListBox1->Items, &QAbstractItemModel::modelReset, this, [this] { TableRows.clear(); });

@@ -1,12 +1,10 @@
 // The window program's start: the application, the main window, the message loop.
+#include "ui/FileDialog.h"
 #include "ui/Locale.h"
 #include "ui/UMain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <pwd.h>
@@ -49,13 +47,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("analizator"));
     QApplication::setDesktopFileName(QStringLiteral("analizator"));
     InstallFontFallbacks();
-    // Qt's own dialogs (the file dialog of "Zapisz jako…") speak Polish too, where their
-    // translations are installed.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&translator);
-    }
+    // Qt's own dialogs (the file dialog of "Zapisz jako…") speak Polish too.
+    UsePolishForQt();
     TForm1 form;
     Form1 = &form;
     form.show();
