@@ -339,6 +339,11 @@ TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
     EXPECT_FALSE(forms->Remake());
     EXPECT_EQ(forms->Label1->text(),
               QStringLiteral("Lista wierszy: na pozycji 3 jest „x”, a nie numer wiersza."));
+    // A row both 1 and free is refused by its number, the forms left as they were.
+    forms->Edit3->setText(QStringLiteral("1,2,5"));
+    EXPECT_FALSE(forms->Remake());
+    EXPECT_EQ(forms->Label1->text(), QStringFromWindows1250(MintermAndDontCareLine(2)));
+    EXPECT_EQ(LinesOf(*forms->ListBox1), lines);
     forms->close();
 }
 

@@ -239,6 +239,10 @@ bool TNormalFormsForm::Remake() {
             return refuse(error);
         }
     }
+    // A row cannot be 1 and free at once: say which, as the command line does.
+    if (const std::optional<std::uint32_t> both = MintermThatIsDontCare(minterms, dontCare)) {
+        return refuse(MintermAndDontCareLine(*both));
+    }
     Options.DontCare = std::move(dontCare);
     Variables = variables;
     Minterms = std::move(minterms);
