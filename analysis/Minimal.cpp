@@ -1744,6 +1744,19 @@ bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
     return false;
 }
 
+// Drops the products whose rows of 1 the others all hold, those of most literals first and of
+// equals the one read first, so that the same products give the same cover whatever their
+// order; no product of the result is redundant. Every cover passes here last: a search cut
+// short joins the columns its reductions took to a part's greedy cover, which counts the rows
+// those columns hold as its own, and may keep one for them.
+void DropRedundantProducts(std::vector<TCube>& products, std::size_t n,
+                           const std::vector<bool>& on) {
+    std::sort(products.begin(), products.end(),
+              [n](const TCube& a, const TCube& b) { return ReadsBefore(a, b, n); });
+    std::vector<std::uint32_t> count(on.size(), 0);
+    DropRedundant(products, n, count, [&on](std::uint32_t row) { return on[row] ? row : NoRow; });
+}
+
 } // namespace
 
 std::size_t CubeLiterals(const TCube& cube, std::size_t variableCount) {
@@ -1782,6 +1795,7 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     TBudget budget(options);
     auto finish = [&](TMinimizeEnd end) {
         result.End = end;
+        DropRedundantProducts(result.Products, n, on);
         std::sort(result.Products.begin(), result.Products.end(),
                   [n](const TCube& a, const TCube& b) { return ReadsBefore(a, b, n); });
         return result;
@@ -1793,6 +1807,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     // A cover not proven by the search: made better while the time lasts, and proven when
     // rows no product can hold two of show it.
     auto unproven = [&] {
+        // A redundant product has no row of its own, which the proof below needs of each.
+        DropRedundantProducts(result.Products, n, on);
         // Rounds of their own time: the search may have spent all of its.
         TBudget improve(ShareOf(options, 2));
         ImproveCover(n, on, care, improve, result.Products);
@@ -1946,7 +1962,8 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
 std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
                             const std::vector<TCube>& products, const std::vector<bool>& dontCare) {
     const auto free = [&](std::size_t row) { return !dontCare.empty() && dontCare[row]; };
-    std::vector<bool> held(column.size(), false);
+    // How many products hold each row of 1.
+    std::vector<std::uint32_t> held(column.size(), 0);
     for (const TCube& product : products) {
         bool holdsOne = false;
         for (std::uint32_t row = 0; row < column.size(); ++row) {
@@ -1957,7 +1974,7 @@ std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& 
                 if (!column[row]) {
                     return "a product holds a row of 0: row " + std::to_string(row);
                 }
-                held[row] = true;
+                ++held[row];
                 holdsOne = true;
             }
         }
@@ -1980,8 +1997,17 @@ std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& 
         }
     }
     for (std::size_t row = 0; row < column.size(); ++row) {
-        if (column[row] && !free(row) && !held[row]) {
+        if (column[row] && !free(row) && held[row] == 0) {
             return "the products miss a row of 1: row " + std::to_string(row);
+        }
+    }
+    for (std::size_t p = 0; p < products.size(); ++p) {
+        bool alone = false;
+        for (std::uint32_t row = 0; row < column.size() && !alone; ++row) {
+            alone = CubeHolds(products[p], row) && column[row] && !free(row) && held[row] == 1;
+        }
+        if (!alone) {
+            return "a product is redundant: product " + std::to_string(p);
         }
     }
     return {};
