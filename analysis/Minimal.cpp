@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
+#include <tuple>
 
 namespace Analizator {
 
@@ -29,17 +31,58 @@ bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
     return false;
 }
 
-// Drops the products whose rows of 1 the others all hold, those of most literals first and of
-// equals the one read first, so that the same products give the same cover whatever their
-// order; no product of the result is redundant. Every cover passes here last: a search cut
-// short joins the columns its reductions took to a part's greedy cover, which counts the rows
-// those columns hold as its own, and may keep one for them.
-void DropRedundantProducts(std::vector<TCube>& products, std::size_t n,
-                           const std::vector<bool>& on) {
-    std::sort(products.begin(), products.end(),
-              [n](const TCube& a, const TCube& b) { return ReadsBefore(a, b, n); });
+// Drops the products whose rows of 1 the others all hold, those of most literals first (of
+// equals, by their masks), so that the same products give the same cover whatever their
+// order; the rest keep their order, and none of them is redundant. Every cover passes here
+// last: a search cut short joins the columns its reductions took to a part's greedy cover,
+// which counts the rows those columns hold as its own, and may keep one for them.
+void DropRedundantProducts(std::vector<TCube>& products, const std::vector<bool>& on) {
+    // How many products hold each row, of 1 or not: only the rows of 1 are read.
     std::vector<std::uint32_t> count(on.size(), 0);
-    DropRedundant(products, n, count, [&on](std::uint32_t row) { return on[row] ? row : NoRow; });
+    for (const TCube& product : products) {
+        ForEachRow(product, [&](std::uint32_t row) { ++count[row]; });
+    }
+    const auto needed = [&](const TCube& product) {
+        bool alone = false;
+        std::uint32_t sub = 0;
+        do {
+            const std::uint32_t row = product.Value | sub;
+            alone = on[row] && count[row] < 2;
+            sub = (sub - product.Free) & product.Free;
+        } while (!alone && sub != 0);
+        return alone;
+    };
+    // A product that alone holds a row stays so while others go: only the rest may go.
+    std::vector<std::uint32_t> doubtful;
+    for (std::uint32_t p = 0; p < products.size(); ++p) {
+        if (!needed(products[p])) {
+            doubtful.push_back(p);
+        }
+    }
+    if (doubtful.empty()) {
+        return;
+    }
+    std::sort(doubtful.begin(), doubtful.end(), [&products](std::uint32_t a, std::uint32_t b) {
+        const auto key = [&products](std::uint32_t p) {
+            return std::tuple(std::popcount(products[p].Free), products[p].Free, products[p].Value,
+                              p);
+        };
+        return key(a) < key(b);
+    });
+    std::vector<bool> dropped(products.size(), false);
+    for (std::uint32_t p : doubtful) {
+        if (!needed(products[p])) {
+            dropped[p] = true;
+            ForEachRow(products[p], [&](std::uint32_t row) { --count[row]; });
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < products.size(); ++p) {
+        if (!dropped[p]) {
+            products[kept++] = products[p];
+        }
+    }
+    products.resize(kept);
 }
 
 } // namespace
@@ -80,7 +123,7 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     TBudget budget(options);
     auto finish = [&](TMinimizeEnd end) {
         result.End = end;
-        DropRedundantProducts(result.Products, n, on);
+        DropRedundantProducts(result.Products, on);
         std::sort(result.Products.begin(), result.Products.end(),
                   [n](const TCube& a, const TCube& b) { return ReadsBefore(a, b, n); });
         return result;
@@ -93,7 +136,7 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     // rows no product can hold two of show it.
     auto unproven = [&] {
         // A redundant product has no row of its own, which the proof below needs of each.
-        DropRedundantProducts(result.Products, n, on);
+        DropRedundantProducts(result.Products, on);
         // Rounds of their own time: the search may have spent all of its.
         TBudget improve(ShareOf(options, 2));
         ImproveCover(n, on, care, improve, result.Products);

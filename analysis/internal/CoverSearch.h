@@ -73,14 +73,18 @@ public:
         : Tools(tools), Phase(phase), RootSteps(phase.RootSteps), Best(std::move(start)) {}
     // Looks for a cover of `rows` by `cols` cheaper than the best: with Costs all 1 for fewer
     // products, with Costs the literals and a Limit the products for fewer literals. `weights`
-    // start the bound's multipliers of the rows, `price` that of the products; `counts` those
-    // of the bound on the products where a Limit is kept. Returns the best cover found.
+    // start the bound's multipliers of the rows (the price of the products starts at 0),
+    // `counts` those of the bound on the products where a Limit is kept. Returns the best
+    // cover found, the start when none is cheaper.
     TIncumbent Run(const TBits& rows, const TBits& cols, std::vector<double> weights,
                    std::vector<double> counts);
 
 private:
+    // One node: the open rows and columns, the cost of the columns on the path to it, and the
+    // multipliers it starts its bounds from.
     void Search(TBits rows, TBits cols, std::uint64_t cost, std::vector<double> weights,
                 double price, std::vector<double> counts = {});
+    // Keeps a cover read from the bound's reduced costs when it is the best; true when it is.
     bool TryCover(const TBits& rows, const TBits& cols, std::uint64_t cost,
                   const std::vector<double>& reduced);
     // Each product chosen is a level of recursion: a cover deeper than this would risk the
