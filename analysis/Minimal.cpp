@@ -37,6 +37,9 @@ bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
 // last: a search cut short joins the columns its reductions took to a part's greedy cover,
 // which counts the rows those columns hold as its own, and may keep one for them.
 void DropRedundantProducts(std::vector<TCube>& products, const std::vector<bool>& on) {
+    if (products.empty()) {
+        return;
+    }
     // How many products hold each row, of 1 or not: only the rows of 1 are read.
     std::vector<std::uint32_t> count(on.size(), 0);
     for (const TCube& product : products) {
