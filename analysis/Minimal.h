@@ -80,20 +80,22 @@ struct TMinimalSum {
 // MinimalVariableLimit) whose value on row r is column[r]; the column has 2^variableCount
 // values. Rows where dontCare is set (it is empty or as long as the column) may be taken
 // either way, whatever the column holds there. Every product is a prime implicant of the
-// rows of 1 and the don't-care rows, and holds a row of 1; together they give 1 on every row
-// of 1 and 0 on every other row that is not a don't-care. Runs on the calling thread; nothing
-// is thrown but bad_alloc, which the memory bound keeps away.
+// rows of 1 and the don't-care rows, and holds a row of 1 that no other product holds,
+// proven or not; together they give 1 on every row of 1 and 0 on every other row that is not
+// a don't-care. Runs on the calling thread; nothing is thrown but bad_alloc, which the memory
+// bound keeps away.
 TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
                                   const std::vector<bool>& dontCare,
                                   const TMinimizeOptions& options = {});
 TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
                                   const TMinimizeOptions& options = {});
 
-// What keeps `products` from being a cover of the column by its prime implicants, for the
-// report of a check: "a product holds a row of 0", "a product is not prime" (it stays within
-// the rows of 1 and don't-care rows without one of its literals), "a product holds no row of
-// 1" or "the products miss a row of 1", with the row or variable; the empty text when they
-// are such a cover. Don't-care rows as for MinimizeSumOfProducts.
+// What keeps `products` from being a cover of the column by its prime implicants, none of them
+// redundant, for the report of a check: "a product holds a row of 0", "a product is not
+// prime" (it stays within the rows of 1 and don't-care rows without one of its literals), "a
+// product holds no row of 1", "the products miss a row of 1" or "a product is redundant" (the
+// others hold each of its rows of 1), with the row, variable or product's place; the empty
+// text when they are such a cover. Don't-care rows as for MinimizeSumOfProducts.
 std::string PrimeCoverFault(std::size_t variableCount, const std::vector<bool>& column,
                             const std::vector<TCube>& products,
                             const std::vector<bool>& dontCare = {});

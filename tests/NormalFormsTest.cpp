@@ -777,6 +777,116 @@ TEST(Minimal, HeuristicCoverIsNoLargerThanAPlainGreedyOne) {
     }
 }
 
+// What keeps the products from being a cover none of whose products is redundant, read row
+// by row apart from the minimiser's own check: a row of 0 held, a row of 1 missed, or a
+// product each of whose rows of 1 another product holds; the empty text when none.
+std::string RedundantCoverFault(std::size_t n, const std::vector<bool>& column,
+                                const std::vector<bool>& dontCare,
+                                const std::vector<TCube>& products) {
+    const auto required = [&](std::uint32_t row) {
+        return column[row] && (dontCare.empty() || !dontCare[row]);
+    };
+    const auto free = [&](std::uint32_t row) { return !dontCare.empty() && dontCare[row]; };
+    std::vector<int> holders(std::size_t{1} << n, 0);
+    for (const TCube& product : products) {
+        for (std::uint32_t row = 0; row < holders.size(); ++row) {
+            if (!CubeHolds(product, row)) {
+                continue;
+            }
+            if (!column[row] && !free(row)) {
+                return "row of 0 held: " + std::to_string(row);
+            }
+            ++holders[row];
+        }
+    }
+    for (std::uint32_t row = 0; row < holders.size(); ++row) {
+        if (required(row) && holders[row] == 0) {
+            return "row of 1 missed: " + std::to_string(row);
+        }
+    }
+    for (std::size_t p = 0; p < products.size(); ++p) {
+        bool own = false;
+        for (std::uint32_t row = 0; row < holders.size() && !own; ++row) {
+            own = CubeHolds(products[p], row) && required(row) && holders[row] == 1;
+        }
+        if (!own) {
+            return "redundant product: " + std::to_string(p);
+        }
+    }
+    return "";
+}
+
+// A search cut short soon after its reductions: the greedy cover of the part left counted
+// the rows the reductions' products hold as its own, and a~d~e~f stood beside the proven
+// ten.
+TEST(Minimal, SearchCutShortKeepsNoRedundantProduct) {
+    const std::string values = "010D011100D111000D1111d01111101dD00D11D000DD10100d1001DD11011000";
+    std::vector<bool> column(values.size());
+    std::vector<bool> dontCare(values.size());
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        column[row] = values[row] == '1';
+        dontCare[row] = values[row] == 'D' || values[row] == 'd';
+    }
+    // a, d, e and f: variable i is bit i of the row.
+    const TCube redundant{1, 0b000110};
+    for (std::uint64_t steps : {2, 32}) {
+        SCOPED_TRACE("steps " + std::to_string(steps));
+        TMinimizeOptions options;
+        options.ExactTime = std::chrono::milliseconds::max();
+        options.ExactSteps = steps;
+        const TMinimalSum minimal = MinimizeSumOfProducts(6, column, dontCare, options);
+        EXPECT_EQ(RedundantCoverFault(6, column, dontCare, minimal.Products), "");
+        EXPECT_EQ(minimal.Products.size(), 10u);
+        EXPECT_EQ(std::count(minimal.Products.begin(), minimal.Products.end(), redundant), 0);
+    }
+}
+
+// Random columns of a fifth to four fifths 1, up to two fifths don't-cares, under every step
+// bound up to a family's most (the primes take up to 7 steps, each node of the search one: so
+// the search stops in each of its first nodes, whatever phase it is in) or under a memory
+// bound that leaves only the heuristic: every cover holds each row of 1, no row of 0, and no
+// product the others make redundant. A redundant product stood in about one cover of 2000
+// of the 6-variable family's first nodes.
+TEST(Minimal, EveryCoverUnderSmallBoundsIsIrredundant) {
+    struct TFamily {
+        std::size_t Variables;
+        int Columns;
+        std::uint64_t MostSteps;
+        std::size_t Memory;
+    };
+    const TFamily families[] = {
+        {3, 300, 8, std::size_t{16} << 20},   {5, 2000, 8, std::size_t{16} << 20},
+        {6, 12000, 4, std::size_t{16} << 20}, {7, 400, 12, std::size_t{16} << 20},
+        {8, 40, 48, std::size_t{16} << 20},   {8, 200, 1, 256},
+    };
+    std::mt19937 random(2027);
+    for (const TFamily& family : families) {
+        const std::size_t n = family.Variables;
+        for (int k = 0; k < family.Columns; ++k) {
+            const unsigned ones = 200 + static_cast<unsigned>(random() % 600);
+            const unsigned free = static_cast<unsigned>(random() % 400);
+            std::vector<bool> column(std::size_t{1} << n);
+            std::vector<bool> dontCare(column.size());
+            for (std::size_t row = 0; row < column.size(); ++row) {
+                dontCare[row] = random() % 1000 < free;
+                column[row] = !dontCare[row] && random() % 1000 < ones;
+            }
+            for (std::uint64_t steps = 1; steps <= family.MostSteps; ++steps) {
+                SCOPED_TRACE(std::to_string(n) + " variables, column " + std::to_string(k) +
+                             ", steps " + std::to_string(steps) + ", memory " +
+                             std::to_string(family.Memory));
+                TMinimizeOptions options;
+                options.ExactTime = std::chrono::milliseconds::max();
+                options.ExactSteps = steps;
+                options.MemoryBytes = family.Memory;
+                const TMinimalSum minimal = MinimizeSumOfProducts(n, column, dontCare, options);
+                ASSERT_NE(minimal.End, TMinimizeEnd::Cancelled);
+                EXPECT_EQ(RedundantCoverFault(n, column, dontCare, minimal.Products), "");
+            }
+        }
+    }
+}
+
 TEST(Minimal, StopsWhenCancelled) {
     std::mt19937 random(3);
     std::vector<bool> column(std::size_t{1} << 16);
@@ -804,4 +914,11 @@ TEST(Minimal, PrimeCoverFaultNamesWhatIsWrong) {
     EXPECT_EQ(PrimeCoverFault(1, a, {TCube{0, 1}}), "a product holds a row of 0: row 0");
     EXPECT_EQ(PrimeCoverFault(1, one, {TCube{1, 0}}), "a product is not prime: variable 0 can go");
     EXPECT_EQ(PrimeCoverFault(1, a, {}), "the products miss a row of 1: row 1");
+    // ab + ~ac + bc (a bit 0, c bit 2): bc is prime, and its rows 6 and 7 the others hold.
+    const std::vector<bool> consensus{false, false, false, true, true, false, true, true};
+    const TCube ab{0b011, 0b100};
+    const TCube notAc{0b100, 0b010};
+    const TCube bc{0b110, 0b001};
+    EXPECT_EQ(PrimeCoverFault(3, consensus, {ab, notAc}), "");
+    EXPECT_EQ(PrimeCoverFault(3, consensus, {ab, notAc, bc}), "a product is redundant: product 2");
 }
