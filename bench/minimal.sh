@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The minimiser on held-out random columns of 8, 10, 12, 16 and 20 variables, one core, this
-# build against the build before (BASELINE_REF, by default the commit before the fewest
-# literals of the root bound's count were looked for first, built here into a temporary
+# build against the build before (BASELINE_REF, by default the commit before the minimiser
+# was split by concern and its covers' last pass was added, built here into a temporary
 # directory unless BASELINE_BUILD names a build of its analysis library and BASELINE_SOURCE
 # its tree), the two taking turns part by part: per size and form, the mean and worst
 # time, how many are proven, and the products (sums) and literals of all columns together;
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-baseline_ref=${BASELINE_REF:-c93ab8e}
+baseline_ref=${BASELINE_REF:-ec52ac3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench/cores.sh
