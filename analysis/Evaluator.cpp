@@ -16,9 +16,12 @@
 // text does not matter either.
 #include "analysis/Evaluator.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Analizator {
 
@@ -233,6 +236,321 @@ std::size_t ReduceMarked(char* s, std::size_t n, std::uint32_t marks) {
     return n;
 }
 
+// The linked evaluation. A content's result stays where it stands, so the content around it
+// must not pass over it again. The text is a doubly linked list of its characters, and a
+// reduction visits only the places where a rule may apply, kept as a stack of (character,
+// pass) entries. A stage is one pass, or several in turn (PassOf below); why its passes,
+// run at those places in any order, give the rules' result:
+// - "~0", "~1", "1*", "*1", "0+", "+0": no occurrence of the pattern overlaps another, so
+//   occurrences rewritten in any order give the one text the rule exhausted gives.
+// - "0*0", "1+1", juxtaposition, '^', '=': two overlapping occurrences ("0*0*0", three
+//   digits) give the same text either way (AND, OR, XOR and XNOR are associative), so the
+//   pass is confluent; its rules shorten the text, so it ends, in that one normal form.
+//   Juxtaposition and '^', '>', '=' fold each whole run or chain at once.
+// - '>': each maximal chain folds as the passes over the whole text fold it (above); a fold
+//   leaves a digit beside no '>' that has a digit beyond it, so chains never grow.
+// - Within the stages of '*' and '+', no pass makes an occurrence of an earlier one (above),
+//   so after the stage's first rule is exhausted it never applies again, and so on: the
+//   literal order of the stage is its passes in turn.
+// Every rewrite makes new occurrences only over the characters it changed or joined, so it
+// records, for every pass, the occurrences that hold its kept or left neighbouring character
+// (Touch); each character read records those it ends. So when a pass begins, every
+// occurrence of its patterns holds a character recorded for it, and it ends with none left.
+// An occurrence of a pass that a later pass makes is not this reduction's: the stage is
+// over. It is recorded for the reduction of the text around the group, whose stages then
+// find it in their turn: that reduction sees the group's result as the rules do, as text.
+// Entries past a level's start are that level's: its characters, the places where its
+// groups' results meet it, and what those groups' reductions left. A content whose level has
+// no entry is its own result and costs nothing; every reduction costs its entries and its
+// rewrites, and every rewrite removes a character, so the whole evaluation is linear in the
+// text's length times the number of passes.
+constexpr unsigned PassCount = 12;
+
+template <typename TIndex> class TLinkedText {
+public:
+    TLinkedText(char* text, std::size_t size)
+        : Text(text), Size(size), Sentinel(static_cast<TIndex>(size)) {}
+
+    std::size_t Evaluate() {
+        Chars.assign(Text, Text + Size);
+        // The sentinel closes the ring at both ends; '(' is in no pattern.
+        Chars.push_back('(');
+        Prev.assign(Size + 1, Sentinel);
+        Next.assign(Size + 1, Sentinel);
+        for (std::size_t r = 0; r < Size; ++r) {
+            const auto x = static_cast<TIndex>(r);
+            if (Chars[r] == ')' && !Open.empty()) {
+                Close();
+                continue;
+            }
+            const TIndex last = Prev[Sentinel];
+            Prev[x] = last;
+            Next[last] = x;
+            Next[x] = Sentinel;
+            Prev[Sentinel] = x;
+            if (Chars[r] == '(') {
+                Open.push_back({x, Entries.size()});
+            } else {
+                Touch(x, PassCount);
+            }
+        }
+        Reduce(0);
+        std::size_t w = 0;
+        for (TIndex x = Next[Sentinel]; x != Sentinel; x = Next[x]) {
+            Text[w++] = Chars[x];
+        }
+        return w;
+    }
+
+private:
+    static constexpr unsigned PassShift = sizeof(TIndex) * 8 - 4;
+    static constexpr TIndex Gone = ~TIndex{0};
+
+    struct TOpen {
+        TIndex Node;
+        std::size_t Entries;
+    };
+
+    static bool IsDigit(char c) { return c == '0' || c == '1'; }
+
+    void Unlink(TIndex x) {
+        Next[Prev[x]] = Next[x];
+        Prev[Next[x]] = Prev[x];
+        Next[x] = Gone;
+    }
+
+    // The passes of which an occurrence holds x, one bit each.
+    unsigned OccurrencesAt(TIndex x) const {
+        const char c = Chars[x];
+        if (CharacterClasses[static_cast<unsigned char>(c)] == 0) {
+            return 0;
+        }
+        const TIndex p1 = Prev[x];
+        const TIndex n1 = Next[x];
+        const char b1 = Chars[p1];
+        const char a1 = Chars[n1];
+        // Past the sentinel these wrap around; every pattern that holds them holds the
+        // sentinel too, which matches nothing.
+        const char b2 = Chars[Prev[p1]];
+        const char a2 = Chars[Next[n1]];
+        auto pair = [&](char first, char second) {
+            return (c == first && a1 == second) || (b1 == first && c == second);
+        };
+        auto triple = [&](char first, char op, char last) {
+            return (c == first && a1 == op && a2 == last) ||
+                   (b1 == first && c == op && a1 == last) || (b2 == first && b1 == op && c == last);
+        };
+        auto chain = [&](char op) {
+            return (IsDigit(c) && ((a1 == op && IsDigit(a2)) || (b1 == op && IsDigit(b2)))) ||
+                   (c == op && IsDigit(b1) && IsDigit(a1));
+        };
+        unsigned mask = 0;
+        mask |= pair('~', '0') ? 1u << 0 : 0;
+        mask |= pair('~', '1') ? 1u << 1 : 0;
+        mask |= IsDigit(c) && (IsDigit(b1) || IsDigit(a1)) ? 1u << 2 : 0;
+        mask |= pair('1', '*') ? 1u << 3 : 0;
+        mask |= pair('*', '1') ? 1u << 4 : 0;
+        mask |= triple('0', '*', '0') ? 1u << 5 : 0;
+        mask |= pair('0', '+') ? 1u << 6 : 0;
+        mask |= pair('+', '0') ? 1u << 7 : 0;
+        mask |= triple('1', '+', '1') ? 1u << 8 : 0;
+        mask |= chain('^') ? 1u << 9 : 0;
+        mask |= chain('>') ? 1u << 10 : 0;
+        mask |= chain('=') ? 1u << 11 : 0;
+        return mask;
+    }
+
+    // Records the occurrences that hold x: for this reduction's pass `pass` and later ones
+    // in their buckets, for earlier ones (all of them while reading) for the reduction of
+    // the text around.
+    void Touch(TIndex x, unsigned pass) {
+        unsigned mask = OccurrencesAt(x);
+        while (mask != 0) {
+            const auto q = static_cast<unsigned>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (q >= pass && pass < PassCount) {
+                Buckets[q].push_back(x);
+            } else {
+                Entries.push_back(static_cast<TIndex>(x | (TIndex{q} << PassShift)));
+            }
+        }
+    }
+
+    void Close() {
+        const TOpen open = Open.back();
+        Open.pop_back();
+        Reduce(open.Entries);
+        const TIndex before = Prev[open.Node];
+        Unlink(open.Node);
+        Touch(before, PassCount);
+    }
+
+    // Reduces the text that the entries from `start` on belong to.
+    void Reduce(std::size_t start) {
+        if (Entries.size() == start) {
+            return;
+        }
+        constexpr TIndex NodeMask = (TIndex{1} << PassShift) - 1;
+        for (std::size_t i = start; i < Entries.size(); ++i) {
+            Buckets[Entries[i] >> PassShift].push_back(Entries[i] & NodeMask);
+        }
+        Entries.resize(start);
+        for (unsigned pass = 0; pass < PassCount; ++pass) {
+            std::vector<TIndex>& bucket = Buckets[pass];
+            while (!bucket.empty()) {
+                const TIndex x = bucket.back();
+                bucket.pop_back();
+                if (Next[x] != Gone) {
+                    Apply(pass, x);
+                }
+            }
+        }
+    }
+
+    // "~<from>" -> "<to>".
+    void FoldNegation(TIndex x, char from, char to, unsigned pass) {
+        TIndex t = x;
+        if (Chars[x] == '~' && Chars[Next[x]] == from) {
+        } else if (Chars[x] == from && Chars[Prev[x]] == '~') {
+            t = Prev[x];
+        } else {
+            return;
+        }
+        Chars[t] = to;
+        Unlink(Next[t]);
+        Touch(t, pass);
+    }
+
+    // "<a><b>" -> "".
+    void DeletePair(TIndex x, char a, char b, unsigned pass) {
+        TIndex t = x;
+        if (Chars[x] == a && Chars[Next[x]] == b) {
+        } else if (Chars[x] == b && Chars[Prev[x]] == a) {
+            t = Prev[x];
+        } else {
+            return;
+        }
+        const TIndex before = Prev[t];
+        Unlink(Next[t]);
+        Unlink(t);
+        Touch(before, pass);
+    }
+
+    // "<d><op><d>" -> "<d>".
+    void CollapseTriple(TIndex x, char d, char op, unsigned pass) {
+        TIndex t = x;
+        const TIndex p = Prev[x];
+        const TIndex n = Next[x];
+        if (Chars[x] == d && Chars[n] == op && Chars[Next[n]] == d) {
+        } else if (Chars[x] == op && Chars[p] == d && Chars[n] == d) {
+            t = p;
+        } else if (Chars[x] == d && Chars[p] == op && Chars[Prev[p]] == d) {
+            t = Prev[p];
+        } else {
+            return;
+        }
+        Unlink(Next[t]);
+        Unlink(Next[t]);
+        Touch(t, pass);
+    }
+
+    void FoldRun(TIndex x, unsigned pass) {
+        if (!IsDigit(Chars[x])) {
+            return;
+        }
+        TIndex t = x;
+        while (IsDigit(Chars[Prev[t]])) {
+            t = Prev[t];
+        }
+        if (!IsDigit(Chars[Next[t]])) {
+            return;
+        }
+        bool value = Chars[t] == '1';
+        while (IsDigit(Chars[Next[t]])) {
+            value = value && Chars[Next[t]] == '1';
+            Unlink(Next[t]);
+        }
+        Chars[t] = value ? '1' : '0';
+        Touch(t, pass);
+    }
+
+    template <typename TFold> void FoldChain(TIndex x, char op, TFold fold, unsigned pass) {
+        TIndex t = x;
+        if (Chars[x] == op && IsDigit(Chars[Prev[x]]) && IsDigit(Chars[Next[x]])) {
+            t = Prev[x];
+        } else if (!IsDigit(Chars[x])) {
+            return;
+        }
+        while (Chars[Prev[t]] == op && IsDigit(Chars[Prev[Prev[t]]])) {
+            t = Prev[Prev[t]];
+        }
+        if (Chars[Next[t]] != op || !IsDigit(Chars[Next[Next[t]]])) {
+            return;
+        }
+        auto state = fold.Start(Chars[t]);
+        while (Chars[Next[t]] == op && IsDigit(Chars[Next[Next[t]]])) {
+            fold.Next(state, Chars[Next[Next[t]]]);
+            Unlink(Next[t]);
+            Unlink(Next[t]);
+        }
+        Chars[t] = fold.Result(state);
+        Touch(t, pass);
+    }
+
+    void Apply(unsigned pass, TIndex x) {
+        switch (pass) {
+        case 0:
+            return FoldNegation(x, '0', '1', pass);
+        case 1:
+            return FoldNegation(x, '1', '0', pass);
+        case 2:
+            return FoldRun(x, pass);
+        case 3:
+            return DeletePair(x, '1', '*', pass);
+        case 4:
+            return DeletePair(x, '*', '1', pass);
+        case 5:
+            return CollapseTriple(x, '0', '*', pass);
+        case 6:
+            return DeletePair(x, '0', '+', pass);
+        case 7:
+            return DeletePair(x, '+', '0', pass);
+        case 8:
+            return CollapseTriple(x, '1', '+', pass);
+        case 9:
+            return FoldChain(x, '^', TXorFold{}, pass);
+        case 10:
+            return FoldChain(x, '>', TImplicationFold{}, pass);
+        default:
+            return FoldChain(x, '=', TEquivalenceFold{}, pass);
+        }
+    }
+
+    char* Text;
+    std::size_t Size;
+    TIndex Sentinel;
+    std::vector<char> Chars;
+    std::vector<TIndex> Prev;
+    std::vector<TIndex> Next;
+    // (character, pass) entries of the levels still open, innermost last; the pass in the
+    // top four bits.
+    std::vector<TIndex> Entries;
+    std::array<std::vector<TIndex>, PassCount> Buckets;
+    std::vector<TOpen> Open;
+};
+
+std::size_t EvaluateLinkedInPlace(char* s, std::size_t n) {
+    if (std::memchr(s, '?', n) != nullptr) {
+        // A group's "?" stands in the text around it, and so on out to the whole text.
+        s[0] = '?';
+        return 1;
+    }
+    if (n < (std::size_t{1} << 28) - 1) {
+        return TLinkedText<std::uint32_t>(s, n).Evaluate();
+    }
+    return TLinkedText<std::uint64_t>(s, n).Evaluate();
+}
+
 // Moves s[from, to) to s[at, ...) without its '(' bytes; returns the end. Only the '(' of
 // groups already resolved stand there.
 std::size_t MoveWithoutOpenings(char* s, std::size_t at, std::size_t from, std::size_t to) {
@@ -240,6 +558,30 @@ std::size_t MoveWithoutOpenings(char* s, std::size_t at, std::size_t from, std::
         if (s[i] != '(') {
             s[at++] = s[i];
         }
+    }
+    return at;
+}
+
+// What contents may be reduced again, in characters, before the rest of the text goes to
+// the linked evaluation; and what that costs a character, in passes over a text without
+// groups (measured by bench/evaluator.sh).
+constexpr std::size_t RereductionSlack = 4096;
+constexpr std::uint64_t LinkedPassFactor = 8;
+
+// Drops from s[0, w) every '(' but those of the groups still open (every other '(' there is
+// of a group left standing as its own result); returns the length left.
+std::size_t KeepOpenGroups(char* s, std::size_t w, const std::vector<std::size_t>& groups) {
+    std::size_t at = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < w; ++i) {
+        if (s[i] == '(') {
+            if (next < groups.size() && groups[next] == i) {
+                next += 2;
+            } else {
+                continue;
+            }
+        }
+        s[at++] = s[i];
     }
     return at;
 }
@@ -258,12 +600,26 @@ std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& gr
     // groups of such contents, "( ( ( 1 ) ) )", then cost their length once, not once a
     // level. `groups` holds, for each open group, its '(' and the marks of the content
     // around it.
+    //
+    // Contents reduced again around their groups' results cost the sum of their lengths,
+    // which deep groups make quadratic: once that sum passes twice the text read so far, the
+    // rest goes to the linked evaluation, given the text as it stands, each group resolved
+    // so far replaced by its result, which evaluates as the whole text does.
     groups.clear();
     std::uint32_t marks = 0;
     std::size_t w = 0;
+    std::size_t reduced = 0;
     for (std::size_t r = 0; r < n; ++r) {
         char c = s[r];
         if (c == ')' && !groups.empty()) {
+            if ((marks & MarkWork) != 0) {
+                reduced += w - groups[groups.size() - 2];
+                if (reduced > 2 * r + RereductionSlack) {
+                    const std::size_t at = KeepOpenGroups(s, w, groups);
+                    std::memmove(s + at, s + r, n - r);
+                    return EvaluateLinkedInPlace(s, at + (n - r));
+                }
+            }
             auto outer = static_cast<std::uint32_t>(groups.back());
             groups.pop_back();
             const std::size_t open = groups.back();
@@ -299,20 +655,37 @@ std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& gr
         }
         return ReduceMarked(s, w, marks);
     }
-    // A '(' without its ')' stays: every '(' but those still open is dead.
-    std::size_t at = 0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < w; ++i) {
-        if (s[i] == '(') {
-            if (next < groups.size() && groups[next] == i) {
-                next += 2;
-            } else {
-                continue;
-            }
-        }
-        s[at++] = s[i];
+    return ReduceInPlace(s, KeepOpenGroups(s, w, groups));
+}
+
+std::string EvaluateLinked(std::string_view text) {
+    std::string result(text);
+    result.resize(EvaluateLinkedInPlace(result.data(), result.size()));
+    return result;
+}
+
+std::uint64_t GroupWork(std::string_view expression, std::string_view variables) {
+    std::array<bool, 256> variable{};
+    for (char c : variables) {
+        variable[static_cast<unsigned char>(c)] = true;
     }
-    return ReduceInPlace(s, at);
+    std::vector<std::size_t> open;
+    std::uint64_t contents = 0;
+    for (std::size_t r = 0; r < expression.size(); ++r) {
+        const char c = expression[r];
+        if (variable[static_cast<unsigned char>(c)]) {
+            continue;
+        }
+        if (c == '(') {
+            open.push_back(r);
+        } else if (c == ')' && !open.empty()) {
+            contents += r - open.back() - 1;
+            open.pop_back();
+        }
+    }
+    const std::uint64_t n = expression.size();
+    const std::uint64_t passed = std::min<std::uint64_t>(contents, 2 * n + RereductionSlack);
+    return passed + (contents > RereductionSlack ? LinkedPassFactor * n : 0);
 }
 
 std::string ReduceText(std::string_view text) {

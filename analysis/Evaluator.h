@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,19 @@ std::string ReduceText(std::string_view text);
 // EvaluateExpressionByRules. Groups are resolved innermost first; a '(' that has no ')' after
 // it, and a ')' that has no '(' before it, stay in the text: "(0))(0" gives "0)(0".
 std::string EvaluateExpression(std::string_view text);
+
+// EvaluateExpression by the linked evaluation alone, whatever the text's shape: what
+// EvaluateExpression turns to where groups nest deep enough that reducing contents again
+// around their groups' results would cost more than the text's length. The same result, byte
+// for byte; its time is linear in the length of the text.
+std::string EvaluateLinked(std::string_view text);
+
+// What evaluating a substituted text of this expression costs beyond one pass over it, in
+// characters of such a pass: the lengths of the groups' contents (each reduced again around
+// its groups' results) up to twice the text's length, and, where they may pass that, the
+// linked evaluation of the whole text. The characters of `variables` become digits and are
+// no parentheses. Linear in the expression's length.
+std::uint64_t GroupWork(std::string_view expression, std::string_view variables);
 
 // ReduceText over text[0, size) in place; returns the length of the result, which is never
 // longer than the text.
