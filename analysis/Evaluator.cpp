@@ -669,8 +669,11 @@ std::uint64_t GroupWork(std::string_view expression, std::string_view variables)
     for (char c : variables) {
         variable[static_cast<unsigned char>(c)] = true;
     }
+    // What EvaluateInPlace counts, at most: every group's content and its '(' as its ')'
+    // is read, in a row where every content has work.
     std::vector<std::size_t> open;
     std::uint64_t contents = 0;
+    bool linked = false;
     for (std::size_t r = 0; r < expression.size(); ++r) {
         const char c = expression[r];
         if (variable[static_cast<unsigned char>(c)]) {
@@ -679,13 +682,14 @@ std::uint64_t GroupWork(std::string_view expression, std::string_view variables)
         if (c == '(') {
             open.push_back(r);
         } else if (c == ')' && !open.empty()) {
-            contents += r - open.back() - 1;
+            contents += r - open.back();
             open.pop_back();
+            linked = linked || contents > 2 * r + RereductionSlack;
         }
     }
     const std::uint64_t n = expression.size();
-    const std::uint64_t passed = std::min<std::uint64_t>(contents, 2 * n + RereductionSlack);
-    return passed + (contents > RereductionSlack ? LinkedPassFactor * n : 0);
+    return std::min<std::uint64_t>(contents, 2 * n + RereductionSlack) +
+           (linked ? LinkedPassFactor * n : 0);
 }
 
 std::string ReduceText(std::string_view text) {

@@ -24,11 +24,11 @@ std::string EvaluateExpression(std::string_view text);
 // for byte; its time is linear in the length of the text.
 std::string EvaluateLinked(std::string_view text);
 
-// What evaluating a substituted text of this expression costs beyond one pass over it, in
-// characters of such a pass: the lengths of the groups' contents (each reduced again around
-// its groups' results) up to twice the text's length, and, where they may pass that, the
-// linked evaluation of the whole text. The characters of `variables` become digits and are
-// no parentheses. Linear in the expression's length.
+// What evaluating a substituted text of this expression costs at most beyond one pass over
+// it, in characters of such a pass: the lengths of the groups' contents (each reduced again
+// around its groups' results) up to twice the text's length, and, where they may pass twice
+// the text before their ')', the linked evaluation of the whole text. The characters of
+// `variables` become digits and are no parentheses. Linear in the expression's length.
 std::uint64_t GroupWork(std::string_view expression, std::string_view variables);
 
 // ReduceText over text[0, size) in place; returns the length of the result, which is never
