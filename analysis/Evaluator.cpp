@@ -567,6 +567,9 @@ std::size_t MoveWithoutOpenings(char* s, std::size_t at, std::size_t from, std::
 // groups (measured by bench/evaluator.sh).
 constexpr std::size_t RereductionSlack = 4096;
 constexpr std::uint64_t LinkedPassFactor = 8;
+// From this length on a text is looked over for that first, which costs a small share of a
+// pass.
+constexpr std::size_t LinkedScanLength = std::size_t{64} << 10;
 
 // Drops from s[0, w) every '(' but those of the groups still open (every other '(' there is
 // of a group left standing as its own result); returns the length left.
@@ -584,6 +587,37 @@ std::size_t KeepOpenGroups(char* s, std::size_t w, const std::vector<std::size_t
         s[at++] = s[i];
     }
     return at;
+}
+
+struct TContents {
+    std::uint64_t Length = 0;
+    bool Linked = false;
+};
+
+// What EvaluateInPlace counts at most for a text whose characters marked in `variable`, if
+// given, are digits: every group's content and its '(' as its ')' is read (as in a row where every
+// content has work), and whether that may pass twice the text read before a ')'.
+TContents MeasureContents(std::string_view text, const std::array<bool, 256>* variable,
+                          std::vector<std::size_t>& open) {
+    open.clear();
+    TContents contents;
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        const char c = text[r];
+        if (c != '(' && c != ')') {
+            continue;
+        }
+        if (variable != nullptr && (*variable)[static_cast<unsigned char>(c)]) {
+            continue;
+        }
+        if (c == '(') {
+            open.push_back(r);
+        } else if (c == ')' && !open.empty()) {
+            contents.Length += r - open.back();
+            open.pop_back();
+            contents.Linked = contents.Linked || contents.Length > 2 * r + RereductionSlack;
+        }
+    }
+    return contents;
 }
 
 } // namespace
@@ -605,6 +639,11 @@ std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& gr
     // which deep groups make quadratic: once that sum passes twice the text read so far, the
     // rest goes to the linked evaluation, given the text as it stands, each group resolved
     // so far replaced by its result, which evaluates as the whole text does.
+    // A long text that will get there goes at once: the passes up to there would cost as
+    // much as the linked evaluation of the whole text.
+    if (n >= LinkedScanLength && MeasureContents(std::string_view(s, n), nullptr, groups).Linked) {
+        return EvaluateLinkedInPlace(s, n);
+    }
     groups.clear();
     std::uint32_t marks = 0;
     std::size_t w = 0;
@@ -669,27 +708,11 @@ std::uint64_t GroupWork(std::string_view expression, std::string_view variables)
     for (char c : variables) {
         variable[static_cast<unsigned char>(c)] = true;
     }
-    // What EvaluateInPlace counts, at most: every group's content and its '(' as its ')'
-    // is read, in a row where every content has work.
     std::vector<std::size_t> open;
-    std::uint64_t contents = 0;
-    bool linked = false;
-    for (std::size_t r = 0; r < expression.size(); ++r) {
-        const char c = expression[r];
-        if (variable[static_cast<unsigned char>(c)]) {
-            continue;
-        }
-        if (c == '(') {
-            open.push_back(r);
-        } else if (c == ')' && !open.empty()) {
-            contents += r - open.back();
-            open.pop_back();
-            linked = linked || contents > 2 * r + RereductionSlack;
-        }
-    }
+    const TContents contents = MeasureContents(expression, &variable, open);
     const std::uint64_t n = expression.size();
-    return std::min<std::uint64_t>(contents, 2 * n + RereductionSlack) +
-           (linked ? LinkedPassFactor * n : 0);
+    return std::min<std::uint64_t>(contents.Length, 2 * n + RereductionSlack) +
+           (contents.Linked ? LinkedPassFactor * n : 0);
 }
 
 std::string ReduceText(std::string_view text) {
