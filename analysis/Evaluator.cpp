@@ -236,103 +236,133 @@ std::size_t ReduceMarked(char* s, std::size_t n, std::uint32_t marks) {
     return n;
 }
 
-// The linked evaluation. A content's result stays where it stands, so the content around it
-// must not pass over it again. The text is a doubly linked list of its characters, and a
-// reduction visits only the places where a rule may apply, kept as a stack of (character,
-// pass) entries. A stage is one pass, or several in turn (PassOf below); why its passes,
-// run at those places in any order, give the rules' result:
-// - "~0", "~1", "1*", "*1", "0+", "+0": no occurrence of the pattern overlaps another, so
-//   occurrences rewritten in any order give the one text the rule exhausted gives.
-// - "0*0", "1+1", juxtaposition, '^', '=': two overlapping occurrences ("0*0*0", three
-//   digits) give the same text either way (AND, OR, XOR and XNOR are associative), so the
-//   pass is confluent; its rules shorten the text, so it ends, in that one normal form.
-//   Juxtaposition and '^', '>', '=' fold each whole run or chain at once.
-// - '>': each maximal chain folds as the passes over the whole text fold it (above); a fold
-//   leaves a digit beside no '>' that has a digit beyond it, so chains never grow.
-// - Within the stages of '*' and '+', no pass makes an occurrence of an earlier one (above),
-//   so after the stage's first rule is exhausted it never applies again, and so on: the
-//   literal order of the stage is its passes in turn.
-// Every rewrite makes new occurrences only over the characters it changed or joined, so it
-// records, for every pass, the occurrences that hold its kept or left neighbouring character
-// (Touch); each character read records those it ends. So when a pass begins, every
-// occurrence of its patterns holds a character recorded for it, and it ends with none left.
-// An occurrence of a pass that a later pass makes is not this reduction's: the stage is
-// over. It is recorded for the reduction of the text around the group, whose stages then
-// find it in their turn: that reduction sees the group's result as the rules do, as text.
-// Entries past a level's start are that level's: its characters, the places where its
-// groups' results meet it, and what those groups' reductions left. A content whose level has
-// no entry is its own result and costs nothing; every reduction costs its entries and its
-// rewrites, and every rewrite removes a character, so the whole evaluation is linear in the
-// text's length times the number of passes.
+// The linked evaluation. A group's result stays where it stands, and the reduction of the
+// content around it visits only the places where a rule may apply, never the whole result
+// again. The text is a doubly linked list of its characters; the places are (character,
+// pass) entries on a stack. The twelve passes are the stages in order, the stages of '*' and
+// '+' three passes each, one a rule (Apply). Why a pass, run at those places in any order,
+// gives what its stage's rules give:
+// - "~0", "~1", "1*", "*1", "0+", "+0": no occurrence of the pattern overlaps another and
+//   each rewrite shortens the text, so rewriting them in any order, the rules' order among
+//   them, ends in the one text where none is left.
+// - "0*0", "1+1", juxtaposition's four rules, '^' and '=' with four each: of two overlapping
+//   occurrences ("0*0*0", three digits, "0^1^1") either rewrite leads to the same text, AND,
+//   OR, XOR and XNOR being associative, so again every order, the rules' among them, ends in
+//   the one normal form. A run of digits and a chain of '^' or '=' fold whole at once.
+// - '>': a maximal chain folds as the passes over the whole text fold it (above); its fold
+//   leaves a digit beside no '>' with a digit beyond it, so no chain grows within the pass.
+// - Within the stages of '*' and '+' no rule makes an occurrence of one listed before it
+//   (above), so the rules' order is the first one exhausted, then the second, then the third.
+// Occurrences: a rewrite makes new ones only over the character it kept (changed, or now
+// beside another) or, where it kept none, over the one before the removed ones, which now
+// borders the one after; it records for every pass the occurrences that hold that character
+// (Touch). A character read records those it ends, and a resolved group's '(' those of the
+// character before it. So when a pass begins every occurrence of it holds a character that
+// has an entry for it, and the pass ends with none left. An occurrence that a later pass of
+// the same reduction makes for an earlier pass is not rewritten there: that stage is over in
+// the rules too. Its entry goes to the level around the group, whose reduction, given the
+// group's result as text as the rules give it, finds it in that stage's turn.
+// Cost: the entries past a level's start are that level's: its characters, the places where
+// its groups' results meet it, and what their reductions left. A level without entries is
+// its own result at no cost. An entry is used once and each rewrite removes a character and
+// records a bounded number, so the whole evaluation takes time linear in the text's length
+// times the number of passes.
 constexpr unsigned PassCount = 12;
 
+// The list is the text itself: a removed character stays in place, marked, and each run of
+// removed ones holds at both its ends the index of its other end, so a neighbour across any
+// run is one step away. A '(' still open holds where its level's entries start. Positions not
+// yet read, and the start, read as a '(', which no pattern holds.
 template <typename TIndex> class TLinkedText {
 public:
     TLinkedText(char* text, std::size_t size)
-        : Text(text), Size(size), Sentinel(static_cast<TIndex>(size)) {}
+        : Text(text), Size(static_cast<TIndex>(size)), Link(size), Removed(size / 64 + 1) {}
 
     std::size_t Evaluate() {
-        Chars.assign(Text, Text + Size);
-        // The sentinel closes the ring at both ends; '(' is in no pattern.
-        Chars.push_back('(');
-        Prev.assign(Size + 1, Sentinel);
-        Next.assign(Size + 1, Sentinel);
-        for (std::size_t r = 0; r < Size; ++r) {
-            const auto x = static_cast<TIndex>(r);
-            if (Chars[r] == ')' && !Open.empty()) {
+        for (TIndex r = 0; r < Size; ++r) {
+            Read = r + 1;
+            if (Text[r] == ')' && !Open.empty()) {
+                Remove(r);
                 Close();
-                continue;
-            }
-            const TIndex last = Prev[Sentinel];
-            Prev[x] = last;
-            Next[last] = x;
-            Next[x] = Sentinel;
-            Prev[Sentinel] = x;
-            if (Chars[r] == '(') {
-                Open.push_back({x, Entries.size()});
+            } else if (Text[r] == '(') {
+                Open.push_back(r);
+                Link[r] = static_cast<TIndex>(Entries.size());
             } else {
-                Touch(x, PassCount);
+                Touch(r, PassCount);
             }
         }
         Reduce(0);
         std::size_t w = 0;
-        for (TIndex x = Next[Sentinel]; x != Sentinel; x = Next[x]) {
-            Text[w++] = Chars[x];
+        for (TIndex x = 0; x < Size; ++x) {
+            if (!IsRemoved(x)) {
+                Text[w++] = Text[x];
+            }
         }
         return w;
     }
 
 private:
     static constexpr unsigned PassShift = sizeof(TIndex) * 8 - 4;
-    static constexpr TIndex Gone = ~TIndex{0};
-
-    struct TOpen {
-        TIndex Node;
-        std::size_t Entries;
-    };
+    static constexpr TIndex None = ~TIndex{0};
 
     static bool IsDigit(char c) { return c == '0' || c == '1'; }
 
-    void Unlink(TIndex x) {
-        Next[Prev[x]] = Next[x];
-        Prev[Next[x]] = Prev[x];
-        Next[x] = Gone;
+    bool IsRemoved(TIndex x) const { return (Removed[x / 64] >> (x % 64) & 1) != 0; }
+
+    char At(TIndex x) const { return x < Read ? Text[x] : '('; }
+
+    TIndex After(TIndex x) const {
+        if (x >= Read) {
+            return None;
+        }
+        TIndex next = x + 1;
+        if (next < Read && IsRemoved(next)) {
+            next = Link[next] + 1;
+        }
+        return next;
+    }
+
+    TIndex Before(TIndex x) const {
+        if (x == 0 || x >= Read) {
+            return None;
+        }
+        TIndex previous = x - 1;
+        if (IsRemoved(previous)) {
+            previous = Link[previous];
+            if (previous == 0) {
+                return None;
+            }
+            --previous;
+        }
+        return previous;
+    }
+
+    void Remove(TIndex x) {
+        Removed[x / 64] |= std::uint64_t{1} << (x % 64);
+        TIndex first = x;
+        TIndex last = x;
+        if (x > 0 && IsRemoved(x - 1)) {
+            first = Link[x - 1];
+        }
+        if (x + 1 < Read && IsRemoved(x + 1)) {
+            last = Link[x + 1];
+        }
+        Link[first] = last;
+        Link[last] = first;
     }
 
     // The passes of which an occurrence holds x, one bit each.
     unsigned OccurrencesAt(TIndex x) const {
-        const char c = Chars[x];
+        const char c = At(x);
         if (CharacterClasses[static_cast<unsigned char>(c)] == 0) {
             return 0;
         }
-        const TIndex p1 = Prev[x];
-        const TIndex n1 = Next[x];
-        const char b1 = Chars[p1];
-        const char a1 = Chars[n1];
-        // Past the sentinel these wrap around; every pattern that holds them holds the
-        // sentinel too, which matches nothing.
-        const char b2 = Chars[Prev[p1]];
-        const char a2 = Chars[Next[n1]];
+        const TIndex p1 = Before(x);
+        const TIndex n1 = After(x);
+        const char b1 = At(p1);
+        const char a1 = At(n1);
+        const char b2 = At(Before(p1));
+        const char a2 = At(After(n1));
         auto pair = [&](char first, char second) {
             return (c == first && a1 == second) || (b1 == first && c == second);
         };
@@ -364,6 +394,9 @@ private:
     // in their buckets, for earlier ones (all of them while reading) for the reduction of
     // the text around.
     void Touch(TIndex x, unsigned pass) {
+        if (x == None) {
+            return;
+        }
         unsigned mask = OccurrencesAt(x);
         while (mask != 0) {
             const auto q = static_cast<unsigned>(std::countr_zero(mask));
@@ -377,11 +410,11 @@ private:
     }
 
     void Close() {
-        const TOpen open = Open.back();
+        const TIndex open = Open.back();
         Open.pop_back();
-        Reduce(open.Entries);
-        const TIndex before = Prev[open.Node];
-        Unlink(open.Node);
+        Reduce(Link[open]);
+        const TIndex before = Before(open);
+        Remove(open);
         Touch(before, PassCount);
     }
 
@@ -400,7 +433,7 @@ private:
             while (!bucket.empty()) {
                 const TIndex x = bucket.back();
                 bucket.pop_back();
-                if (Next[x] != Gone) {
+                if (!IsRemoved(x)) {
                     Apply(pass, x);
                 }
             }
@@ -410,91 +443,92 @@ private:
     // "~<from>" -> "<to>".
     void FoldNegation(TIndex x, char from, char to, unsigned pass) {
         TIndex t = x;
-        if (Chars[x] == '~' && Chars[Next[x]] == from) {
-        } else if (Chars[x] == from && Chars[Prev[x]] == '~') {
-            t = Prev[x];
+        if (At(x) == '~' && At(After(x)) == from) {
+        } else if (At(x) == from && At(Before(x)) == '~') {
+            t = Before(x);
         } else {
             return;
         }
-        Chars[t] = to;
-        Unlink(Next[t]);
+        Text[t] = to;
+        Remove(After(t));
         Touch(t, pass);
     }
 
     // "<a><b>" -> "".
     void DeletePair(TIndex x, char a, char b, unsigned pass) {
         TIndex t = x;
-        if (Chars[x] == a && Chars[Next[x]] == b) {
-        } else if (Chars[x] == b && Chars[Prev[x]] == a) {
-            t = Prev[x];
+        if (At(x) == a && At(After(x)) == b) {
+        } else if (At(x) == b && At(Before(x)) == a) {
+            t = Before(x);
         } else {
             return;
         }
-        const TIndex before = Prev[t];
-        Unlink(Next[t]);
-        Unlink(t);
+        const TIndex before = Before(t);
+        Remove(After(t));
+        Remove(t);
         Touch(before, pass);
     }
 
     // "<d><op><d>" -> "<d>".
     void CollapseTriple(TIndex x, char d, char op, unsigned pass) {
         TIndex t = x;
-        const TIndex p = Prev[x];
-        const TIndex n = Next[x];
-        if (Chars[x] == d && Chars[n] == op && Chars[Next[n]] == d) {
-        } else if (Chars[x] == op && Chars[p] == d && Chars[n] == d) {
+        const TIndex p = Before(x);
+        const TIndex n = After(x);
+        if (At(x) == d && At(n) == op && At(After(n)) == d) {
+        } else if (At(x) == op && At(p) == d && At(n) == d) {
             t = p;
-        } else if (Chars[x] == d && Chars[p] == op && Chars[Prev[p]] == d) {
-            t = Prev[p];
+        } else if (At(x) == d && At(p) == op && At(Before(p)) == d) {
+            t = Before(p);
         } else {
             return;
         }
-        Unlink(Next[t]);
-        Unlink(Next[t]);
+        Remove(After(t));
+        Remove(After(t));
         Touch(t, pass);
     }
 
     void FoldRun(TIndex x, unsigned pass) {
-        if (!IsDigit(Chars[x])) {
+        if (!IsDigit(At(x))) {
             return;
         }
         TIndex t = x;
-        while (IsDigit(Chars[Prev[t]])) {
-            t = Prev[t];
+        while (IsDigit(At(Before(t)))) {
+            t = Before(t);
         }
-        if (!IsDigit(Chars[Next[t]])) {
+        if (!IsDigit(At(After(t)))) {
             return;
         }
-        bool value = Chars[t] == '1';
-        while (IsDigit(Chars[Next[t]])) {
-            value = value && Chars[Next[t]] == '1';
-            Unlink(Next[t]);
+        bool value = At(t) == '1';
+        for (TIndex next = After(t); IsDigit(At(next)); next = After(t)) {
+            value = value && At(next) == '1';
+            Remove(next);
         }
-        Chars[t] = value ? '1' : '0';
+        Text[t] = value ? '1' : '0';
         Touch(t, pass);
     }
 
     template <typename TFold> void FoldChain(TIndex x, char op, TFold fold, unsigned pass) {
         TIndex t = x;
-        if (Chars[x] == op && IsDigit(Chars[Prev[x]]) && IsDigit(Chars[Next[x]])) {
-            t = Prev[x];
-        } else if (!IsDigit(Chars[x])) {
+        if (At(x) == op && IsDigit(At(Before(x))) && IsDigit(At(After(x)))) {
+            t = Before(x);
+        } else if (!IsDigit(At(x))) {
             return;
         }
-        while (Chars[Prev[t]] == op && IsDigit(Chars[Prev[Prev[t]]])) {
-            t = Prev[Prev[t]];
+        for (TIndex p = Before(t); At(p) == op && IsDigit(At(Before(p))); p = Before(t)) {
+            t = Before(p);
         }
-        if (Chars[Next[t]] != op || !IsDigit(Chars[Next[Next[t]]])) {
-            return;
+        auto state = fold.Start(At(t));
+        bool folded = false;
+        for (TIndex n = After(t); At(n) == op && IsDigit(At(After(n))); n = After(t)) {
+            fold.Next(state, At(After(n)));
+            Remove(After(n));
+            Remove(n);
+            folded = true;
         }
-        auto state = fold.Start(Chars[t]);
-        while (Chars[Next[t]] == op && IsDigit(Chars[Next[Next[t]]])) {
-            fold.Next(state, Chars[Next[Next[t]]]);
-            Unlink(Next[t]);
-            Unlink(Next[t]);
+        if (folded) {
+            Text[t] = fold.Result(state);
+            Touch(t, pass);
         }
-        Chars[t] = fold.Result(state);
-        Touch(t, pass);
     }
 
     void Apply(unsigned pass, TIndex x) {
@@ -527,16 +561,17 @@ private:
     }
 
     char* Text;
-    std::size_t Size;
-    TIndex Sentinel;
-    std::vector<char> Chars;
-    std::vector<TIndex> Prev;
-    std::vector<TIndex> Next;
+    TIndex Size;
+    // Characters read so far: the rest reads as a '('.
+    TIndex Read = 0;
+    std::vector<TIndex> Link;
+    std::vector<std::uint64_t> Removed;
     // (character, pass) entries of the levels still open, innermost last; the pass in the
     // top four bits.
     std::vector<TIndex> Entries;
     std::array<std::vector<TIndex>, PassCount> Buckets;
-    std::vector<TOpen> Open;
+    // The '(' of the groups still open.
+    std::vector<TIndex> Open;
 };
 
 std::size_t EvaluateLinkedInPlace(char* s, std::size_t n) {
@@ -567,9 +602,6 @@ std::size_t MoveWithoutOpenings(char* s, std::size_t at, std::size_t from, std::
 // groups (measured by bench/evaluator.sh).
 constexpr std::size_t RereductionSlack = 4096;
 constexpr std::uint64_t LinkedPassFactor = 8;
-// From this length on a text is looked over for that first, which costs a small share of a
-// pass.
-constexpr std::size_t LinkedScanLength = std::size_t{64} << 10;
 
 // Drops from s[0, w) every '(' but those of the groups still open (every other '(' there is
 // of a group left standing as its own result); returns the length left.
@@ -594,19 +626,16 @@ struct TContents {
     bool Linked = false;
 };
 
-// What EvaluateInPlace counts at most for a text whose characters marked in `variable`, if
-// given, are digits: every group's content and its '(' as its ')' is read (as in a row where every
+// What EvaluateInPlace counts at most for a text whose characters marked in `variable` are
+// digits: every group's content and its '(' as its ')' is read (as in a row where every
 // content has work), and whether that may pass twice the text read before a ')'.
-TContents MeasureContents(std::string_view text, const std::array<bool, 256>* variable,
+TContents MeasureContents(std::string_view text, const std::array<bool, 256>& variable,
                           std::vector<std::size_t>& open) {
     open.clear();
     TContents contents;
     for (std::size_t r = 0; r < text.size(); ++r) {
         const char c = text[r];
-        if (c != '(' && c != ')') {
-            continue;
-        }
-        if (variable != nullptr && (*variable)[static_cast<unsigned char>(c)]) {
+        if ((c != '(' && c != ')') || variable[static_cast<unsigned char>(c)]) {
             continue;
         }
         if (c == '(') {
@@ -639,11 +668,6 @@ std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& gr
     // which deep groups make quadratic: once that sum passes twice the text read so far, the
     // rest goes to the linked evaluation, given the text as it stands, each group resolved
     // so far replaced by its result, which evaluates as the whole text does.
-    // A long text that will get there goes at once: the passes up to there would cost as
-    // much as the linked evaluation of the whole text.
-    if (n >= LinkedScanLength && MeasureContents(std::string_view(s, n), nullptr, groups).Linked) {
-        return EvaluateLinkedInPlace(s, n);
-    }
     groups.clear();
     std::uint32_t marks = 0;
     std::size_t w = 0;
@@ -655,6 +679,9 @@ std::size_t EvaluateInPlace(char* s, std::size_t n, std::vector<std::size_t>& gr
                 reduced += w - groups[groups.size() - 2];
                 if (reduced > 2 * r + RereductionSlack) {
                     const std::size_t at = KeepOpenGroups(s, w, groups);
+                    // Not needed there, and as long as the text may be deep.
+                    groups.clear();
+                    groups.shrink_to_fit();
                     std::memmove(s + at, s + r, n - r);
                     return EvaluateLinkedInPlace(s, at + (n - r));
                 }
@@ -709,7 +736,7 @@ std::uint64_t GroupWork(std::string_view expression, std::string_view variables)
         variable[static_cast<unsigned char>(c)] = true;
     }
     std::vector<std::size_t> open;
-    const TContents contents = MeasureContents(expression, &variable, open);
+    const TContents contents = MeasureContents(expression, variable, open);
     const std::uint64_t n = expression.size();
     return std::min<std::uint64_t>(contents.Length, 2 * n + RereductionSlack) +
            (contents.Linked ? LinkedPassFactor * n : 0);
