@@ -238,10 +238,10 @@ std::size_t ReduceMarked(char* s, std::size_t n, std::uint32_t marks) {
 
 // The linked evaluation. A group's result stays where it stands, and the reduction of the
 // content around it visits only the places where a rule may apply, never the whole result
-// again. The text is a doubly linked list of its characters; the places are (character,
-// pass) entries on a stack. The twelve passes are the stages in order, the stages of '*' and
-// '+' three passes each, one a rule (Apply). Why a pass, run at those places in any order,
-// gives what its stage's rules give:
+// again. The text is a list of its characters (TLinkedText says how it is kept); the
+// places are (character, pass) entries on a stack. The twelve passes are the stages in
+// order, those of '*' and '+' three passes each, one a rule (Apply). Why a pass, run at
+// those places in any order, gives what its stage's rules give:
 // - "~0", "~1", "1*", "*1", "0+", "+0": no occurrence of the pattern overlaps another and
 //   each rewrite shortens the text, so rewriting them in any order, the rules' order among
 //   them, ends in the one text where none is left.
