@@ -1,5 +1,6 @@
 #include "analysis/Run.h"
 
+#include "analysis/Evaluator.h"
 #include "analysis/Expression.h"
 
 namespace Analizator {
@@ -25,7 +26,8 @@ long double TableCost(const TTableJob& job, const TTableOptions& options) {
         return 0;
     }
     return static_cast<long double>(rows) *
-           static_cast<long double>(RowByteBound(job.Expression, job.Variables));
+           (static_cast<long double>(RowByteBound(job.Expression, job.Variables)) +
+            static_cast<long double>(GroupWork(job.Expression, job.Variables)));
 }
 
 TTableSummary MakeTable(const TTableJob& job, const TTableOptions& options,

@@ -53,8 +53,10 @@ struct TRunStart {
 TRunStart StartRun(TRunRequest request);
 
 // What making the job's table costs at most, in bytes of row text evaluated and written:
-// rows times the longest a row can be without a plan. A table that the options refuse by
-// its row count alone costs nothing.
+// rows times the longest a row can be without a plan and what evaluating a row costs beyond
+// one pass over its text (GroupWork: contents reduced again around their groups' results,
+// and the linked evaluation of texts whose groups nest deep). Linear in the expression's
+// length. A table that the options refuse by its row count alone costs nothing.
 long double TableCost(const TTableJob& job, const TTableOptions& options);
 
 // Makes the table of a job that passed the check, on the calling thread: one row per

@@ -111,6 +111,45 @@ BENCHMARK(LongByFastEvaluator)
     ->Arg(4 << 20)
     ->Unit(benchmark::kMillisecond);
 
+void LongByLinkedEvaluation(benchmark::State& state) {
+    std::string text = LongExpression(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateLinked(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+// What a character costs the linked evaluation against the passes, which GroupWork counts.
+BENCHMARK(LongByLinkedEvaluation)
+    ->Name("no variables: linked evaluation")
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// Groups nested as "( 0+ ( 0+ ... 1 ... ) )", about `bytes` bytes.
+std::string NestedExpression(std::size_t bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes / 7; ++i) {
+        text += "( 0+ ";
+    }
+    text += "1";
+    for (std::size_t i = 0; i < bytes / 7; ++i) {
+        text += " )";
+    }
+    return text;
+}
+
+void NestedByFastEvaluator(benchmark::State& state) {
+    std::string text = NestedExpression(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateExpression(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(NestedByFastEvaluator)
+    ->Name("nested groups: fast evaluator")
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 void LongByRules(benchmark::State& state) {
     std::string text = LongExpression(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -162,6 +201,13 @@ public:
         std::printf("  1 MB without variables:        %.1f ms (target <= 500 ms); 256 KB %.1f ms, "
                     "512 KB %.1f ms: ratios %.2f and %.2f (linear: 2 and 2)\n",
                     t1m, t256, t512, t512 / t256, t1m / t512);
+        const double linked = Times["no variables: linked evaluation/1048576"];
+        std::printf("  1 MB without variables, linked: %.1f ms: %.1fx the passes' time (GroupWork "
+                    "counts 8x)\n",
+                    linked, linked / t1m);
+        std::printf("  nested groups, 1 MB / 4 MB:    %.1f / %.1f ms (targets 1 s, 4 s)\n",
+                    Times["nested groups: fast evaluator/1048576"],
+                    Times["nested groups: fast evaluator/4194304"]);
         std::printf("  literal rules, 4/8/16 KB:      %.1f / %.1f / %.1f ms\n",
                     Times["no variables: literal rules (baseline)/4096"],
                     Times["no variables: literal rules (baseline)/8192"],

@@ -1,5 +1,5 @@
-// libFuzzer target: the fast evaluator, and the compiled program where the text compiles,
-// against the literal rules on arbitrary bytes.
+// libFuzzer target: the fast evaluator, its linked evaluation, and the compiled program where
+// the text compiles, against the literal rules on arbitrary bytes.
 #include "analysis/CompiledTable.h"
 #include "analysis/Evaluator.h"
 #include "analysis/RuleEvaluator.h"
@@ -24,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string got = EvaluateExpression(text);
     if (got != expected) {
         std::fprintf(stderr, "difference: rules \"%s\", fast \"%s\"\n", expected.c_str(),
+                     got.c_str());
+        std::abort();
+    }
+    // Short texts never reach the linked evaluation by themselves.
+    got = EvaluateLinked(text);
+    if (got != expected) {
+        std::fprintf(stderr, "difference: rules \"%s\", linked \"%s\"\n", expected.c_str(),
                      got.c_str());
         std::abort();
     }

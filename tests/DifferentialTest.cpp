@@ -217,6 +217,46 @@ TEST(Differential, FastEvaluatorEqualsTheRulesOnRandomTexts) {
     EXPECT_EQ(differences, 0u);
 }
 
+// Groups nested deep, each content a few random characters on either side of the group
+// inside it: the results of inner groups, leftovers included, meet the characters around
+// them at every level.
+std::string NestedText(std::mt19937_64& random, std::size_t depth) {
+    auto piece = [&] {
+        std::string text = RandomText(random, 4);
+        std::erase_if(text, [](char c) { return c == '(' || c == ')' || c == '?'; });
+        return text;
+    };
+    std::string text = piece();
+    for (std::size_t i = 0; i < depth; ++i) {
+        text = piece() + '(' + text + ')' + piece();
+    }
+    return text;
+}
+
+TEST(Differential, LinkedEvaluationEqualsTheRules) {
+    std::mt19937_64 random(20270103);
+    std::size_t differences = 0;
+    auto compare = [&](const std::string& text) {
+        const std::string expected = EvaluateExpressionByRules(text);
+        if (EvaluateLinked(text) != expected && ++differences <= 10) {
+            ADD_FAILURE() << "text \"" << text << "\": rules \"" << expected << "\", linked \""
+                          << EvaluateLinked(text) << "\"";
+        }
+    };
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = RandomText(random, i % 1000 == 0 ? 1000 : i % 10 == 0 ? 80 : 16);
+        // Most without '?', which else ends nearly every long text at once.
+        if (i % 50 != 0) {
+            std::erase(text, '?');
+        }
+        compare(text);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        compare(NestedText(random, i % 100 == 0 ? 60 : 1 + i % 12));
+    }
+    EXPECT_EQ(differences, 0u);
+}
+
 TEST(Differential, ChainsOfEveryOperatorUpToEightDigits) {
     // Every digit sequence of every chain length, for each operator, and with '~' mixed in.
     for (char op : std::string("*+^>=")) {

@@ -1,4 +1,5 @@
 #include "analysis/Evaluator.h"
+#include "analysis/Expression.h"
 #include "analysis/RuleEvaluator.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,57 @@ TEST(EvaluateExpression, DeepGroupsOfSpacesGiveTheRulesResult) {
     EXPECT_EQ(EvaluateExpressionByRules(text), expected);
     EXPECT_EQ(EvaluateExpression(text), expected);
 }
+
+// Groups nested `Opening` text deep around `Middle`, as typed: each content holds the result
+// of the group inside it, which the rules reduce again at every level. Texts of a few kilobytes,
+// long enough for the evaluator to leave reducing contents again part way.
+struct TNestedShape {
+    const char* Opening;
+    const char* Middle;
+    const char* Closing;
+};
+
+void PrintTo(const TNestedShape& shape, std::ostream* os) {
+    *os << '"' << shape.Opening << "\" ... \"" << shape.Middle << "\" \"" << shape.Closing
+        << "\" ...";
+}
+
+class NestedShapeTest : public testing::TestWithParam<TNestedShape> {};
+
+TEST_P(NestedShapeTest, EveryRowGivesTheRulesResult) {
+    const TNestedShape& shape = GetParam();
+    const std::size_t bytes = 6000;
+    const std::size_t unit =
+        std::string_view(shape.Opening).size() + std::string_view(shape.Closing).size();
+    std::string expression;
+    for (std::size_t i = 0; i < bytes / unit; ++i) {
+        expression += shape.Opening;
+    }
+    expression += shape.Middle;
+    for (std::size_t i = 0; i < bytes / unit; ++i) {
+        expression += shape.Closing;
+    }
+    const std::string variables = ExtractVariables(expression);
+    std::string combination = FirstCombination(variables);
+    do {
+        SCOPED_TRACE(combination);
+        const std::string text = SubstituteValues(expression, variables, combination);
+        const std::string expected = EvaluateExpressionByRules(text);
+        EXPECT_EQ(EvaluateExpression(text), expected);
+        EXPECT_EQ(EvaluateLinked(text), expected);
+    } while (NextCombination(combination));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, NestedShapeTest,
+    testing::Values(TNestedShape{"( a+ ", "b", " )"}, TNestedShape{"( ~ ", "a b", " )"},
+                    TNestedShape{"(a (", "b", "))"}, TNestedShape{"( a* ", "b", " )"},
+                    TNestedShape{"( a^ ", "b", " )"}, TNestedShape{"( a> ", "b", " )"},
+                    TNestedShape{"( a= ", "b", " )"}, TNestedShape{"(~~", "a", ")"},
+                    TNestedShape{"~( ", "a b", " )"}, TNestedShape{"(a+ ", "b", ")b "},
+                    TNestedShape{"( a", "b", "* )"}, TNestedShape{"(1*", "a", "^0 )"},
+                    TNestedShape{"( a+ ", "b?", " )"}, TNestedShape{"( a+ ", "b", ""},
+                    TNestedShape{"( ( ", "a+b", " ) ( b ) )"}, TNestedShape{"( ( a+ ", "b", " )"}));
 
 TEST(ReduceText, LeavesParenthesesAsTheyAre) {
     for (auto reduce : {&ReduceText, &ReduceTextByRules}) {

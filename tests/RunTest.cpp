@@ -205,3 +205,38 @@ TEST(RunAnalysis, LastRowOfCaseSensitiveVariables) {
     ASSERT_EQ(result.Lines.size(), 4u);
     EXPECT_EQ(result.Lines.back(), "11 || 1");
 }
+
+TEST(TableCost, CountsTheWorkOfDeepGroupsBeyondTheRowsLength) {
+    // Four rows of about 128 KB each: a row costs about its length where groups are few or
+    // side by side, and many times that where they nest deep (each content reduced again
+    // around the result of the group inside it, then the linked evaluation).
+    auto repeated = [](std::string_view opening, std::string_view middle,
+                       std::string_view closing) {
+        std::string text;
+        while (text.size() < (std::size_t{128} << 10)) {
+            text += opening;
+        }
+        text += middle;
+        for (std::size_t i = text.size() / opening.size(); i > 0; --i) {
+            text += closing;
+        }
+        return TTableJob{text, ExtractVariables(text)};
+    };
+    struct TCase {
+        const char* Name;
+        TTableJob Job;
+        long double Least;
+        long double Most;
+    } const cases[] = {
+        {"flat", repeated("a+", "b", ""), 1, 1.01},
+        {"side by side", repeated("(a+b)", "", ""), 1, 2},
+        {"nested, rewritten at every level", repeated("( a+ ", "b", " )"), 8, 16},
+        {"nested, nothing to rewrite", repeated("(a (", "b", "))"), 8, 16},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const long double perByte = TableCost(c.Job, {}) / 4 / c.Job.Expression.size();
+        EXPECT_GE(perByte, c.Least);
+        EXPECT_LE(perByte, c.Most);
+    }
+}

@@ -1406,6 +1406,32 @@ TEST_F(WindowTest, ACostlyRunIsMadeOffTheWindowThreadWhateverItsRowCount) {
     }
 }
 
+TEST_F(WindowTest, DeeplyNestedGroupsAreEvaluatedOffTheWindowThread) {
+    // 128 KB, four rows: few bytes for a table, but every ')' meets the result of the group
+    // inside it, which the rules reduce again.
+    std::string expression;
+    for (int i = 0; i < 1 << 15; ++i) {
+        expression += "( a+ ";
+    }
+    expression += "b";
+    for (int i = 0; i < 1 << 15; ++i) {
+        expression += " )";
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(expression));
+    QTest::keySequence(Window->Edit1, QKeySequence::Paste);
+    ASSERT_EQ(Window->Edit1->text().size(), static_cast<qsizetype>(expression.size()));
+    QTest::keyClick(Window->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(Window->IsRunning());
+    ASSERT_TRUE(WaitForRunEnd(*Window, 120000));
+    ASSERT_EQ(Window->ListBox1->Items.Count(), 4u);
+    for (const std::string combination : {"00", "10", "01", "11"}) {
+        EXPECT_EQ(Window->ListBox1->Items.LineText(
+                      static_cast<std::size_t>(combination[0] - '0' + 2 * (combination[1] - '0'))),
+                  combination + " || " +
+                      EvaluateExpression(SubstituteValues(expression, "ab", combination)));
+    }
+}
+
 TEST_F(WindowTest, TheSizeBoundCountsWhatEveryRowCanGrowTo) {
     // The all-zero row is one digit, but every row with a = 1 keeps some 22 KB: 2^22 such rows
     // are far more than half of any machine this runs on.
