@@ -23,15 +23,12 @@ trap 'rm -rf "$work"' EXIT
 source bench/cores.sh
 one=$one_core
 
+# shellcheck source=bench/baseline.sh
+source bench/baseline.sh
 baseline=${BASELINE_BUILD:-}
 if [[ -z $baseline ]]; then
-    echo "== building the baseline ($baseline_ref) in a temporary directory"
-    mkdir "$work/baseline-source"
-    git archive "$baseline_ref" | tar -x -C "$work/baseline-source"
-    baseline=$work/baseline-build
-    cmake -S "$work/baseline-source" -B "$baseline" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DANALIZATOR_TESTS=OFF -DANALIZATOR_WINDOW=OFF -DANALIZATOR_BENCHMARKS=OFF >/dev/null
-    cmake --build "$baseline" -j "${JOBS:-6}" --target analizator-cli >/dev/null
+    build_baseline "$baseline_ref" "$work/baseline" -DANALIZATOR_WINDOW=OFF \
+        -DANALIZATOR_BENCHMARKS=OFF -- analizator-cli
 fi
 new="$build/cli/analizator-cli"
 old="$baseline/cli/analizator-cli"
