@@ -269,4 +269,29 @@ std::string SaveFailedLine(std::string_view fileName, std::string_view cause) {
            std::string(cause) + ".";
 }
 
+std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, std::uint64_t most) {
+    constexpr std::uint64_t Megabyte = std::uint64_t{1} << 20;
+    return AsWindows1250<"Zapis niemożliwy: plik "> + Quoted(fileName) + AsWindows1250<" miałby "> +
+           std::to_string(bytes / Megabyte + (bytes % Megabyte != 0)) +
+           AsWindows1250<" MB, a przeglądarka pobiera najwyżej "> +
+           std::to_string(most / Megabyte) + " MB.";
+}
+
+std::string SaveNotDownloadedLine(std::string_view fileName) {
+    return AsWindows1250<"Przeglądarka nie zapisała pliku "> + Quoted(fileName) + ".";
+}
+
+std::string TableFailedLine(std::uint64_t rows, std::size_t variableCount) {
+    return AsWindows1250<"Błąd wątku roboczego: tabela przerwana po "> + std::to_string(rows) +
+           " z " + RowsOfAll(variableCount) + ".";
+}
+
+std::string JobFailedLine() {
+    return AsWindows1250<"Błąd wątku roboczego: wynik nie powstał.">;
+}
+
+std::string ListFailedLine() {
+    return AsWindows1250<"Błąd wątku listy: jej wiersze przepadły.">;
+}
+
 } // namespace Analizator

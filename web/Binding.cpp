@@ -221,6 +221,33 @@ std::string SaveWhileSavingText(const std::string& fileName) {
     return Utf8(SaveWhileSavingLine(Windows1250(fileName)));
 }
 
+// Typing met the full field, once for a burst of keys: the window's line for it.
+std::string FieldFullText(double most) {
+    return Utf8(LeftOutLine(true, static_cast<std::size_t>(most), 0, {}, false, 0));
+}
+
+std::string SaveTooLargeText(const std::string& fileName, double bytes, double most) {
+    return Utf8(SaveTooLargeLine(Windows1250(fileName), static_cast<std::uint64_t>(bytes),
+                                 static_cast<std::uint64_t>(most)));
+}
+
+std::string SaveNotDownloadedText(const std::string& fileName) {
+    return Utf8(SaveNotDownloadedLine(Windows1250(fileName)));
+}
+
+std::string TableFailedText(double rows, double variableCount) {
+    return Utf8(
+        TableFailedLine(static_cast<std::uint64_t>(rows), static_cast<std::size_t>(variableCount)));
+}
+
+std::string JobFailedText() {
+    return Utf8(JobFailedLine());
+}
+
+std::string ListFailedText() {
+    return Utf8(ListFailedLine());
+}
+
 std::string EndLine(int end, double rows, double variableCount) {
     TTableSummary summary;
     summary.End = EndOf(end);
@@ -305,11 +332,13 @@ public:
         std::memcpy(lineEnds.data(), raw.data(), lineEnds.size() * sizeof(std::uint32_t));
         Add(TRowBlock::Lines(CopiedBytes(bytes), std::move(lineEnds)));
     }
-    // False when the run's text does not compile here, which cannot be for bits it made.
+    // False when the run's text does not compile here as the table's worker compiled it
+    // (ProduceTable's way, without choices, which bits never have): then nothing is added.
     bool AddBits(double first, double count, double wordCount, val words) {
         if (!Compiled) {
-            std::optional<TCompiledTable> table = TCompiledTable::Compile(Expression, Variables);
-            if (!table) {
+            std::optional<TCompiledTable> table =
+                TCompiledTable::CompileWithChoices(Expression, Variables);
+            if (!table || !table->Choices().empty()) {
                 return false;
             }
             Compiled = std::make_shared<const TCompiledTable>(std::move(*table));
@@ -450,6 +479,37 @@ public:
         Writer->End(out);
         return Bytes(out);
     }
+    // The bytes that a save of the table's rows in `format` makes, counted without keeping
+    // them: every row of a block of bits is as long as its first (only digits differ). Past
+    // `most` the count stops, at some figure above it.
+    double SaveSize(int format, double most) const {
+        const TTableWriter writer(static_cast<TTableFormat>(format), Variables, Expression);
+        std::uint64_t total = 0;
+        std::string out;
+        writer.Begin(out, [&](std::string& part) {
+            total += part.size();
+            part.clear();
+        });
+        writer.End(out);
+        total += out.size();
+        std::string scratch;
+        for (const TEntry& entry : Entries) {
+            if (!entry.Table || static_cast<double>(total) > most) {
+                continue;
+            }
+            const std::uint64_t count = entry.Block.Count();
+            const std::uint64_t rows =
+                entry.Block.Bits() != nullptr ? std::min<std::uint64_t>(count, 1) : count;
+            std::uint64_t bytes = 0;
+            for (std::uint64_t i = 0; i < rows && static_cast<double>(total + bytes) <= most; ++i) {
+                out.clear();
+                writer.Row(entry.Block.Line(i, scratch), out);
+                bytes += out.size();
+            }
+            total += entry.Block.Bits() != nullptr ? bytes * count : bytes;
+        }
+        return static_cast<double>(total);
+    }
 
 private:
     // A block of the table's rows, or one line of the page's own.
@@ -552,6 +612,12 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("PasteTooLongText", &PasteTooLongText);
     emscripten::function("SaveWhileRunningText", &SaveWhileRunningText);
     emscripten::function("SaveWhileSavingText", &SaveWhileSavingText);
+    emscripten::function("FieldFullText", &FieldFullText);
+    emscripten::function("SaveTooLargeText", &SaveTooLargeText);
+    emscripten::function("SaveNotDownloadedText", &SaveNotDownloadedText);
+    emscripten::function("TableFailedText", &TableFailedText);
+    emscripten::function("JobFailedText", &JobFailedText);
+    emscripten::function("ListFailedText", &ListFailedText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
     emscripten::function("WebForms", &WebForms);
@@ -573,5 +639,6 @@ EMSCRIPTEN_BINDINGS(analizator) {
         .function("Line", &TWebList::Line)
         .function("SaveBegin", &TWebList::SaveBegin)
         .function("SaveRows", &TWebList::SaveRows)
-        .function("SaveEnd", &TWebList::SaveEnd);
+        .function("SaveEnd", &TWebList::SaveEnd)
+        .function("SaveSize", &TWebList::SaveSize);
 }

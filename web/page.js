@@ -14,6 +14,10 @@ const LinkChars = 16384;
 const MostScrollPixels = 8e6;
 // Characters of a line drawn past either edge of the view.
 const ColumnMargin = 64;
+// The largest download the page makes: a browser holds a download's blob in its memory, and
+// one of half a gigabyte or more it cannot read back (Chromium's blob store takes 500 MB in
+// all); the margin leaves room for the page's other blobs.
+const MostDownloadBytes = 496 * 2 ** 20;
 
 const $ = (id) => document.getElementById(id);
 const Edit1 = $('Edit1');
@@ -36,20 +40,61 @@ const workerUrl = URL.createObjectURL(new Blob([$('CoreSource').textContent, '\n
 // pattern of the others) and the formats of "Zapisz jako…".
 let allowedUnits = null;
 let formats = null;
-// The core's line for forms stopped by Esc.
+// The core's lines for forms stopped by Esc, and for a job whose worker died.
 let formsCancelledLine = '';
+let jobFailedLine = '';
 let coreReady;
 const whenCore = new Promise((resolve) => {
     coreReady = resolve;
 });
 
-function spawn() {
-    return new Worker(workerUrl);
+// A worker that dies (an exception it does not catch, a core that does not load) calls its
+// onFailure once, whenever that comes; `failed` tells one that died before it was given any.
+function spawn(url = workerUrl) {
+    const worker = new Worker(url);
+    worker.failed = false;
+    worker.onFailure = null;
+    const fail = () => {
+        if (!worker.failed) {
+            worker.failed = true;
+            worker.terminate();
+            if (worker.onFailure) {
+                worker.onFailure();
+            }
+        }
+    };
+    worker.addEventListener('error', (event) => {
+        event.preventDefault();
+        fail();
+    });
+    worker.addEventListener('messageerror', fail);
+    worker.addEventListener('message', (event) => {
+        if (event.data.op === 'coreFailed') {
+            fail();
+        }
+    });
+    return worker;
+}
+
+// The page's test makes a table's worker fail through AnalizatorTestHook: `coreFails`, its
+// core does not load; `throws`, it throws after the first block it hands over.
+function testHook() {
+    return window.AnalizatorTestHook || {};
+}
+
+let failingCoreUrl = null;
+function failingWorker() {
+    if (failingCoreUrl === null) {
+        failingCoreUrl = URL.createObjectURL(new Blob([
+            'function createCore() { return Promise.reject(new Error("coreFails")); }\n',
+            $('WorkerSource').textContent], { type: 'text/javascript' }));
+    }
+    return spawn(failingCoreUrl);
 }
 
 // The list's lines live in the list worker; this thread knows their count and which are rows
 // of the last run's table, and keeps the text of the lines it draws.
-const listWorker = spawn();
+let listWorker = spawn();
 const list = {
     count: 0,
     tableRanges: [],
@@ -71,9 +116,11 @@ const run = {
     variableCount: 0,
     expression: '',
     variables: '',
+    // The page's own lines that came during the run, added after its table (held).
+    held: [],
 };
 const copyJob = { number: 0, active: false, writing: false, shown: false, done: 0, total: 0, resolve: null };
-const saveJob = { number: 0, active: false, shown: false, done: 0, total: 0, blob: null, name: '' };
+const saveJob = { number: 0, active: false, writing: false, shown: false, done: 0, total: 0, blob: null, name: '' };
 let lastSaveFormat = 'text';
 
 function listPost(message, transfer) {
@@ -174,7 +221,29 @@ function keepWindows1250(text, later) {
 }
 
 function addRefusedLine(text) {
-    addLineFrom({ op: 'addRefusedLine', text });
+    say({ op: 'addRefusedLine', text });
+}
+
+// A line of the page's own about what a person did: during a run it is shown over the list
+// (the latest one) and added after the table's end, as the window does; else at once.
+let noteToken = 0;
+function say(message) {
+    if (!run.active) {
+        addLineFrom(message);
+        return;
+    }
+    run.held.push(message);
+    listPost({ op: 'lineText', token: ++noteToken, line: message });
+}
+
+function showHeldLines() {
+    const note = $('ListNote');
+    noteToken++;
+    note.hidden = true;
+    note.textContent = '';
+    for (const message of run.held.splice(0)) {
+        addLineFrom(message);
+    }
 }
 
 // The edit boxes. A browser lays out the whole text of an input at every change, which for a
@@ -186,6 +255,8 @@ function addRefusedLine(text) {
 // MaxLength (a line says so).
 const WindowChars = 512;
 const UndoChars = 16 * MaxLength;
+// Typing into a full field is told once the keys have rested this long, as the window does.
+const BurstGap = 400;
 
 class TEdit {
     constructor(input) {
@@ -197,6 +268,8 @@ class TEdit {
         this.shown = '';
         this.undo = [];
         this.redo = [];
+        this.fullTyped = false;
+        this.burst = 0;
         input.addEventListener('beforeinput', (event) => this.onBeforeInput(event));
         input.addEventListener('keydown', (event) => this.onKeyDown(event));
         input.addEventListener('copy', (event) => this.onCopy(event, false));
@@ -287,17 +360,34 @@ class TEdit {
         this.show();
     }
 
-    insert(data) {
+    // `typed`: one key's text, which a full field tells once a burst of keys has rested.
+    insert(data, typed) {
         const cut = keepText(data);
         const kept = keepWindows1250(cut);
         const [from, to] = this.selection();
         const length = this.text.length - (to - from) + kept.length;
         if (length > MaxLength) {
-            addLineFrom({ op: 'addPasteTooLongLine', length, most: MaxLength });
+            if (typed) {
+                this.fullTyped = true;
+                clearTimeout(this.burst);
+                this.burst = setTimeout(() => this.tellFull(), BurstGap);
+            } else {
+                this.tellFull();
+                say({ op: 'addPasteTooLongLine', length, most: MaxLength });
+            }
             return;
         }
         if (kept.length > 0 || from !== to) {
             this.replace(from, to, kept);
+        }
+    }
+
+    tellFull() {
+        clearTimeout(this.burst);
+        this.burst = 0;
+        if (this.fullTyped) {
+            this.fullTyped = false;
+            say({ op: 'addFieldFullLine', most: MaxLength });
         }
     }
 
@@ -315,7 +405,7 @@ class TEdit {
             if (data === null && event.dataTransfer) {
                 data = event.dataTransfer.getData('text/plain');
             }
-            this.insert(data || '');
+            this.insert(data || '', type === 'insertText' && (data || '').length <= 2);
         } else if (type.startsWith('delete')) {
             if (from !== to) {
                 this.replace(from, to, '');
@@ -483,12 +573,16 @@ let startToken = 0;
 const starts = new Map();
 function startRun(expression, typedByHand, variables) {
     return new Promise((resolve) => {
-        starts.set(++startToken, (start) => {
-            starts.delete(start.token);
-            resolve(start);
+        const message = { op: 'start', token: ++startToken, expression, typedByHand, variables };
+        starts.set(startToken, {
+            message,
+            resolve: (start) => {
+                starts.delete(start.token);
+                resolve(start);
+            },
         });
         updateProgress();
-        listPost({ op: 'start', token: startToken, expression, typedByHand, variables });
+        listPost(message);
     });
 }
 
@@ -500,6 +594,7 @@ async function analyze(fromAddress) {
     const typedByHand = CheckBox1.checked;
     const start = await startRun(expression, typedByHand, Edit2Text.value);
     stopRun();
+    showHeldLines();
     if (start.variablesWritten) {
         Edit2Text.value = start.variables;
     }
@@ -520,6 +615,7 @@ async function analyze(fromAddress) {
         addRefusedLine(text);
     }
     if (start.code !== 0) {
+        tellTyped();
         updateProgress();
         return;
     }
@@ -531,13 +627,24 @@ async function analyze(fromAddress) {
     run.variables = start.jobVariables;
     run.variableCount = start.variableCount;
     run.total = 2 ** start.variableCount;
+    const hook = testHook();
+    if (hook.coreFails) {
+        spareWorker.terminate();
+        spareWorker = failingWorker();
+    }
     run.worker = spareWorker;
     spareWorker = spawn();
     const number = run.number;
     run.worker.onmessage = (event) => receive(number, event.data);
+    run.worker.onFailure = () => failRun(number);
     listPost({ op: 'setTable', expression: run.expression, variables: run.variables });
     run.worker.postMessage({ op: 'table', run: number, expression: run.expression,
-        variables: run.variables, byteLimit: ByteLimit });
+        variables: run.variables, byteLimit: ByteLimit, failAfterBlock: Boolean(hook.throws) });
+    tellTyped();
+    if (run.worker.failed) {
+        failRun(number);
+        return;
+    }
     updateProgress();
     setTimeout(() => {
         if (run.active && run.number === number) {
@@ -557,7 +664,7 @@ function receive(number, data) {
         if (block.ends) {
             transfer.push(block.ends.buffer);
         }
-        listPost({ op: 'block', block }, transfer);
+        listPost({ op: 'block', run: number, block }, transfer);
         noteTableRows(list.count, block.rows);
         list.count += block.rows;
         run.rows += block.rows;
@@ -569,7 +676,25 @@ function receive(number, data) {
         if (summary.end !== 0) {
             addEndLine(summary.end, summary.rows);
         }
+        showHeldLines();
     }
+}
+
+// What the keys typed just before a run left out is told now, where its list shows it.
+function tellTyped() {
+    for (const field of Edits) {
+        field.tellFull();
+    }
+}
+
+// The run's worker died: the rows it handed over stay, and a line says where it stopped.
+function failRun(number) {
+    if (number !== run.number || !run.active) {
+        return;
+    }
+    endRun();
+    addLineFrom({ op: 'addTableFailedLine', rows: tableRowsShown(), variableCount: run.variableCount });
+    showHeldLines();
 }
 
 // The line that says why a table stopped short: the core's, made where the list is.
@@ -577,9 +702,13 @@ function addEndLine(end, rows) {
     addLineFrom({ op: 'addEndLine', end, rows, variableCount: run.variableCount });
 }
 
+// A run's worker ends with the run, however it ends.
 function endRun() {
     if (run.worker) {
         run.worker.onmessage = null;
+        run.worker.onFailure = null;
+        run.worker.terminate();
+        run.worker = null;
     }
     run.active = false;
     run.shown = false;
@@ -591,8 +720,6 @@ function stopRun() {
     if (!run.active) {
         return;
     }
-    run.worker.terminate();
-    run.worker = null;
     endRun();
 }
 
@@ -625,12 +752,13 @@ function onEscape() {
     }
     stopRun();
     addEndLine(1, tableRowsShown());
+    showHeldLines();
 }
 
 // The list is busy while a run, a copy or a save goes on, and until its view shows the lines
 // it holds now.
 function updateBusy() {
-    const busy = String(run.active || copyJob.active || copyJob.writing || saveJob.active ||
+    const busy = String(run.active || copyJob.active || copyJob.writing || saveJob.active || saveJob.writing ||
         starts.size > 0 || drawFrame !== 0 || view.requested !== null);
     if (ListBox1.getAttribute('aria-busy') !== busy) {
         ListBox1.setAttribute('aria-busy', busy);
@@ -810,7 +938,7 @@ function requestLines(first, count, column) {
     listPost({ op: 'lines', token: list.generation, first, count, column, width });
 }
 
-listWorker.onmessage = (event) => {
+function onListMessage(event) {
     const data = event.data;
     if (data.op === 'lines') {
         const again = view.requested && view.requested.again;
@@ -837,12 +965,20 @@ listWorker.onmessage = (event) => {
         const waiting = lineRequests.get(data.token);
         lineRequests.delete(data.token);
         if (waiting) {
-            waiting(data.text);
+            waiting.resolve(data.text);
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
-    } else if (data.op === 'full') {
-        // The blocks passed on after the one that did not fit were dropped there too.
+    } else if (data.op === 'saveTooLarge') {
+        if (saveJob.active && data.job === 'save' + saveJob.number) {
+            stopPieces(saveJob);
+            say({ op: 'addSaveTooLargeLine', name: saveJob.name, bytes: data.bytes, most: data.most });
+        }
+    } else if (data.op === 'full' || data.op === 'dropped') {
+        if (data.run !== run.number) {
+            return;
+        }
+        // The blocks passed on after the one that was not taken were dropped there too.
         stopRun();
         list.count = data.count;
         list.tableRanges = list.tableRanges.filter((range) => range[0] < data.count);
@@ -850,9 +986,22 @@ listWorker.onmessage = (event) => {
         if (last) {
             last[1] = Math.min(last[1], data.count - 1);
         }
-        addEndLine(3, data.tableRows);
+        list.cache.clear();
+        if (data.op === 'full') {
+            addEndLine(3, data.tableRows);
+        } else {
+            addLineFrom({ op: 'addTableFailedLine', rows: data.tableRows, variableCount: run.variableCount });
+        }
+        showHeldLines();
+    } else if (data.op === 'lineText') {
+        if (data.token === noteToken && run.active) {
+            const note = $('ListNote');
+            note.textContent = data.text;
+            note.title = data.text;
+            note.hidden = false;
+        }
     } else if (data.op === 'start') {
-        starts.get(data.token)(data);
+        starts.get(data.token).resolve(data);
         updateProgress();
     } else if (data.op === 'hello') {
         allowedUnits = new Uint8Array(65536);
@@ -862,19 +1011,49 @@ listWorker.onmessage = (event) => {
         }
         formats = data.formats;
         formsCancelledLine = data.formsCancelled;
-        // What was typed before the core was there is checked now.
-        for (const field of Edits) {
-            field.value = keepWindows1250(field.value);
+        jobFailedLine = data.jobFailed;
+        if (!listReady) {
+            listReady = true;
+            // What was typed before the core was there is checked now.
+            for (const field of Edits) {
+                field.value = keepWindows1250(field.value);
+            }
         }
         coreReady();
     }
-};
+}
+
+// The list's worker died with its lines: a new one takes its place, whatever waited on the old
+// one is asked again or ended, and the list says what happened.
+let listReady = false;
+function onListFailure() {
+    listWorker = spawn();
+    listWorker.onmessage = onListMessage;
+    listWorker.onFailure = onListFailure;
+    stopRun();
+    stopPieces(copyJob);
+    stopPieces(saveJob);
+    view.requested = null;
+    for (const waiting of lineRequests.values()) {
+        waiting.resolve(null);
+    }
+    lineRequests.clear();
+    for (const start of starts.values()) {
+        listPost(start.message);
+    }
+    clearLines();
+    run.held = [];
+    showHeldLines();
+    addLineFrom({ op: 'addListFailedLine' });
+}
+listWorker.onmessage = onListMessage;
+listWorker.onFailure = onListFailure;
 
 const lineRequests = new Map();
 let lineToken = 0;
 function lineText(line) {
     return new Promise((resolve) => {
-        lineRequests.set(++lineToken, resolve);
+        lineRequests.set(++lineToken, { resolve });
         listPost({ op: 'line', token: lineToken, line });
     });
 }
@@ -1074,6 +1253,7 @@ document.addEventListener('mousedown', (event) => {
 function beginPieces(job, total) {
     job.number++;
     job.active = true;
+    job.writing = false;
     job.shown = false;
     job.done = 0;
     job.total = total;
@@ -1153,23 +1333,49 @@ function receivePiece(data) {
         copyJob.reject = null;
         copyJob.resolve(new Blob([blob], { type: 'text/plain' }));
     } else {
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = saveJob.name;
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+        download(blob, saveJob.name);
     }
+}
+
+// A blob the browser could not hold reads back as an error: such a download would be
+// cancelled, or hold nothing, without a word.
+async function download(blob, name) {
+    const number = saveJob.number;
+    saveJob.writing = true;
+    updateBusy();
+    let held = true;
+    try {
+        if (blob.size > 0) {
+            await blob.slice(blob.size - 1).arrayBuffer();
+        }
+    } catch (error) {
+        held = false;
+    }
+    if (saveJob.number !== number) {
+        return;
+    }
+    saveJob.writing = false;
+    updateBusy();
+    if (!held) {
+        say({ op: 'addSaveNotDownloadedLine', name });
+        return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
 function saveAs() {
     if (run.active) {
-        addLineFrom({ op: 'addSaveRefusedLine', name: null });
+        say({ op: 'addSaveRefusedLine', name: null });
         return;
     }
     if (saveJob.active) {
-        addLineFrom({ op: 'addSaveRefusedLine', name: saveJob.name });
+        say({ op: 'addSaveRefusedLine', name: saveJob.name });
         return;
     }
     if (list.tableRanges.length === 0) {
@@ -1188,7 +1394,8 @@ $('SaveButton').addEventListener('click', () => {
     const number = beginPieces(saveJob, tableRowsShown());
     saveJob.blob = new Blob([]);
     saveJob.name = 'tabela.' + formats[format].extension;
-    listPost({ op: 'save', job: 'save' + number, format: formats[format].number });
+    listPost({ op: 'save', job: 'save' + number, format: formats[format].number,
+        most: MostDownloadBytes });
 });
 $('SaveDialog').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && event.target.id === 'SaveFormat') {
@@ -1205,10 +1412,16 @@ function startJob(message, onDone) {
     const worker = spawn();
     jobWorker = worker;
     worker.onmessage = (event) => {
-        if (jobWorker === worker && event.data.op !== 'hello') {
+        if (jobWorker === worker && event.data.op !== 'hello' && event.data.op !== 'coreFailed') {
             jobWorker = null;
             worker.terminate();
             onDone(event.data);
+        }
+    };
+    worker.onFailure = () => {
+        if (jobWorker === worker) {
+            jobWorker = null;
+            onDone({ op: 'failed' });
         }
     };
     worker.postMessage(message);
@@ -1238,6 +1451,9 @@ async function showSteps(line) {
     const expression = run.expression;
     const variables = run.variables;
     const row = await lineText(line);
+    if (row === null) {
+        return;
+    }
     const digits = row.slice(0, Math.min(variables.length, row.length));
     const panel = $('StepsPanel');
     $('StepsTitle').textContent = 'Kroki wiersza ' + digits;
@@ -1246,7 +1462,7 @@ async function showSteps(line) {
     $('StepsList').focus();
     startJob({ op: 'steps', expression, variables, row }, (data) => {
         if (!panel.hidden) {
-            fillLines($('StepsList'), data.lines);
+            fillLines($('StepsList'), data.op === 'failed' ? [jobFailedLine] : data.lines);
         }
     });
 }
@@ -1271,6 +1487,11 @@ function showForms() {
     formsMaking = true;
     startJob({ op: 'forms', expression: run.expression, variables }, (data) => {
         formsMaking = false;
+        if (data.op === 'failed') {
+            fillLines($('FormsList'), [jobFailedLine]);
+            $('FormsLabel').textContent = '';
+            return;
+        }
         const report = data.report;
         if (!report.complete) {
             fillLines($('FormsList'), [report.line]);

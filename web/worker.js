@@ -25,10 +25,14 @@ createCore().then((module) => {
         high: core.HighCharacters(),
         formats,
         formsCancelled: core.FormsCancelledText(),
+        jobFailed: core.JobFailedText(),
     });
     for (const data of pending.splice(0)) {
         handle(data);
     }
+}, () => {
+    // The page ends whatever waited for this worker, and says so.
+    self.postMessage({ op: 'coreFailed' });
 });
 
 self.onmessage = (event) => {
@@ -49,6 +53,10 @@ function handle(data) {
                     transfer.push(block.ends.buffer);
                 }
                 self.postMessage({ op: 'block', run: data.run, block }, transfer);
+                // The page's test of a worker that dies in the middle of a table.
+                if (data.failAfterBlock) {
+                    throw new Error('failAfterBlock');
+                }
             });
         self.postMessage({ op: 'done', run: data.run, summary });
         break;
@@ -58,10 +66,18 @@ function handle(data) {
             core.StartWebRun(data.expression, data.typedByHand, data.variables)));
         break;
     case 'addEndLine':
-        list.AddLine(core.EndLine(data.end, data.rows, data.variableCount));
-        break;
     case 'addRefusedLine':
-        list.AddLine(core.KeepWindows1250(data.text).refused);
+    case 'addPasteTooLongLine':
+    case 'addSaveRefusedLine':
+    case 'addFieldFullLine':
+    case 'addSaveTooLargeLine':
+    case 'addSaveNotDownloadedLine':
+    case 'addTableFailedLine':
+    case 'addListFailedLine':
+        list.AddLine(ownLine(data));
+        break;
+    case 'lineText':
+        self.postMessage({ op: 'lineText', token: data.token, text: ownLine(data.line) });
         break;
     case 'clear':
         // A copy or a save goes on with the lines it started from, as the window's does.
@@ -78,20 +94,14 @@ function handle(data) {
     case 'addLine':
         list.AddLine(data.text);
         break;
-    case 'addPasteTooLongLine':
-        list.AddLine(core.PasteTooLongText(data.length, data.most));
-        break;
-    case 'addSaveRefusedLine':
-        list.AddLine(data.name === null ? core.SaveWhileRunningText()
-            : core.SaveWhileSavingText(data.name));
-        break;
-    case 'block':
+    case 'block': {
         if (full) {
             break;
         }
+        let added = true;
         try {
             if (data.block.words) {
-                list.AddBits(data.block.first, data.block.count, data.block.wordCount,
+                added = list.AddBits(data.block.first, data.block.count, data.block.wordCount,
                     data.block.words);
             } else {
                 list.AddText(data.block.bytes, data.block.width, data.block.ends);
@@ -100,9 +110,19 @@ function handle(data) {
             // The tab gave no more memory: the rows held so far stay, and the page ends the
             // run with the window's line.
             full = true;
-            self.postMessage({ op: 'full', count: list.Count(), tableRows: list.TableRowCount() });
+            self.postMessage({ op: 'full', run: data.run, count: list.Count(),
+                tableRows: list.TableRowCount() });
+            break;
+        }
+        if (!added) {
+            // Rows this list cannot read: those held so far stay, and the page ends the run
+            // with a line that says so rather than count lines that are not there.
+            full = true;
+            self.postMessage({ op: 'dropped', run: data.run, count: list.Count(),
+                tableRows: list.TableRowCount() });
         }
         break;
+    }
     case 'lines': {
         const view = list.View(data.first, data.count, data.column, data.width);
         self.postMessage({ op: 'lines', token: data.token, first: data.first, column: data.column,
@@ -116,11 +136,18 @@ function handle(data) {
         pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
-    case 'save':
+    case 'save': {
+        // Refused before its first byte when the file would be larger than a download holds.
+        const bytes = list.SaveSize(data.format, data.most);
+        if (bytes > data.most) {
+            self.postMessage({ op: 'saveTooLarge', job: data.job, bytes, most: data.most });
+            break;
+        }
         pieceJobs.set(data.job, list);
         post(data.job, list.SaveBegin(data.format), 0, false);
         savePiece(data.job, 0, list.TableRowCount());
         break;
+    }
     case 'stop':
         endJob(data.job);
         break;
@@ -132,6 +159,32 @@ function handle(data) {
         self.postMessage({ op: 'forms', report: core.WebForms(data.expression, data.variables) });
         break;
     }
+}
+
+// The text of a line of the page's own, told by `data` as the page adds it.
+function ownLine(data) {
+    switch (data.op) {
+    case 'addEndLine':
+        return core.EndLine(data.end, data.rows, data.variableCount);
+    case 'addRefusedLine':
+        return core.KeepWindows1250(data.text).refused;
+    case 'addPasteTooLongLine':
+        return core.PasteTooLongText(data.length, data.most);
+    case 'addSaveRefusedLine':
+        return data.name === null ? core.SaveWhileRunningText()
+            : core.SaveWhileSavingText(data.name);
+    case 'addFieldFullLine':
+        return core.FieldFullText(data.most);
+    case 'addSaveTooLargeLine':
+        return core.SaveTooLargeText(data.name, data.bytes, data.most);
+    case 'addSaveNotDownloadedLine':
+        return core.SaveNotDownloadedText(data.name);
+    case 'addTableFailedLine':
+        return core.TableFailedText(data.rows, data.variableCount);
+    case 'addListFailedLine':
+        return core.ListFailedText();
+    }
+    return '';
 }
 
 // A list that a new run replaced is freed with the last job that reads it.
