@@ -269,10 +269,12 @@ std::string SaveFailedLine(std::string_view fileName, std::string_view cause) {
            std::string(cause) + ".";
 }
 
-std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, std::uint64_t most) {
+std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, bool atLeast,
+                             std::uint64_t most) {
     constexpr std::uint64_t Megabyte = std::uint64_t{1} << 20;
+    const std::uint64_t size = bytes / Megabyte + (!atLeast && bytes % Megabyte != 0);
     return AsWindows1250<"Zapis niemożliwy: plik "> + Quoted(fileName) + AsWindows1250<" miałby "> +
-           std::to_string(bytes / Megabyte + (bytes % Megabyte != 0)) +
+           (atLeast ? "ponad " : "") + std::to_string(size) +
            AsWindows1250<" MB, a przeglądarka pobiera najwyżej "> +
            std::to_string(most / Megabyte) + " MB.";
 }

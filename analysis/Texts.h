@@ -129,8 +129,10 @@ std::string SaveWhileSavingLine(std::string_view fileName);
 std::string SaveFailedLine(std::string_view fileName, std::string_view cause);
 
 // "Zapis niemożliwy: plik „NAZWA” miałby N MB, a przeglądarka pobiera najwyżej M MB.": a save
-// refused before it starts, N rounded up and M down, so that N > M whenever `bytes` > `most`.
-std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, std::uint64_t most);
+// of `bytes` refused before it starts, N rounded up and M down, so that N > M whenever `bytes`
+// > `most`; "miałby ponad N MB", N rounded down, where the file takes `atLeast` that many.
+std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, bool atLeast,
+                             std::uint64_t most);
 
 // "Przeglądarka nie zapisała pliku „NAZWA”.": a download that the browser cancelled or could
 // not hold.

@@ -226,8 +226,8 @@ std::string FieldFullText(double most) {
     return Utf8(LeftOutLine(true, static_cast<std::size_t>(most), 0, {}, false, 0));
 }
 
-std::string SaveTooLargeText(const std::string& fileName, double bytes, double most) {
-    return Utf8(SaveTooLargeLine(Windows1250(fileName), static_cast<std::uint64_t>(bytes),
+std::string SaveTooLargeText(const std::string& fileName, double bytes, bool exact, double most) {
+    return Utf8(SaveTooLargeLine(Windows1250(fileName), static_cast<std::uint64_t>(bytes), !exact,
                                  static_cast<std::uint64_t>(most)));
 }
 
@@ -479,12 +479,15 @@ public:
         Writer->End(out);
         return Bytes(out);
     }
-    // The bytes that a save of the table's rows in `format` makes, counted without keeping
-    // them: every row of a block of bits is as long as its first (only digits differ). Past
-    // `most` the count stops, at some figure above it.
-    double SaveSize(int format, double most) const {
+    // The bytes that a save of the table's rows in `format` makes, counted without writing
+    // them down: every row of a block of bits is as long as its first (only digits differ),
+    // other rows are written one by one, and only until the count passes `most`, when
+    // `exact` is false and `bytes` a figure above `most`.
+    val SaveSize(int format, double most) const {
         const TTableWriter writer(static_cast<TTableFormat>(format), Variables, Expression);
+        const auto limit = static_cast<std::uint64_t>(most);
         std::uint64_t total = 0;
+        bool exact = true;
         std::string out;
         writer.Begin(out, [&](std::string& part) {
             total += part.size();
@@ -494,21 +497,27 @@ public:
         total += out.size();
         std::string scratch;
         for (const TEntry& entry : Entries) {
-            if (!entry.Table || static_cast<double>(total) > most) {
+            if (!entry.Table) {
                 continue;
             }
             const std::uint64_t count = entry.Block.Count();
-            const std::uint64_t rows =
-                entry.Block.Bits() != nullptr ? std::min<std::uint64_t>(count, 1) : count;
-            std::uint64_t bytes = 0;
-            for (std::uint64_t i = 0; i < rows && static_cast<double>(total + bytes) <= most; ++i) {
+            if (entry.Block.Bits() != nullptr) {
+                out.clear();
+                writer.Row(entry.Block.Line(0, scratch), out);
+                total += out.size() * count;
+                continue;
+            }
+            for (std::uint64_t i = 0; i < count && exact; ++i) {
                 out.clear();
                 writer.Row(entry.Block.Line(i, scratch), out);
-                bytes += out.size();
+                total += out.size();
+                exact = total <= limit;
             }
-            total += entry.Block.Bits() != nullptr ? bytes * count : bytes;
         }
-        return static_cast<double>(total);
+        val size = val::object();
+        size.set("bytes", static_cast<double>(total));
+        size.set("exact", exact);
+        return size;
     }
 
 private:

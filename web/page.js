@@ -972,7 +972,8 @@ function onListMessage(event) {
     } else if (data.op === 'saveTooLarge') {
         if (saveJob.active && data.job === 'save' + saveJob.number) {
             stopPieces(saveJob);
-            say({ op: 'addSaveTooLargeLine', name: saveJob.name, bytes: data.bytes, most: data.most });
+            say({ op: 'addSaveTooLargeLine', name: saveJob.name, bytes: data.bytes, exact: data.exact,
+                most: data.most });
         }
     } else if (data.op === 'full' || data.op === 'dropped') {
         if (data.run !== run.number) {

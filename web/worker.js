@@ -138,9 +138,10 @@ function handle(data) {
         break;
     case 'save': {
         // Refused before its first byte when the file would be larger than a download holds.
-        const bytes = list.SaveSize(data.format, data.most);
-        if (bytes > data.most) {
-            self.postMessage({ op: 'saveTooLarge', job: data.job, bytes, most: data.most });
+        const size = list.SaveSize(data.format, data.most);
+        if (size.bytes > data.most) {
+            self.postMessage({ op: 'saveTooLarge', job: data.job, bytes: size.bytes,
+                exact: size.exact, most: data.most });
             break;
         }
         pieceJobs.set(data.job, list);
@@ -176,7 +177,7 @@ function ownLine(data) {
     case 'addFieldFullLine':
         return core.FieldFullText(data.most);
     case 'addSaveTooLargeLine':
-        return core.SaveTooLargeText(data.name, data.bytes, data.most);
+        return core.SaveTooLargeText(data.name, data.bytes, data.exact, data.most);
     case 'addSaveNotDownloadedLine':
         return core.SaveNotDownloadedText(data.name);
     case 'addTableFailedLine':
