@@ -14,10 +14,12 @@ const LinkChars = 16384;
 const MostScrollPixels = 8e6;
 // Characters of a line drawn past either edge of the view.
 const ColumnMargin = 64;
-// The largest download the page makes: a browser holds a download's blob in its memory, and
-// one of half a gigabyte or more it cannot read back (Chromium's blob store takes 500 MB in
-// all); the margin leaves room for the page's other blobs.
-const MostDownloadBytes = 496 * 2 ** 20;
+// The largest download the page makes. Chromium's blob store holds 500 MB in all, a download's
+// blob among them, and a blob past that reads back as an error (the margin leaves room for the
+// page's other blobs); Firefox held 3 GB and more, and there the check of the finished blob
+// alone bounds a save.
+const MostDownloadBytes = /Chrom(e|ium)\//.test(navigator.userAgent) ? 496 * 2 ** 20
+    : Number.MAX_SAFE_INTEGER;
 
 const $ = (id) => document.getElementById(id);
 const Edit1 = $('Edit1');
@@ -76,8 +78,9 @@ function spawn(url = workerUrl) {
     return worker;
 }
 
-// The page's test makes a table's worker fail through AnalizatorTestHook: `coreFails`, its
-// core does not load; `throws`, it throws after the first block it hands over.
+// The page's test makes workers fail through AnalizatorTestHook: `coreFails`, the core of a
+// table's or a job's worker does not load; `throws`, a table's worker throws after the first
+// block it hands over.
 function testHook() {
     return window.AnalizatorTestHook || {};
 }
@@ -1013,6 +1016,7 @@ function onListMessage(event) {
         formats = data.formats;
         formsCancelledLine = data.formsCancelled;
         jobFailedLine = data.jobFailed;
+        listFailures = 0;
         if (!listReady) {
             listReady = true;
             // What was typed before the core was there is checked now.
@@ -1025,9 +1029,28 @@ function onListMessage(event) {
 }
 
 // The list's worker died with its lines: a new one takes its place, whatever waited on the old
-// one is asked again or ended, and the list says what happened.
+// one is asked again or ended, and the list says what happened. Cores that do not load, one
+// after another, are tried no more: nothing waits for them then, and nothing can be said
+// without one.
 let listReady = false;
+let listFailures = 0;
+const MostListFailures = 3;
 function onListFailure() {
+    listFailures++;
+    for (const waiting of lineRequests.values()) {
+        waiting.resolve(null);
+    }
+    lineRequests.clear();
+    if (listFailures >= MostListFailures) {
+        starts.clear();
+        view.requested = null;
+        stopRun();
+        stopPieces(copyJob);
+        stopPieces(saveJob);
+        clearLines();
+        updateProgress();
+        return;
+    }
     listWorker = spawn();
     listWorker.onmessage = onListMessage;
     listWorker.onFailure = onListFailure;
@@ -1035,10 +1058,6 @@ function onListFailure() {
     stopPieces(copyJob);
     stopPieces(saveJob);
     view.requested = null;
-    for (const waiting of lineRequests.values()) {
-        waiting.resolve(null);
-    }
-    lineRequests.clear();
     for (const start of starts.values()) {
         listPost(start.message);
     }
@@ -1410,7 +1429,7 @@ function startJob(message, onDone) {
     if (jobWorker) {
         jobWorker.terminate();
     }
-    const worker = spawn();
+    const worker = testHook().coreFails ? failingWorker() : spawn();
     jobWorker = worker;
     worker.onmessage = (event) => {
         if (jobWorker === worker && event.data.op !== 'hello' && event.data.op !== 'coreFailed') {

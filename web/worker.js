@@ -137,8 +137,10 @@ function handle(data) {
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
     case 'save': {
-        // Refused before its first byte when the file would be larger than a download holds.
-        const size = list.SaveSize(data.format, data.most);
+        // Refused before its first byte when the file would be larger than a download holds,
+        // where the page knows a bound.
+        const size = data.most < Number.MAX_SAFE_INTEGER ? list.SaveSize(data.format, data.most)
+            : { bytes: 0 };
         if (size.bytes > data.most) {
             self.postMessage({ op: 'saveTooLarge', job: data.job, bytes: size.bytes,
                 exact: size.exact, most: data.most });

@@ -449,6 +449,16 @@ describe('the page', () => {
             assert.deepEqual(await visibleLines(), expected);
         }
         await workersLeft(page, 2);
+        // A job's worker: the forms' panel says so in the place of the forms.
+        await page.evaluate(() => { window.AnalizatorTestHook = { coreFails: true }; });
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        const forms = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li').length > 0);
+        assert.deepEqual(await forms.getByRole('listbox').getByRole('option').allTextContents(),
+            ['Błąd wątku roboczego: wynik nie powstał.']);
+        await page.evaluate(() => { delete window.AnalizatorTestHook; });
+        await page.keyboard.press('Escape');
+        await forms.waitFor({ state: 'hidden' });
     });
 
     test('a list worker that dies is replaced, with a line that says so', async () => {
