@@ -1752,6 +1752,7 @@ window.addEventListener('popstate', async () => {
         analyze(refused);
     } else {
         stopRun();
+        showHeldLines();
         Edit1Text.value = '';
         Edit2Text.value = '';
         CheckBox1.checked = false;
