@@ -256,6 +256,11 @@ std::string CopyRefusedLine(std::uint64_t lines) {
            CountText(lines, "wiersz", "wiersze", "wierszy") + ".";
 }
 
+std::string ClipboardRefusedLine(std::uint64_t lines) {
+    return AsWindows1250<"Schowek nie przyjął "> +
+           CountText(lines, "wiersza", "wierszy", "wierszy") + ".";
+}
+
 std::string SaveWhileRunningLine() {
     return AsWindows1250<"Zapis niemożliwy: tabela jest jeszcze tworzona.">;
 }

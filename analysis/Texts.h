@@ -119,6 +119,9 @@ std::string LeftOutLine(bool full, std::size_t most, std::size_t unheld,
 // before taking the memory.
 std::string CopyRefusedLine(std::uint64_t lines);
 
+// "Schowek nie przyjął N wierszy." ("1 wiersza"): a copy the system's clipboard refused.
+std::string ClipboardRefusedLine(std::uint64_t lines);
+
 // "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.
 std::string SaveWhileRunningLine();
 

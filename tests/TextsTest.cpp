@@ -43,6 +43,8 @@ TEST(Texts, ReadAsWritten) {
         {TableFailedLine(0, 0), "Błąd wątku roboczego: tabela przerwana po 0 z 1 wiersza."},
         {TableFailedLine(5, 3), "Błąd wątku roboczego: tabela przerwana po 5 z 8 wierszy."},
         {JobFailedLine(), "Błąd wątku roboczego: wynik nie powstał."},
+        {ClipboardRefusedLine(1), "Schowek nie przyjął 1 wiersza."},
+        {ClipboardRefusedLine(22), "Schowek nie przyjął 22 wierszy."},
         {ListFailedLine(), "Błąd wątku listy: jej wiersze przepadły."},
     };
     for (const auto& [line, polish] : cases) {

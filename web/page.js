@@ -14,10 +14,10 @@ const LinkChars = 16384;
 const MostScrollPixels = 8e6;
 // Characters of a line drawn past either edge of the view.
 const ColumnMargin = 64;
-// The largest download the page makes. Chromium's blob store holds 500 MB in all, a download's
-// blob among them, and a blob past that reads back as an error (the margin leaves room for the
-// page's other blobs); Firefox held 3 GB and more, and there the check of the finished blob
-// alone bounds a save.
+// The largest download or copy the page makes. Chromium's blob store holds 500 MB in all, a
+// download's or the clipboard's blob among them, and a blob past that reads back as an error,
+// or the clipboard takes nothing of it (the margin leaves room for the page's other blobs);
+// Firefox held 3 GB and more, and there the check of the finished blob alone bounds them.
 const MostDownloadBytes = /Chrom(e|ium)\//.test(navigator.userAgent) ? 496 * 2 ** 20
     : Number.MAX_SAFE_INTEGER;
 
@@ -972,6 +972,12 @@ function onListMessage(event) {
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
+    } else if (data.op === 'copyTooLarge') {
+        if (copyJob.active && data.job === 'copy' + copyJob.number) {
+            const lines = copyJob.total;
+            stopPieces(copyJob);
+            say({ op: 'addCopyRefusedLine', lines });
+        }
     } else if (data.op === 'saveTooLarge') {
         if (saveJob.active && data.job === 'save' + saveJob.number) {
             stopPieces(saveJob);
@@ -1296,6 +1302,7 @@ function stopPieces(job) {
     job.shown = false;
     job.blob = null;
     if (job.reject) {
+        job.stopped = job.number;
         job.reject(new Error('przerwano'));
         job.reject = null;
     }
@@ -1314,7 +1321,7 @@ function startCopy(ranges) {
         copyJob.resolve = resolve;
         copyJob.reject = reject;
     });
-    listPost({ op: 'copy', job: 'copy' + number, ranges });
+    listPost({ op: 'copy', job: 'copy' + number, ranges, most: MostDownloadBytes });
     // Asked for within the key press or click, filled when the pieces are in; the list stays
     // busy until the clipboard holds them.
     let written;
@@ -1324,7 +1331,12 @@ function startCopy(ranges) {
         written = text.then((blob) => blob.text()).then((whole) => navigator.clipboard.writeText(whole));
     }
     copyJob.writing = true;
-    written.catch(() => {}).finally(() => {
+    written.catch(() => {
+        // Not stopped here: the clipboard did not take them.
+        if (copyJob.number === number && copyJob.stopped !== number) {
+            say({ op: 'addClipboardRefusedLine', lines });
+        }
+    }).finally(() => {
         if (copyJob.number === number) {
             copyJob.writing = false;
             updateProgress();
@@ -1350,27 +1362,40 @@ function receivePiece(data) {
     job.blob = null;
     updateProgress();
     if (copy) {
+        const { resolve, reject, number, total } = copyJob;
         copyJob.reject = null;
-        copyJob.resolve(new Blob([blob], { type: 'text/plain' }));
+        readable(blob).then((held) => {
+            if (held) {
+                resolve(new Blob([blob], { type: 'text/plain' }));
+            } else {
+                copyJob.stopped = number;
+                reject(new Error('niedostępny'));
+                say({ op: 'addCopyRefusedLine', lines: total });
+            }
+        });
     } else {
         download(blob, saveJob.name);
     }
 }
 
-// A blob the browser could not hold reads back as an error: such a download would be
-// cancelled, or hold nothing, without a word.
-async function download(blob, name) {
-    const number = saveJob.number;
-    saveJob.writing = true;
-    updateBusy();
-    let held = true;
+// Whether the browser holds the blob: one it could not, it reads back as an error, and a
+// download or the clipboard would take nothing of it without a word.
+async function readable(blob) {
     try {
         if (blob.size > 0) {
             await blob.slice(blob.size - 1).arrayBuffer();
         }
+        return true;
     } catch (error) {
-        held = false;
+        return false;
     }
+}
+
+async function download(blob, name) {
+    const number = saveJob.number;
+    saveJob.writing = true;
+    updateBusy();
+    const held = await readable(blob);
     if (saveJob.number !== number) {
         return;
     }

@@ -72,6 +72,8 @@ function handle(data) {
     case 'addFieldFullLine':
     case 'addSaveTooLargeLine':
     case 'addSaveNotDownloadedLine':
+    case 'addCopyRefusedLine':
+    case 'addClipboardRefusedLine':
     case 'addTableFailedLine':
     case 'addListFailedLine':
         list.AddLine(ownLine(data));
@@ -133,6 +135,11 @@ function handle(data) {
         self.postMessage({ op: 'line', token: data.token, text: list.Line(data.line) });
         break;
     case 'copy':
+        // Refused before its first piece, as a save is.
+        if (data.most < Number.MAX_SAFE_INTEGER && list.CopySize(data.ranges, data.most).bytes > data.most) {
+            self.postMessage({ op: 'copyTooLarge', job: data.job });
+            break;
+        }
         pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
@@ -182,6 +189,10 @@ function ownLine(data) {
         return core.SaveTooLargeText(data.name, data.bytes, data.exact, data.most);
     case 'addSaveNotDownloadedLine':
         return core.SaveNotDownloadedText(data.name);
+    case 'addCopyRefusedLine':
+        return core.CopyRefusedText(data.lines);
+    case 'addClipboardRefusedLine':
+        return core.ClipboardRefusedText(data.lines);
     case 'addTableFailedLine':
         return core.TableFailedText(data.rows, data.variableCount);
     case 'addListFailedLine':

@@ -153,6 +153,16 @@ async function workersLeft(tab, count) {
     assert.equal(tab.workers().length, count);
 }
 
+// The list's worker, found as the one that holds `count` lines.
+async function listWorker(count) {
+    for (const worker of page.workers()) {
+        if (await worker.evaluate((n) => list !== null && list.Count() === n, count)) {
+            return worker;
+        }
+    }
+    assert.fail(`no worker holds ${count} lines`);
+}
+
 describe('the page', () => {
     test('opens with the focus in "Wyrażenie:", its controls found by role and name', async () => {
         assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit1');
@@ -463,13 +473,7 @@ describe('the page', () => {
 
     test('a list worker that dies is replaced, with a line that says so', async () => {
         await analyzeText('ab+c');
-        let holder = null;
-        for (const worker of page.workers()) {
-            if (await worker.evaluate(() => list !== null && list.Count() === 8)) {
-                holder = worker;
-            }
-        }
-        assert.ok(holder);
+        const holder = await listWorker(8);
         await holder.evaluate(() => setTimeout(() => { throw new Error('test'); }));
         await page.waitForFunction(() => document.querySelector('#ListBox1 [role=option]')
             ?.getAttribute('aria-setsize') === '1');
@@ -518,6 +522,40 @@ describe('the page', () => {
         assert.equal((await saveAs('text')).length, Number(execFileSync('sh', ['-c', '"$0" "$1" | wc -c', cli, expression])));
         page.off('download', counted);
         assert.equal(downloads, 1);
+    });
+
+    test('the size a save or a copy is judged by is the file\'s or the text\'s, to the byte', async () => {
+        // Compiled (the list holds bits, the first row of a JSON table shorter than the rest),
+        // and rewritten as text with characters past ASCII.
+        for (const expression of ['abcdefghij;a', 'abcdefg~~(h)ą„']) {
+            await analyzeText(expression);
+            const rows = 2 ** (expression.startsWith('abcdefghij') ? 10 : 8);
+            const sizes = await (await listWorker(rows)).evaluate((n) => {
+                const save = [0, 1, 2, 3, 4, 5].map((format) => list.SaveSize(format, 2 ** 40));
+                return { save, copy: [list.CopySize([[0, n - 1]], 2 ** 40), list.CopySize([[3, 9], [n - 5, n - 1]], 2 ** 40)] };
+            }, rows);
+            const text = runCli(['-'], expression + '\n').stdout;
+            ['text', 'csv', 'tsv', 'markdown', 'latex', 'json'].forEach((format, i) => {
+                const file = runCli(['--format', format, '-'], expression + '\n').stdout;
+                assert.deepEqual(sizes.save[i], { bytes: Buffer.byteLength(file), exact: true }, `${expression} ${format}`);
+            });
+            const lines = text.split('\n');
+            const copied = [lines.slice(0, rows).join('\n'), [...lines.slice(3, 10), ...lines.slice(rows - 5, rows)].join('\n')];
+            assert.deepEqual(sizes.copy, copied.map((whole) => ({ bytes: Buffer.byteLength(whole), exact: true })), expression);
+        }
+    });
+
+    test('a copy the browser cannot hold is said', async () => {
+        // 2^25 rows of 31 bytes: past what Chromium holds as one blob.
+        await analyzeText('abcdefghijklmnopqrstuvwxy');
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        await chooseFromMenu('Kopiuj wszystko');
+        await page.waitForFunction((n) => document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize') === String(n + 1), 2 ** 25);
+        await settled();
+        await listBox().focus();
+        await page.keyboard.press('End');
+        assert.equal((await visibleLines()).pop(), 'Za mało pamięci, by skopiować 33554432 wiersze.');
     });
 
     test('a link fills the fields and runs; Back returns to the run before', async () => {
