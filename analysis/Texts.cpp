@@ -371,6 +371,11 @@ std::string CopyRefusedLine(std::uint64_t lines) {
            CountText(lines, "wiersz", "wiersze", "wierszy") + ".";
 }
 
+std::string ClipboardRefusedLine(std::uint64_t lines) {
+    return AsWindows1250<"Schowek nie przyjął "> +
+           CountText(lines, "wiersza", "wierszy", "wierszy") + ".";
+}
+
 std::string SaveWhileRunningLine() {
     return AsWindows1250<"Zapis niemożliwy: tabela jest jeszcze tworzona.">;
 }
@@ -382,6 +387,33 @@ std::string SaveWhileSavingLine(std::string_view fileName) {
 std::string SaveFailedLine(std::string_view fileName, std::string_view cause) {
     return AsWindows1250<"Nie można zapisać pliku "> + Quoted(fileName) + ": " +
            std::string(cause) + ".";
+}
+
+std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, bool atLeast,
+                             std::uint64_t most) {
+    constexpr std::uint64_t Megabyte = std::uint64_t{1} << 20;
+    const std::uint64_t size = bytes / Megabyte + (!atLeast && bytes % Megabyte != 0);
+    return AsWindows1250<"Zapis niemożliwy: plik "> + Quoted(fileName) + AsWindows1250<" miałby "> +
+           (atLeast ? "ponad " : "") + std::to_string(size) +
+           AsWindows1250<" MB, a przeglądarka pobiera najwyżej "> +
+           std::to_string(most / Megabyte) + " MB.";
+}
+
+std::string SaveNotDownloadedLine(std::string_view fileName) {
+    return AsWindows1250<"Przeglądarka nie zapisała pliku "> + Quoted(fileName) + ".";
+}
+
+std::string TableFailedLine(std::uint64_t rows, std::size_t variableCount) {
+    return AsWindows1250<"Błąd wątku roboczego: tabela przerwana po "> + std::to_string(rows) +
+           " z " + RowsOfAll(variableCount) + ".";
+}
+
+std::string JobFailedLine() {
+    return AsWindows1250<"Błąd wątku roboczego: wynik nie powstał.">;
+}
+
+std::string ListFailedLine() {
+    return AsWindows1250<"Błąd wątku listy: jej wiersze przepadły.">;
 }
 
 } // namespace Analizator

@@ -185,6 +185,9 @@ std::string MintermsPromptLabel();
 // before taking the memory.
 std::string CopyRefusedLine(std::uint64_t lines);
 
+// "Schowek nie przyjął N wierszy." ("1 wiersza"): a copy the system's clipboard refused.
+std::string ClipboardRefusedLine(std::uint64_t lines);
+
 // "Zapis niemożliwy: tabela jest jeszcze tworzona.": saving while a table is being made.
 std::string SaveWhileRunningLine();
 
@@ -193,5 +196,25 @@ std::string SaveWhileSavingLine(std::string_view fileName);
 
 // "Nie można zapisać pliku „NAZWA”: PRZYCZYNA.": a save that failed, and why.
 std::string SaveFailedLine(std::string_view fileName, std::string_view cause);
+
+// "Zapis niemożliwy: plik „NAZWA” miałby N MB, a przeglądarka pobiera najwyżej M MB.": a save
+// of `bytes` refused before it starts, N rounded up and M down, so that N > M whenever `bytes`
+// > `most`; "miałby ponad N MB", N rounded down, where the file takes `atLeast` that many.
+std::string SaveTooLargeLine(std::string_view fileName, std::uint64_t bytes, bool atLeast,
+                             std::uint64_t most);
+
+// "Przeglądarka nie zapisała pliku „NAZWA”.": a download that the browser cancelled or could
+// not hold.
+std::string SaveNotDownloadedLine(std::string_view fileName);
+
+// "Błąd wątku roboczego: tabela przerwana po N z M wierszy.": a table whose worker died, or
+// whose core did not load, after `rows` rows.
+std::string TableFailedLine(std::uint64_t rows, std::size_t variableCount);
+
+// "Błąd wątku roboczego: wynik nie powstał.": a job (the steps, the forms) that ended so.
+std::string JobFailedLine();
+
+// "Błąd wątku listy: jej wiersze przepadły.": the holder of the list's lines died.
+std::string ListFailedLine();
 
 } // namespace Analizator

@@ -130,6 +130,23 @@ TEST(Texts, ReadAsWritten) {
         {FormsStoppedLabel(), "Przerwano."},
         {MintermsPromptLabel(),
          "Wpisz zmienne i numery wierszy, w których kolumna ma 1; Enter tworzy postaci."},
+        // A byte past a megabyte is a megabyte more; a size counted only past the bound is
+        // "ponad" what it reached, rounded down.
+        {SaveTooLargeLine("tabela.csv", (std::uint64_t{816} << 20) + 1, false,
+                          std::uint64_t{496} << 20),
+         "Zapis niemożliwy: plik „tabela.csv” miałby 817 MB, a przeglądarka pobiera najwyżej "
+         "496 MB."},
+        {SaveTooLargeLine("tabela.txt", (std::uint64_t{496} << 20) + 7, true,
+                          std::uint64_t{496} << 20),
+         "Zapis niemożliwy: plik „tabela.txt” miałby ponad 496 MB, a przeglądarka pobiera "
+         "najwyżej 496 MB."},
+        {SaveNotDownloadedLine("tabela.json"), "Przeglądarka nie zapisała pliku „tabela.json”."},
+        {TableFailedLine(0, 0), "Błąd wątku roboczego: tabela przerwana po 0 z 1 wiersza."},
+        {TableFailedLine(5, 3), "Błąd wątku roboczego: tabela przerwana po 5 z 8 wierszy."},
+        {JobFailedLine(), "Błąd wątku roboczego: wynik nie powstał."},
+        {ClipboardRefusedLine(1), "Schowek nie przyjął 1 wiersza."},
+        {ClipboardRefusedLine(22), "Schowek nie przyjął 22 wierszy."},
+        {ListFailedLine(), "Błąd wątku listy: jej wiersze przepadły."},
     };
     for (const auto& [line, polish] : cases) {
         SCOPED_TRACE(polish);

@@ -132,6 +132,36 @@ std::string SaveWhileSavingText(const std::string& fileName) {
     return Utf8(SaveWhileSavingLine(Windows1250(fileName)));
 }
 
+std::string SaveTooLargeText(const std::string& fileName, double bytes, bool exact, double most) {
+    return Utf8(SaveTooLargeLine(Windows1250(fileName), static_cast<std::uint64_t>(bytes), !exact,
+                                 static_cast<std::uint64_t>(most)));
+}
+
+std::string CopyRefusedText(double lines) {
+    return Utf8(CopyRefusedLine(static_cast<std::uint64_t>(lines)));
+}
+
+std::string ClipboardRefusedText(double lines) {
+    return Utf8(ClipboardRefusedLine(static_cast<std::uint64_t>(lines)));
+}
+
+std::string SaveNotDownloadedText(const std::string& fileName) {
+    return Utf8(SaveNotDownloadedLine(Windows1250(fileName)));
+}
+
+std::string TableFailedText(double rows, double variableCount) {
+    return Utf8(
+        TableFailedLine(static_cast<std::uint64_t>(rows), static_cast<std::size_t>(variableCount)));
+}
+
+std::string JobFailedText() {
+    return Utf8(JobFailedLine());
+}
+
+std::string ListFailedText() {
+    return Utf8(ListFailedLine());
+}
+
 std::string EndLine(TTableEnd end, double rows, double variableCount) {
     TTableSummary summary;
     summary.End = end;
@@ -216,11 +246,13 @@ public:
         std::memcpy(lineEnds.data(), raw.data(), lineEnds.size() * sizeof(std::uint32_t));
         Add(TRowBlock::Lines(CopiedBytes(bytes), std::move(lineEnds)));
     }
-    // False when the run's text does not compile here, which cannot be for bits it made.
+    // False when the run's text does not compile here as the table's worker compiled it
+    // (ProduceTable's way, without choices, which bits never have): then nothing is added.
     bool AddBits(double first, double count, double wordCount, val words) {
         if (!Compiled) {
-            std::optional<TCompiledTable> table = TCompiledTable::Compile(Expression, Variables);
-            if (!table) {
+            std::optional<TCompiledTable> table =
+                TCompiledTable::CompileWithChoices(Expression, Variables);
+            if (!table || !table->Choices().empty()) {
                 return false;
             }
             Compiled = std::make_shared<const TCompiledTable>(std::move(*table));
@@ -360,6 +392,89 @@ public:
         std::string out;
         Writer->End(out);
         return Bytes(out);
+    }
+    // The bytes that a save of the table's rows in `format` makes, counted without writing
+    // them down: the rows of a block of bits after its first are as long as each other (only
+    // digits differ),
+    // other rows are written one by one, and only until the count passes `most`, when
+    // `exact` is false and `bytes` a figure above `most`.
+    val SaveSize(TTableFormat format, double most) const {
+        const TTableWriter writer(format, Variables, Expression);
+        const auto limit = static_cast<std::uint64_t>(most);
+        std::uint64_t total = 0;
+        bool exact = true;
+        std::string out;
+        writer.Begin(out, [&](std::string& part) {
+            total += part.size();
+            part.clear();
+        });
+        writer.End(out);
+        total += out.size();
+        std::string scratch;
+        for (const TEntry& entry : Entries) {
+            if (!entry.Table) {
+                continue;
+            }
+            const std::uint64_t count = entry.Block.Count();
+            if (entry.Block.Bits() != nullptr) {
+                // The table's first row may be written shorter (the row of zeros alone has no
+                // lead before it); the others are as long as each other.
+                for (std::uint64_t i = 0; i < std::min<std::uint64_t>(count, 2); ++i) {
+                    out.clear();
+                    writer.Row(entry.Block.Line(i, scratch), out);
+                    total += out.size() * (i == 0 ? 1 : count - 1);
+                }
+                continue;
+            }
+            for (std::uint64_t i = 0; i < count && exact; ++i) {
+                out.clear();
+                writer.Row(entry.Block.Line(i, scratch), out);
+                total += out.size();
+                exact = total <= limit;
+            }
+        }
+        val size = val::object();
+        size.set("bytes", static_cast<double>(total));
+        size.set("exact", exact);
+        return size;
+    }
+
+    // The bytes of a copy of `ranges` ([first, last] pairs of lines, both included), as
+    // TextBytes makes them, joined by '\n', counted without keeping them: every row of a
+    // block of bits is as long as its first. The count stops past `most`, as SaveSize's.
+    val CopySize(val ranges, double most) const {
+        const auto limit = static_cast<std::uint64_t>(most);
+        std::uint64_t total = 0;
+        std::string scratch;
+        std::string utf8;
+        const auto count = ranges["length"].as<std::size_t>();
+        for (std::size_t r = 0; r < count && total <= limit; ++r) {
+            auto from = static_cast<std::uint64_t>(ranges[r][0].as<double>());
+            const auto to = std::min<std::uint64_t>(
+                static_cast<std::uint64_t>(ranges[r][1].as<double>()), Lines - 1);
+            while (from <= to && from < Lines && total <= limit) {
+                const TEntry* entry = Find(from);
+                const std::uint64_t end =
+                    std::min<std::uint64_t>(to, entry->First + entry->Count() - 1);
+                if (!entry->Table) {
+                    total += entry->Own.size() + 1;
+                } else if (entry->Block.Bits() != nullptr) {
+                    // Compiled rows are ASCII, so their UTF-8 is as long.
+                    total += (entry->Block.LineLength(from - entry->First) + 1) * (end - from + 1);
+                } else {
+                    for (std::uint64_t i = from; i <= end && total <= limit; ++i) {
+                        utf8.clear();
+                        Encoder().Append(utf8, entry->Block.Line(i - entry->First, scratch));
+                        total += utf8.size() + 1;
+                    }
+                }
+                from = end + 1;
+            }
+        }
+        val size = val::object();
+        size.set("bytes", static_cast<double>(total > 0 ? total - 1 : 0));
+        size.set("exact", total <= limit);
+        return size;
     }
 
 private:
@@ -521,6 +636,13 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("PasteTooLongText", &PasteTooLongText);
     emscripten::function("SaveWhileRunningText", &SaveWhileRunningText);
     emscripten::function("SaveWhileSavingText", &SaveWhileSavingText);
+    emscripten::function("SaveTooLargeText", &SaveTooLargeText);
+    emscripten::function("SaveNotDownloadedText", &SaveNotDownloadedText);
+    emscripten::function("CopyRefusedText", &CopyRefusedText);
+    emscripten::function("ClipboardRefusedText", &ClipboardRefusedText);
+    emscripten::function("TableFailedText", &TableFailedText);
+    emscripten::function("JobFailedText", &JobFailedText);
+    emscripten::function("ListFailedText", &ListFailedText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
     emscripten::function("StepsTitleText", &StepsTitleText);
@@ -542,5 +664,7 @@ EMSCRIPTEN_BINDINGS(analizator) {
         .function("Line", &TWebList::Line)
         .function("SaveBegin", &TWebList::SaveBegin)
         .function("SaveRows", &TWebList::SaveRows)
-        .function("SaveEnd", &TWebList::SaveEnd);
+        .function("SaveEnd", &TWebList::SaveEnd)
+        .function("SaveSize", &TWebList::SaveSize)
+        .function("CopySize", &TWebList::CopySize);
 }

@@ -14,6 +14,12 @@ const LinkChars = 16384;
 const MostScrollPixels = 8e6;
 // Characters of a line drawn past either edge of the view.
 const ColumnMargin = 64;
+// The largest download or copy the page makes. Chromium's blob store holds 500 MB in all, a
+// download's or the clipboard's blob among them, and a blob past that reads back as an error,
+// or the clipboard takes nothing of it (the margin leaves room for the page's other blobs);
+// Firefox held 3 GB and more, and there the check of the finished blob alone bounds them.
+const MostDownloadBytes = /Chrom(e|ium)\//.test(navigator.userAgent) ? 496 * 2 ** 20
+    : Number.MAX_SAFE_INTEGER;
 
 const $ = (id) => document.getElementById(id);
 const Edit1 = $('Edit1');
@@ -40,18 +46,61 @@ let formats = null;
 let texts = null;
 // A typed burst's left-out is told once the keys have rested this long, as the window does.
 const BurstGap = 400;
+// The core's line for a job whose worker died.
+let jobFailedLine = '';
 let coreReady;
 const whenCore = new Promise((resolve) => {
     coreReady = resolve;
 });
 
-function spawn() {
-    return new Worker(workerUrl);
+// A worker that dies (an exception it does not catch, a core that does not load) calls its
+// onFailure once, whenever that comes; `failed` tells one that died before it was given any.
+function spawn(url = workerUrl) {
+    const worker = new Worker(url);
+    worker.failed = false;
+    worker.onFailure = null;
+    const fail = () => {
+        if (!worker.failed) {
+            worker.failed = true;
+            worker.terminate();
+            if (worker.onFailure) {
+                worker.onFailure();
+            }
+        }
+    };
+    worker.addEventListener('error', (event) => {
+        event.preventDefault();
+        fail();
+    });
+    worker.addEventListener('messageerror', fail);
+    worker.addEventListener('message', (event) => {
+        if (event.data.op === 'coreFailed') {
+            fail();
+        }
+    });
+    return worker;
+}
+
+// The page's test makes workers fail through AnalizatorTestHook: `coreFails`, the core of a
+// table's or a job's worker does not load; `throws`, a table's worker throws after the first
+// block it hands over.
+function testHook() {
+    return window.AnalizatorTestHook || {};
+}
+
+let failingCoreUrl = null;
+function failingWorker() {
+    if (failingCoreUrl === null) {
+        failingCoreUrl = URL.createObjectURL(new Blob([
+            'function createCore() { return Promise.reject(new Error("coreFails")); }\n',
+            $('WorkerSource').textContent], { type: 'text/javascript' }));
+    }
+    return spawn(failingCoreUrl);
 }
 
 // The list's lines live in the list worker; this thread knows their count and which are rows
 // of the last run's table, and keeps the text of the lines it draws.
-const listWorker = spawn();
+let listWorker = spawn();
 const list = {
     count: 0,
     tableRanges: [],
@@ -73,9 +122,11 @@ const run = {
     variableCount: 0,
     expression: '',
     variables: '',
+    // The page's own lines that came during the run, added after its table (held).
+    held: [],
 };
 const copyJob = { number: 0, active: false, writing: false, shown: false, done: 0, total: 0, resolve: null };
-const saveJob = { number: 0, active: false, shown: false, done: 0, total: 0, blob: null, name: '', type: '' };
+const saveJob = { number: 0, active: false, writing: false, shown: false, done: 0, total: 0, blob: null, name: '', type: '' };
 let lastSaveFormat = 'text';
 
 function listPost(message, transfer) {
@@ -172,7 +223,29 @@ function keepWindows1250(text) {
 // The core's one line for what was left out of the texts inserted in a burst, and of typing
 // into a full field: counted there, of the texts' UTF-16 as they are, as the window's.
 function addLeftOutLine(inserted, full) {
-    addLineFrom({ op: 'addLeftOutLine', texts: inserted, full, most: MaxLength });
+    say({ op: 'addLeftOutLine', texts: inserted, full, most: MaxLength });
+}
+
+// A line of the page's own about what a person did: during a run it is shown over the list
+// (the latest one) and added after the table's end, as the window does; else at once.
+let noteToken = 0;
+function say(message) {
+    if (!run.active) {
+        addLineFrom(message);
+        return;
+    }
+    run.held.push(message);
+    listPost({ op: 'lineText', token: ++noteToken, line: message });
+}
+
+function showHeldLines() {
+    const note = $('ListNote');
+    noteToken++;
+    note.hidden = true;
+    note.textContent = '';
+    for (const message of run.held.splice(0)) {
+        addLineFrom(message);
+    }
 }
 
 // The edit boxes. A browser lays out the whole text of an input at every change, which for a
@@ -301,7 +374,7 @@ class TEdit {
             if (!typed) {
                 // The refusal says it all: nothing of the paste was taken.
                 this.tellLeftOut();
-                addLineFrom({ op: 'addPasteTooLongLine', length, most: MaxLength });
+                say({ op: 'addPasteTooLongLine', length, most: MaxLength });
                 return;
             }
             full = true;
@@ -525,12 +598,16 @@ let startToken = 0;
 const starts = new Map();
 function startRun(expression, typedByHand, variables) {
     return new Promise((resolve) => {
-        starts.set(++startToken, (start) => {
-            starts.delete(start.token);
-            resolve(start);
+        const message = { op: 'start', token: ++startToken, expression, typedByHand, variables };
+        starts.set(startToken, {
+            message,
+            resolve: (start) => {
+                starts.delete(start.token);
+                resolve(start);
+            },
         });
         updateProgress();
-        listPost({ op: 'start', token: startToken, expression, typedByHand, variables });
+        listPost(message);
     });
 }
 
@@ -545,6 +622,7 @@ async function analyze(fromAddress) {
     const typedByHand = CheckBox1.checked;
     const start = await startRun(expression, typedByHand, Edit2Text.value);
     stopRun();
+    showHeldLines();
     if (start.variablesWritten) {
         Edit2Text.value = start.variables;
     }
@@ -581,13 +659,23 @@ async function analyze(fromAddress) {
     run.variables = start.jobVariables;
     run.variableCount = start.variableCount;
     run.total = 2 ** start.variableCount;
+    const hook = testHook();
+    if (hook.coreFails) {
+        spareWorker.terminate();
+        spareWorker = failingWorker();
+    }
     run.worker = spareWorker;
     spareWorker = spawn();
     const number = run.number;
     run.worker.onmessage = (event) => receive(number, event.data);
+    run.worker.onFailure = () => failRun(number);
     listPost({ op: 'setTable', expression: run.expression, variables: run.variables });
     run.worker.postMessage({ op: 'table', run: number, expression: run.expression,
-        variables: run.variables, byteLimit: ByteLimit });
+        variables: run.variables, byteLimit: ByteLimit, failAfterBlock: Boolean(hook.throws) });
+    if (run.worker.failed) {
+        failRun(number);
+        return;
+    }
     updateProgress();
     setTimeout(() => {
         if (run.active && run.number === number) {
@@ -607,7 +695,7 @@ function receive(number, data) {
         if (block.ends) {
             transfer.push(block.ends.buffer);
         }
-        listPost({ op: 'block', block }, transfer);
+        listPost({ op: 'block', run: number, block }, transfer);
         noteTableRows(list.count, block.rows);
         list.count += block.rows;
         run.rows += block.rows;
@@ -619,7 +707,18 @@ function receive(number, data) {
         if (summary.end !== 'Complete') {
             addEndLine(summary.end, summary.rows);
         }
+        showHeldLines();
     }
+}
+
+// The run's worker died: the rows it handed over stay, and a line says where it stopped.
+function failRun(number) {
+    if (number !== run.number || !run.active) {
+        return;
+    }
+    endRun();
+    addLineFrom({ op: 'addTableFailedLine', rows: tableRowsShown(), variableCount: run.variableCount });
+    showHeldLines();
 }
 
 // The line that says why a table stopped short: the core's, made where the list is; `end` is
@@ -628,9 +727,13 @@ function addEndLine(end, rows) {
     addLineFrom({ op: 'addEndLine', end, rows, variableCount: run.variableCount });
 }
 
+// A run's worker ends with the run, however it ends.
 function endRun() {
     if (run.worker) {
         run.worker.onmessage = null;
+        run.worker.onFailure = null;
+        run.worker.terminate();
+        run.worker = null;
     }
     run.active = false;
     run.shown = false;
@@ -642,8 +745,6 @@ function stopRun() {
     if (!run.active) {
         return;
     }
-    run.worker.terminate();
-    run.worker = null;
     endRun();
 }
 
@@ -676,12 +777,13 @@ function onEscape() {
     }
     stopRun();
     addEndLine('Cancelled', tableRowsShown());
+    showHeldLines();
 }
 
 // The list is busy while a run, a copy or a save goes on, and until its view shows the lines
 // it holds now.
 function updateBusy() {
-    const busy = String(run.active || copyJob.active || copyJob.writing || saveJob.active ||
+    const busy = String(run.active || copyJob.active || copyJob.writing || saveJob.active || saveJob.writing ||
         starts.size > 0 || drawFrame !== 0 || view.requested !== null);
     if (ListBox1.getAttribute('aria-busy') !== busy) {
         ListBox1.setAttribute('aria-busy', busy);
@@ -891,7 +993,7 @@ function requestLines(first, count, column) {
     listPost({ op: 'lines', token: list.generation, first, count, column, width });
 }
 
-listWorker.onmessage = (event) => {
+function onListMessage(event) {
     const data = event.data;
     if (data.op === 'lines') {
         const again = view.requested && view.requested.again;
@@ -918,12 +1020,27 @@ listWorker.onmessage = (event) => {
         const waiting = lineRequests.get(data.token);
         lineRequests.delete(data.token);
         if (waiting) {
-            waiting(data);
+            waiting.resolve(data);
         }
     } else if (data.op === 'piece') {
         receivePiece(data);
-    } else if (data.op === 'full') {
-        // The blocks passed on after the one that did not fit were dropped there too.
+    } else if (data.op === 'copyTooLarge') {
+        if (copyJob.active && data.job === 'copy' + copyJob.number) {
+            const lines = copyJob.total;
+            stopPieces(copyJob);
+            say({ op: 'addCopyRefusedLine', lines });
+        }
+    } else if (data.op === 'saveTooLarge') {
+        if (saveJob.active && data.job === 'save' + saveJob.number) {
+            stopPieces(saveJob);
+            say({ op: 'addSaveTooLargeLine', name: saveJob.name, bytes: data.bytes, exact: data.exact,
+                most: data.most });
+        }
+    } else if (data.op === 'full' || data.op === 'dropped') {
+        if (data.run !== run.number) {
+            return;
+        }
+        // The blocks passed on after the one that was not taken were dropped there too.
         stopRun();
         list.count = data.count;
         list.tableRanges = list.tableRanges.filter((range) => range[0] < data.count);
@@ -931,9 +1048,22 @@ listWorker.onmessage = (event) => {
         if (last) {
             last[1] = Math.min(last[1], data.count - 1);
         }
-        addEndLine('OutOfMemory', data.tableRows);
+        list.cache.clear();
+        if (data.op === 'full') {
+            addEndLine('OutOfMemory', data.tableRows);
+        } else {
+            addLineFrom({ op: 'addTableFailedLine', rows: data.tableRows, variableCount: run.variableCount });
+        }
+        showHeldLines();
+    } else if (data.op === 'lineText') {
+        if (data.token === noteToken && run.active) {
+            const note = $('ListNote');
+            note.textContent = data.text;
+            note.title = data.text;
+            note.hidden = false;
+        }
     } else if (data.op === 'start') {
-        starts.get(data.token)(data);
+        starts.get(data.token).resolve(data);
         updateProgress();
     } else if (data.op === 'progress') {
         drawProgress(data);
@@ -944,33 +1074,79 @@ listWorker.onmessage = (event) => {
             allowedUnits[point] = 1;
         }
         formats = new Map(data.formats.map((format) => [format.name, format]));
-        const choice = $('SaveFormat');
-        for (const format of data.formats) {
-            const option = document.createElement('option');
-            option.value = format.name;
-            option.textContent = format.filter;
-            choice.appendChild(option);
-        }
         texts = data.texts;
-        lastSaveFormat = data.formats[0].name;
-        // What was typed before the core was there is checked now.
-        for (const field of Edits) {
-            const kept = keepWindows1250(field.value);
-            if (kept !== field.value) {
-                addLeftOutLine([field.value], false);
+        jobFailedLine = data.jobFailed;
+        listFailures = 0;
+        if (!listReady) {
+            listReady = true;
+            const choice = $('SaveFormat');
+            for (const format of data.formats) {
+                const option = document.createElement('option');
+                option.value = format.name;
+                option.textContent = format.filter;
+                choice.appendChild(option);
             }
-            field.value = kept;
+            lastSaveFormat = data.formats[0].name;
+            // What was typed before the core was there is checked now.
+            for (const field of Edits) {
+                const kept = keepWindows1250(field.value);
+                if (kept !== field.value) {
+                    addLeftOutLine([field.value], false);
+                }
+                field.value = kept;
+            }
         }
         coreReady();
     }
-};
+}
+
+// The list's worker died with its lines: a new one takes its place, whatever waited on the old
+// one is asked again or ended, and the list says what happened. Cores that do not load, one
+// after another, are tried no more: nothing waits for them then, and nothing can be said
+// without one.
+let listReady = false;
+let listFailures = 0;
+const MostListFailures = 3;
+function onListFailure() {
+    listFailures++;
+    for (const waiting of lineRequests.values()) {
+        waiting.resolve(null);
+    }
+    lineRequests.clear();
+    if (listFailures >= MostListFailures) {
+        starts.clear();
+        view.requested = null;
+        stopRun();
+        stopPieces(copyJob);
+        stopPieces(saveJob);
+        clearLines();
+        updateProgress();
+        return;
+    }
+    listWorker = spawn();
+    listWorker.onmessage = onListMessage;
+    listWorker.onFailure = onListFailure;
+    stopRun();
+    stopPieces(copyJob);
+    stopPieces(saveJob);
+    view.requested = null;
+    for (const start of starts.values()) {
+        listPost(start.message);
+    }
+    clearLines();
+    run.held = [];
+    showHeldLines();
+    addLineFrom({ op: 'addListFailedLine' });
+}
+listWorker.onmessage = onListMessage;
+listWorker.onFailure = onListFailure;
 
 const lineRequests = new Map();
 let lineToken = 0;
 // A line of the list, with the title of its road over `variables`.
 function lineText(line, variables) {
     return new Promise((resolve) => {
-        lineRequests.set(++lineToken, resolve);
+        lineRequests.set(++lineToken, { resolve });
         listPost({ op: 'line', token: lineToken, line, variables });
     });
 }
@@ -1170,6 +1346,7 @@ document.addEventListener('mousedown', (event) => {
 function beginPieces(job, total) {
     job.number++;
     job.active = true;
+    job.writing = false;
     job.shown = false;
     job.done = 0;
     job.total = total;
@@ -1192,6 +1369,7 @@ function stopPieces(job) {
     job.shown = false;
     job.blob = null;
     if (job.reject) {
+        job.stopped = job.number;
         job.reject(new Error('przerwano'));
         job.reject = null;
     }
@@ -1210,7 +1388,7 @@ function startCopy(ranges) {
         copyJob.resolve = resolve;
         copyJob.reject = reject;
     });
-    listPost({ op: 'copy', job: 'copy' + number, ranges });
+    listPost({ op: 'copy', job: 'copy' + number, ranges, most: MostDownloadBytes });
     // Asked for within the key press or click, filled when the pieces are in; the list stays
     // busy until the clipboard holds them.
     let written;
@@ -1220,7 +1398,12 @@ function startCopy(ranges) {
         written = text.then((blob) => blob.text()).then((whole) => navigator.clipboard.writeText(whole));
     }
     copyJob.writing = true;
-    written.catch(() => {}).finally(() => {
+    written.catch(() => {
+        // Not stopped here: the clipboard did not take them.
+        if (copyJob.number === number && copyJob.stopped !== number) {
+            say({ op: 'addClipboardRefusedLine', lines });
+        }
+    }).finally(() => {
         if (copyJob.number === number) {
             copyJob.writing = false;
             updateProgress();
@@ -1246,26 +1429,65 @@ function receivePiece(data) {
     job.blob = null;
     updateProgress();
     if (copy) {
+        const { resolve, reject, number, total } = copyJob;
         copyJob.reject = null;
-        copyJob.resolve(new Blob([blob], { type: 'text/plain' }));
+        readable(blob).then((held) => {
+            if (held) {
+                resolve(new Blob([blob], { type: 'text/plain' }));
+            } else {
+                copyJob.stopped = number;
+                reject(new Error('niedostępny'));
+                say({ op: 'addCopyRefusedLine', lines: total });
+            }
+        });
     } else {
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = saveJob.name;
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+        download(blob, saveJob.name);
     }
+}
+
+// Whether the browser holds the blob: one it could not, it reads back as an error, and a
+// download or the clipboard would take nothing of it without a word.
+async function readable(blob) {
+    try {
+        if (blob.size > 0) {
+            await blob.slice(blob.size - 1).arrayBuffer();
+        }
+        return true;
+    } catch (error) {
+        return false;
+    }
+}
+
+async function download(blob, name) {
+    const number = saveJob.number;
+    saveJob.writing = true;
+    updateBusy();
+    const held = await readable(blob);
+    if (saveJob.number !== number) {
+        return;
+    }
+    saveJob.writing = false;
+    updateBusy();
+    if (!held) {
+        say({ op: 'addSaveNotDownloadedLine', name });
+        return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
 function saveAs() {
     if (run.active) {
-        addLineFrom({ op: 'addSaveRefusedLine', name: null });
+        say({ op: 'addSaveRefusedLine', name: null });
         return;
     }
     if (saveJob.active) {
-        addLineFrom({ op: 'addSaveRefusedLine', name: saveJob.name });
+        say({ op: 'addSaveRefusedLine', name: saveJob.name });
         return;
     }
     if (list.tableRanges.length === 0) {
@@ -1285,7 +1507,7 @@ $('SaveButton').addEventListener('click', () => {
     saveJob.blob = new Blob([]);
     saveJob.name = 'tabela.' + formats.get(format).extension;
     saveJob.type = formats.get(format).mime;
-    listPost({ op: 'save', job: 'save' + number, format });
+    listPost({ op: 'save', job: 'save' + number, format, most: MostDownloadBytes });
 });
 $('SaveDialog').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && event.target.id === 'SaveFormat') {
@@ -1299,13 +1521,19 @@ function startJob(message, onDone) {
     if (jobWorker) {
         jobWorker.terminate();
     }
-    const worker = spawn();
+    const worker = testHook().coreFails ? failingWorker() : spawn();
     jobWorker = worker;
     worker.onmessage = (event) => {
-        if (jobWorker === worker && event.data.op !== 'hello') {
+        if (jobWorker === worker && event.data.op !== 'hello' && event.data.op !== 'coreFailed') {
             jobWorker = null;
             worker.terminate();
             onDone(event.data);
+        }
+    };
+    worker.onFailure = () => {
+        if (jobWorker === worker) {
+            jobWorker = null;
+            onDone({ op: 'failed' });
         }
     };
     worker.postMessage(message);
@@ -1334,7 +1562,11 @@ async function showSteps(line) {
     }
     const expression = run.expression;
     const variables = run.variables;
-    const { text: row, title } = await lineText(line, variables);
+    const answer = await lineText(line, variables);
+    if (answer === null) {
+        return;
+    }
+    const { text: row, title } = answer;
     const panel = $('StepsPanel');
     $('StepsTitle').textContent = title;
     fillLines($('StepsList'), []);
@@ -1342,7 +1574,7 @@ async function showSteps(line) {
     $('StepsList').focus();
     startJob({ op: 'steps', expression, variables, row }, (data) => {
         if (!panel.hidden) {
-            fillLines($('StepsList'), data.lines);
+            fillLines($('StepsList'), data.op === 'failed' ? [jobFailedLine] : data.lines);
         }
     });
 }
@@ -1367,6 +1599,11 @@ function showForms() {
     formsMaking = true;
     startJob({ op: 'forms', expression: run.expression, variables }, (data) => {
         formsMaking = false;
+        if (data.op === 'failed') {
+            fillLines($('FormsList'), [jobFailedLine]);
+            $('FormsLabel').textContent = '';
+            return;
+        }
         const report = data.report;
         if (!report.complete) {
             fillLines($('FormsList'), [report.line]);
@@ -1528,6 +1765,7 @@ window.addEventListener('popstate', async () => {
         analyze(refused);
     } else {
         stopRun();
+        showHeldLines();
         Edit1Text.value = '';
         Edit2Text.value = '';
         CheckBox1.checked = false;

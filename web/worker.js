@@ -37,10 +37,14 @@ createCore().then((module) => {
         high: core.HighCharacters(),
         formats,
         texts: core.PageTexts(),
+        jobFailed: core.JobFailedText(),
     });
     for (const data of pending.splice(0)) {
         handle(data);
     }
+}, () => {
+    // The page ends whatever waited for this worker, and says so.
+    self.postMessage({ op: 'coreFailed' });
 });
 
 self.onmessage = (event) => {
@@ -61,6 +65,10 @@ function handle(data) {
                     transfer.push(block.ends.buffer);
                 }
                 self.postMessage({ op: 'block', run: data.run, block }, transfer);
+                // The page's test of a worker that dies in the middle of a table.
+                if (data.failAfterBlock) {
+                    throw new Error('failAfterBlock');
+                }
             });
         self.postMessage({ op: 'done', run: data.run,
             summary: { end: enumName(core.TTableEnd, summary.end), rows: summary.rows } });
@@ -77,10 +85,19 @@ function handle(data) {
             text: core.ProgressText(data.done, data.total) });
         break;
     case 'addEndLine':
-        list.AddLine(core.EndLine(core.TTableEnd[data.end], data.rows, data.variableCount));
-        break;
+    case 'addPasteTooLongLine':
+    case 'addSaveRefusedLine':
     case 'addLeftOutLine':
-        list.AddLine(core.LeftOutText(data.texts, data.full, data.most));
+    case 'addSaveTooLargeLine':
+    case 'addSaveNotDownloadedLine':
+    case 'addCopyRefusedLine':
+    case 'addClipboardRefusedLine':
+    case 'addTableFailedLine':
+    case 'addListFailedLine':
+        list.AddLine(ownLine(data));
+        break;
+    case 'lineText':
+        self.postMessage({ op: 'lineText', token: data.token, text: ownLine(data.line) });
         break;
     case 'clear':
         // A copy or a save goes on with the lines it started from, as the window's does.
@@ -97,20 +114,14 @@ function handle(data) {
     case 'addLine':
         list.AddLine(data.text);
         break;
-    case 'addPasteTooLongLine':
-        list.AddLine(core.PasteTooLongText(data.length, data.most));
-        break;
-    case 'addSaveRefusedLine':
-        list.AddLine(data.name === null ? core.SaveWhileRunningText()
-            : core.SaveWhileSavingText(data.name));
-        break;
-    case 'block':
+    case 'block': {
         if (full) {
             break;
         }
+        let added = true;
         try {
             if (data.block.words) {
-                list.AddBits(data.block.first, data.block.count, data.block.wordCount,
+                added = list.AddBits(data.block.first, data.block.count, data.block.wordCount,
                     data.block.words);
             } else {
                 list.AddText(data.block.bytes, data.block.width, data.block.ends);
@@ -119,9 +130,19 @@ function handle(data) {
             // The tab gave no more memory: the rows held so far stay, and the page ends the
             // run with the window's line.
             full = true;
-            self.postMessage({ op: 'full', count: list.Count(), tableRows: list.TableRowCount() });
+            self.postMessage({ op: 'full', run: data.run, count: list.Count(),
+                tableRows: list.TableRowCount() });
+            break;
+        }
+        if (!added) {
+            // Rows this list cannot read: those held so far stay, and the page ends the run
+            // with a line that says so rather than count lines that are not there.
+            full = true;
+            self.postMessage({ op: 'dropped', run: data.run, count: list.Count(),
+                tableRows: list.TableRowCount() });
         }
         break;
+    }
     case 'lines': {
         const view = list.View(data.first, data.count, data.column, data.width);
         self.postMessage({ op: 'lines', token: data.token, first: data.first, column: data.column,
@@ -135,14 +156,29 @@ function handle(data) {
         break;
     }
     case 'copy':
+        // Refused before its first piece, as a save is.
+        if (data.most < Number.MAX_SAFE_INTEGER && list.CopySize(data.ranges, data.most).bytes > data.most) {
+            self.postMessage({ op: 'copyTooLarge', job: data.job });
+            break;
+        }
         pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
-    case 'save':
+    case 'save': {
+        // Refused before its first byte when the file would be larger than a download holds,
+        // where the page knows a bound.
+        const size = data.most < Number.MAX_SAFE_INTEGER ? list.SaveSize(formatsByName.get(data.format), data.most)
+            : { bytes: 0 };
+        if (size.bytes > data.most) {
+            self.postMessage({ op: 'saveTooLarge', job: data.job, bytes: size.bytes,
+                exact: size.exact, most: data.most });
+            break;
+        }
         pieceJobs.set(data.job, list);
         post(data.job, list.SaveBegin(formatsByName.get(data.format)), 0, false);
         savePiece(data.job, 0, list.TableRowCount());
         break;
+    }
     case 'stop':
         endJob(data.job);
         break;
@@ -154,6 +190,34 @@ function handle(data) {
         self.postMessage({ op: 'forms', report: core.WebForms(data.expression, data.variables) });
         break;
     }
+}
+
+// The text of a line of the page's own, told by `data` as the page adds it.
+function ownLine(data) {
+    switch (data.op) {
+    case 'addEndLine':
+        return core.EndLine(core.TTableEnd[data.end], data.rows, data.variableCount);
+    case 'addLeftOutLine':
+        return core.LeftOutText(data.texts, data.full, data.most);
+    case 'addPasteTooLongLine':
+        return core.PasteTooLongText(data.length, data.most);
+    case 'addSaveRefusedLine':
+        return data.name === null ? core.SaveWhileRunningText()
+            : core.SaveWhileSavingText(data.name);
+    case 'addSaveTooLargeLine':
+        return core.SaveTooLargeText(data.name, data.bytes, data.exact, data.most);
+    case 'addSaveNotDownloadedLine':
+        return core.SaveNotDownloadedText(data.name);
+    case 'addCopyRefusedLine':
+        return core.CopyRefusedText(data.lines);
+    case 'addClipboardRefusedLine':
+        return core.ClipboardRefusedText(data.lines);
+    case 'addTableFailedLine':
+        return core.TableFailedText(data.rows, data.variableCount);
+    case 'addListFailedLine':
+        return core.ListFailedText();
+    }
+    return '';
 }
 
 // A list that a new run replaced is freed with the last job that reads it.

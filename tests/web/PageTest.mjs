@@ -1,11 +1,12 @@
 // The page in the system's Chromium, opened from the disk as a person opens it: its rows,
-// lines and menu against the command line's, its keys, its links, and Esc on a long run.
+// lines and menu against the command line's, its keys, its links, Esc on a long run, workers
+// that fail, and many runs in one tab.
 // ANALIZATOR_PAGE names the page, ANALIZATOR_CLI the command line; CHROMIUM the browser
 // (default: chromium on PATH).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -122,6 +123,46 @@ async function saveAs(format) {
     return readFileSync(file, 'utf8');
 }
 
+// Expressions over a to d of every operator, parentheses balanced, from a seed.
+function randomExpressions(seed, count) {
+    let state = seed;
+    const next = (n) => {
+        state = (state * 1103515245 + 12345) % 2 ** 31;
+        return Math.floor(state / 2 ** 31 * n);
+    };
+    const pieces = ['a', 'b', 'c', 'd', 'a', 'b', '0', '1', '~', '~', '*', '+', '^', '>', '=',
+        '(', ')', '(', ' ', ';', '?', 'ż'];
+    const expressions = [];
+    for (let i = 0; i < count; i++) {
+        let text = '';
+        for (let length = 1 + next(16); length > 0; length--) {
+            text += pieces[next(pieces.length)];
+        }
+        const open = text.split('(').length - text.split(')').length;
+        text = open > 0 ? text + ')'.repeat(open) : '('.repeat(-open) + text;
+        expressions.push(text);
+    }
+    return expressions;
+}
+
+// Waits until the page runs `count` workers (a terminated one leaves the list a moment later).
+async function workersLeft(tab, count) {
+    for (let i = 0; i < 100 && tab.workers().length > count; i++) {
+        await tab.waitForTimeout(50);
+    }
+    assert.equal(tab.workers().length, count);
+}
+
+// The list's worker, found as the one that holds `count` lines.
+async function listWorker(count) {
+    for (const worker of page.workers()) {
+        if (await worker.evaluate((n) => list !== null && list.Count() === n, count)) {
+            return worker;
+        }
+    }
+    assert.fail(`no worker holds ${count} lines`);
+}
+
 describe('the page', () => {
     test('opens with the focus in "Wyrażenie:", its controls found by role and name', async () => {
         assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit1');
@@ -152,6 +193,11 @@ describe('the page', () => {
         { expression: 'ab', variables: 'a*' },
         { expression: 'a>b', variables: '' },
         { expression: '' },
+        // Compiled by the table's worker, with text between the pieces, where the narrower
+        // compiler refuses them.
+        { expression: 'abcd0+' },
+        { expression: 'ecb~c(((f)^))' },
+        { expression: '~1a=f', variables: 'abcd' },
     ];
     for (const item of tableCases) {
         test(`rows of "${item.expression}"${item.variables !== undefined ? ` over "${item.variables}"` : ''} equal the command line's`, async () => {
@@ -429,6 +475,143 @@ describe('the page', () => {
         await panel.waitFor({ state: 'hidden' });
     });
 
+    test('random expressions: every table ends drawn, line for line the command line\'s', async () => {
+        const lines = [];
+        for (const expression of randomExpressions(27, 150)) {
+            await analyzeText(expression);
+            const expected = runCli(['-'], expression + '\n');
+            const wanted = expected.status === 0 ? expected.stdout.replace(/\n$/, '').split('\n')
+                : [expected.stderr.trim()];
+            const shown = await visibleLines();
+            if (JSON.stringify(shown) !== JSON.stringify(wanted) || await lineCount() !== wanted.length) {
+                lines.push(`${JSON.stringify(expression)}: ${JSON.stringify(shown)}`);
+            }
+        }
+        assert.deepEqual(lines, []);
+    });
+
+    test('a table\'s worker that dies or whose core does not load ends the run with a line; the next run works', async () => {
+        const expected = runCli(['ab+c']).stdout.trimEnd().split('\n');
+        for (const hook of [{ throws: true }, { coreFails: true }]) {
+            await page.evaluate((h) => { window.AnalizatorTestHook = h; }, hook);
+            await analyzeText('ab+c');
+            const lines = await visibleLines();
+            const rows = lines.length - 1;
+            assert.equal(lines[rows], `Błąd wątku roboczego: tabela przerwana po ${rows} z 8 wierszy.`);
+            assert.deepEqual(lines.slice(0, rows), expected.slice(0, rows));
+            if (hook.coreFails) {
+                assert.equal(rows, 0);
+            }
+            await page.evaluate(() => { delete window.AnalizatorTestHook; });
+            await analyzeText('ab+c');
+            assert.deepEqual(await visibleLines(), expected);
+        }
+        await workersLeft(page, 2);
+        // A job's worker: the forms' panel says so in the place of the forms.
+        await page.evaluate(() => { window.AnalizatorTestHook = { coreFails: true }; });
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        const forms = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li').length > 0);
+        assert.deepEqual(await forms.getByRole('listbox').getByRole('option').allTextContents(),
+            ['Błąd wątku roboczego: wynik nie powstał.']);
+        await page.evaluate(() => { delete window.AnalizatorTestHook; });
+        await page.keyboard.press('Escape');
+        await forms.waitFor({ state: 'hidden' });
+    });
+
+    test('a list worker that dies is replaced, with a line that says so', async () => {
+        await analyzeText('ab+c');
+        const holder = await listWorker(8);
+        await holder.evaluate(() => setTimeout(() => { throw new Error('test'); }));
+        await page.waitForFunction(() => document.querySelector('#ListBox1 [role=option]')
+            ?.getAttribute('aria-setsize') === '1');
+        assert.deepEqual(await visibleLines(), ['Błąd wątku listy: jej wiersze przepadły.']);
+        await analyzeText('a^b');
+        assert.deepEqual(await visibleLines(), ['00 || 0', '10 || 1', '01 || 1', '11 || 0']);
+    });
+
+    test('the page\'s own lines during a run are shown over the list and added after the table', async () => {
+        await expressionBox().fill('a+~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x');
+        await expressionBox().press('Enter');
+        await page.getByRole('progressbar').waitFor();
+        await chooseFromMenu('Zapisz jako…');
+        const note = page.getByRole('status');
+        await note.waitFor();
+        assert.equal(await note.textContent(), 'Zapis niemożliwy: tabela jest jeszcze tworzona.');
+        assert.equal(await page.locator('#SaveDialog').isHidden(), true);
+        await page.keyboard.press('Escape');
+        await settled();
+        assert.equal(await note.isHidden(), true);
+        const count = await lineCount();
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const lines = await visibleLines();
+        assert.deepEqual(lines.slice(-2), [`Analiza przerwana po ${count - 2} z 16777216 wierszy.`,
+            'Zapis niemożliwy: tabela jest jeszcze tworzona.']);
+    });
+
+    test('a save larger than a download holds is refused before it starts, with its size', async () => {
+        const expression = 'abcdefghijklmnopqrstuvwx';
+        await analyzeText(expression);
+        const bytes = Number(execFileSync('sh', ['-c', '"$0" --format csv "$1" | wc -c', cli, expression]));
+        let downloads = 0;
+        const counted = () => downloads++;
+        page.on('download', counted);
+        await chooseFromMenu('Zapisz jako…');
+        await page.getByRole('combobox', { name: 'Format:' }).selectOption('csv');
+        await page.getByRole('button', { name: 'Zapisz' }).click();
+        await page.waitForFunction((n) => document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize') === String(n + 1), 2 ** 24);
+        await listBox().focus();
+        await page.keyboard.press('End');
+        const lines = await visibleLines();
+        assert.equal(lines[lines.length - 1], `Zapis niemożliwy: plik „tabela.csv” miałby ${Math.ceil(bytes / 2 ** 20)} MB, a przeglądarka pobiera najwyżej 496 MB.`);
+        // The same table as text fits.
+        assert.equal((await saveAs('text')).length, Number(execFileSync('sh', ['-c', '"$0" "$1" | wc -c', cli, expression])));
+        page.off('download', counted);
+        assert.equal(downloads, 1);
+    });
+
+    test('the size a save or a copy is judged by is the file\'s or the text\'s, to the byte', async () => {
+        // Compiled (the list holds bits, the first row of a JSON table shorter than the rest),
+        // and rewritten as text with characters past ASCII.
+        for (const expression of ['abcdefghij;a', 'abcdefg~~(h)ą„']) {
+            await analyzeText(expression);
+            const rows = 2 ** (expression.startsWith('abcdefghij') ? 10 : 8);
+            const sizes = await (await listWorker(rows)).evaluate((n) => {
+                const all = core.TableFormats();
+                const byName = {};
+                for (let i = 0; i < all.length; i++) {
+                    byName[all[i].name] = all[i].format;
+                }
+                const save = ['text', 'csv', 'tsv', 'markdown', 'latex', 'json']
+                    .map((name) => list.SaveSize(byName[name], 2 ** 40));
+                return { save, copy: [list.CopySize([[0, n - 1]], 2 ** 40), list.CopySize([[3, 9], [n - 5, n - 1]], 2 ** 40)] };
+            }, rows);
+            const text = runCli(['-'], expression + '\n').stdout;
+            ['text', 'csv', 'tsv', 'markdown', 'latex', 'json'].forEach((format, i) => {
+                const file = runCli(['--format', format, '-'], expression + '\n').stdout;
+                assert.deepEqual(sizes.save[i], { bytes: Buffer.byteLength(file), exact: true }, `${expression} ${format}`);
+            });
+            const lines = text.split('\n');
+            const copied = [lines.slice(0, rows).join('\n'), [...lines.slice(3, 10), ...lines.slice(rows - 5, rows)].join('\n')];
+            assert.deepEqual(sizes.copy, copied.map((whole) => ({ bytes: Buffer.byteLength(whole), exact: true })), expression);
+        }
+    });
+
+    test('a copy the browser cannot hold is said', async () => {
+        // 2^25 rows of 31 bytes: past what Chromium holds as one blob.
+        await analyzeText('abcdefghijklmnopqrstuvwxy');
+        await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+        await chooseFromMenu('Kopiuj wszystko');
+        await page.waitForFunction((n) => document.querySelector('#ListBox1 [role=option]')
+            .getAttribute('aria-setsize') === String(n + 1), 2 ** 25);
+        await settled();
+        await listBox().focus();
+        await page.keyboard.press('End');
+        assert.equal((await visibleLines()).pop(), 'Za mało pamięci, by skopiować 33554432 wiersze.');
+    });
+
     test('a link fills the fields and runs; Back returns to the run before', async () => {
         page = await open('#' + new URLSearchParams({ w: 'a+b', z: 'ba' }).toString());
         await settled();
@@ -443,5 +626,96 @@ describe('the page', () => {
         await settled();
         assert.equal(await variablesBox().inputValue(), 'ba');
         assert.deepEqual(await visibleLines(), runCli(['--vars', 'ba', 'a+b']).stdout.trimEnd().split('\n'));
+    });
+});
+
+// The resident memory of the renderers under the browser `root`, in megabytes: the page's
+// thread and its workers live there.
+function rendererMegabytes(root) {
+    const parents = new Map();
+    const renderers = [];
+    for (const name of readdirSync('/proc')) {
+        if (!/^\d+$/.test(name)) {
+            continue;
+        }
+        try {
+            const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+            parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+            if (readFileSync(`/proc/${name}/cmdline`, 'utf8').includes('--type=renderer')) {
+                renderers.push(Number(name));
+            }
+        } catch (error) {
+            // A process that ended meanwhile.
+        }
+    }
+    let kilobytes = 0;
+    for (const pid of renderers) {
+        let up = pid;
+        while (up > 1 && up !== root) {
+            up = parents.get(up) || 0;
+        }
+        if (up === root) {
+            kilobytes += Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/)[1]);
+        }
+    }
+    return kilobytes / 1024;
+}
+
+describe('many runs in one tab', () => {
+    let server;
+    let browser;
+    let tab;
+    let cdp;
+
+    before(async () => {
+        server = await chromium.launchServer({ ...launchOptions(), headless: true });
+        browser = await chromium.connect(server.wsEndpoint());
+        tab = await browser.newPage();
+        cdp = await tab.context().newCDPSession(tab);
+        await tab.goto(pageUrl);
+        await tab.waitForSelector('html[data-ready=true]');
+    });
+
+    after(async () => {
+        await browser.close();
+        await server.close();
+    });
+
+    const idle = () => tab.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false');
+    const drawn = () => tab.locator('#ListBox1 [role=option]:not([hidden])').allTextContents();
+    async function memory() {
+        await cdp.send('HeapProfiler.collectGarbage');
+        await tab.waitForTimeout(300);
+        return rendererMegabytes(server.process().pid);
+    }
+
+    test('500 runs of a small table: the workers and the memory of the first run', async () => {
+        const expected = runCli(['ab+c']).stdout.trimEnd().split('\n');
+        await tab.fill('#Edit1', 'ab+c');
+        let first = 0;
+        for (let i = 1; i <= 500; i++) {
+            await tab.click('#Button1');
+            await idle();
+            if (i === 1) {
+                assert.deepEqual(await drawn(), expected);
+                first = await memory();
+            }
+        }
+        assert.deepEqual(await drawn(), expected);
+        // The list's worker and the one ready for the next run.
+        await workersLeft(tab, 2);
+        const last = await memory();
+        console.log(`# renderers after 1 run: ${first.toFixed(1)} MB, after 500: ${last.toFixed(1)} MB`);
+        assert.ok(last <= first * 1.1, `${first} MB, then ${last} MB`);
+    });
+
+    test('40 quick clicks on "Analizuj" leave no worker behind', async () => {
+        await tab.fill('#Edit1', 'abcdefghijklmnopqr+s');
+        for (let i = 0; i < 40; i++) {
+            await tab.click('#Button1', { noWaitAfter: true });
+        }
+        await idle();
+        await workersLeft(tab, 2);
+        assert.equal((await drawn())[0], runCli(['abcdefghijklmnopqr+s']).stdout.split('\n')[0]);
     });
 });
