@@ -626,15 +626,9 @@ want 10 && (
     report "$scenario_name"
 )
 
-# 11. Saving all 2^24 rows as CSV: the list's menu, the file dialog, the file written while the
-#     window answers.
-want 11 && (
-    begin "11 save 2^24 rows as CSV"
-    run_expression
-    # SAVE_DIR (a directory of its own, made and removed here) may put the file in memory.
-    saved=$(mktemp -d "${SAVE_DIR:-$work}/saved.XXXXXX")
-    target=$saved/tabela.csv
-    # A loaded machine may be slow to show the menu: again after a while.
+# Opens "Zapisz jako…" from the list's menu into `dialog`; a loaded machine may be slow to
+# show the menu, so again after a while.
+open_save_dialog() {
     dialog=""
     for _ in 1 2 3; do
         click_list
@@ -647,6 +641,17 @@ want 11 && (
         xdo key Escape
     done
     [[ -n $dialog ]] || fail "no file dialog"
+}
+
+# 11. Saving all 2^24 rows as CSV: the list's menu, the file dialog, the file written while the
+#     window answers.
+want 11 && (
+    begin "11 save 2^24 rows as CSV"
+    run_expression
+    # SAVE_DIR (a directory of its own, made and removed here) may put the file in memory.
+    saved=$(mktemp -d "${SAVE_DIR:-$work}/saved.XXXXXX")
+    target=$saved/tabela.csv
+    open_save_dialog
     nap 0.5
     xdo type --delay 5 "$target"
     ping_start "$W"
@@ -708,18 +713,7 @@ want 13 && (
     begin_in /proc "13 save dialog in /proc"
     run_expression ab+c
     ping_start "$W"
-    dialog=""
-    for _ in 1 2 3; do
-        click_list
-        xdo click 3
-        nap 0.5
-        # Kopiuj, Kopiuj wszystko, Zapisz jako…
-        xdo key Down Down Down Return
-        dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Zapisz tabelę" 2>/dev/null | head -1)
-        [[ -n $dialog ]] && break
-        xdo key Escape
-    done
-    [[ -n $dialog ]] || fail "no file dialog"
+    open_save_dialog
     nap 3
     ping_stop
     phase "dialog open 3 s"
