@@ -1,6 +1,7 @@
 #include "analysis/Karnaugh.h"
 
 #include "analysis/Encoding.h"
+#include "analysis/Texts.h"
 
 namespace Analizator {
 
@@ -55,13 +56,6 @@ std::vector<TRun> RunsOf(const std::vector<bool>& covered) {
         runs.back().OpenAfter = true;
     }
     return runs;
-}
-
-std::string TooFewOrManyCaption(std::size_t variableCount) {
-    return AsWindows1250<"Siatkę Karnaugha rysuje się dla "> +
-           std::to_string(KarnaughFewestVariables) + " do " +
-           std::to_string(KarnaughMostVariables) + " zmiennych; tu jest ich " +
-           std::to_string(variableCount) + ".";
 }
 
 bool Drawn(std::size_t variableCount) {
@@ -156,17 +150,15 @@ std::vector<bool> DontCareColumn(const TExpressionForms& forms) {
 TFormsMap MakeFormsMap(const TExpressionForms& forms, std::string_view variables,
                        TMapGroups groups) {
     if (!forms.Missing.empty()) {
-        return {{}, "Brak siatki: kolumna nie ma postaci."};
+        return {{}, NoMapCaption};
     }
     if (!Drawn(variables.size())) {
-        return {{}, TooFewOrManyCaption(variables.size())};
+        return {{},
+                MapSizeCaption(KarnaughFewestVariables, KarnaughMostVariables, variables.size())};
     }
     const bool zeros = groups == TMapGroups::Zeros;
     const bool proven = zeros ? forms.ProvenProduct : forms.Proven;
-    std::string caption =
-        zeros ? (proven ? "Grupy zer postaci minimalnej koniunkcyjnej: "
-                        : "Grupy zer postaci uproszczonej koniunkcyjnej: ")
-              : (proven ? "Grupy postaci minimalnej: " : "Grupy postaci uproszczonej: ");
+    std::string caption = MapGroupsCaption(proven, zeros, false);
     caption += zeros ? forms.MinimalProduct : forms.Minimal;
     return {MakeKarnaughGrid(variables, forms.Column, DontCareColumn(forms),
                              zeros ? forms.MinimalProductSums : forms.MinimalProducts),
@@ -187,8 +179,7 @@ TFormsMap MakeChangedFormsMap(const TExpressionForms& forms, std::string_view va
         ones.flip();
     }
     const TMinimalSum minimal = MinimizeSumOfProducts(variables.size(), ones, dontCare);
-    std::string caption = zeros ? AsWindows1250<"Grupy zer siatki zmienionej kliknięciami: ">
-                                : AsWindows1250<"Grupy siatki zmienionej kliknięciami: ">;
+    std::string caption = MapGroupsCaption(false, zeros, true);
     caption += zeros ? ProductOfSums(variables, minimal.Products)
                      : SumOfProducts(variables, minimal.Products);
     return {MakeKarnaughGrid(variables, column, dontCare, minimal.Products), std::move(caption)};

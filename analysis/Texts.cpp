@@ -258,6 +258,20 @@ std::string MinimalFormLabel(bool proven, bool product, std::string_view size) {
     return label + (notes.empty() ? "" : " (" + notes + ")") + ": ";
 }
 
+std::string MapGroupsCaption(bool proven, bool zeros, bool changed) {
+    std::string caption = zeros ? "Grupy zer " : "Grupy ";
+    if (changed) {
+        return caption + AsWindows1250<"siatki zmienionej kliknięciami: ">;
+    }
+    caption += proven ? "postaci minimalnej" : "postaci uproszczonej";
+    return caption + (zeros ? " koniunkcyjnej: " : ": ");
+}
+
+std::string MapSizeCaption(std::size_t fewest, std::size_t most, std::size_t variableCount) {
+    return AsWindows1250<"Siatkę Karnaugha rysuje się dla "> + std::to_string(fewest) + " do " +
+           std::to_string(most) + " zmiennych; tu jest ich " + std::to_string(variableCount) + ".";
+}
+
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
     return (sums ? CountText(terms, "suma", "sumy", "sum")
                  : CountText(terms, "iloczyn", "iloczyny", AsWindows1250<"iloczynów">)) +

@@ -126,6 +126,16 @@ inline constexpr const char* NoRows = AsWindows1250<"brak">;
 // empty, in the parentheses; then ": ".
 std::string MinimalFormLabel(bool proven, bool product, std::string_view size);
 
+// The caption under a Karnaugh map, before its groups' form: "Grupy postaci minimalnej: ",
+// "Grupy zer postaci uproszczonej koniunkcyjnej: " (the product's groups are of zeros, and an
+// unproven form is "uproszczonej"), or with `changed` the map's own after clicks: "Grupy (zer)
+// siatki zmienionej kliknięciami: ".
+std::string MapGroupsCaption(bool proven, bool zeros, bool changed);
+// "Siatkę Karnaugha rysuje się dla 2 do 6 zmiennych; tu jest ich 8.": no map of that many.
+std::string MapSizeCaption(std::size_t fewest, std::size_t most, std::size_t variableCount);
+// "Brak siatki: kolumna nie ma postaci.": no map where the column has no forms.
+inline constexpr const char* NoMapCaption = AsWindows1250<"Brak siatki: kolumna nie ma postaci.">;
+
 // "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, the nouns
 // in the form their numbers take.
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums);

@@ -25,6 +25,13 @@ TEST(Texts, ReadAsWritten) {
     const std::pair<std::string, std::string> cases[] = {
         // The progress: after "z" only 1 takes "wiersza".
         {ProgressLine(0, 1), "0 z 1 wiersza"},
+        // The Karnaugh map's captions.
+        {MapGroupsCaption(true, false, false), "Grupy postaci minimalnej: "},
+        {MapGroupsCaption(false, true, false), "Grupy zer postaci uproszczonej koniunkcyjnej: "},
+        {MapGroupsCaption(true, true, true), "Grupy zer siatki zmienionej kliknięciami: "},
+        {MapSizeCaption(2, 6, 8),
+         "Siatkę Karnaugha rysuje się dla 2 do 6 zmiennych; tu jest ich 8."},
+        {NoMapCaption, "Brak siatki: kolumna nie ma postaci."},
         {ProgressLine(1, 2), "1 z 2 wierszy"},
         {ProgressLine(3, 5), "3 z 5 wierszy"},
         {ProgressLine(22, 22), "22 z 22 wierszy"},
