@@ -118,6 +118,8 @@ constexpr TTextOption TextOptions[] = {
     {"--minterms", &TOptions::Minterms, "opcja --minterms wymaga numerów wierszy"},
     {"--dont-cares-where", &TOptions::DontCaresWhere, "opcja --dont-cares-where wymaga wyrażenia"},
     {"--dont-cares", &TOptions::DontCares, "opcja --dont-cares wymaga numerów wierszy"},
+    {"--karnaugh", &TOptions::Karnaugh, "opcja --karnaugh wymaga formatu: svg lub latex"},
+    {"--groups", &TOptions::Groups, "opcja --groups wymaga grup: ones lub zeros"},
 };
 
 } // namespace
@@ -219,6 +221,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
                              "minimal, minimal-product");
             }
+        } else if (!optionsEnded && argument == "--compare") {
+            if (std::string again = repeated("--compare", "--compare"); !again.empty()) {
+                return fault(std::move(again));
+            }
+            options.Compare = true;
         } else if (!optionsEnded && argument == "--steps-all") {
             if (std::string again = repeated("--steps-all", "--steps-all"); !again.empty()) {
                 return fault(std::move(again));
@@ -241,19 +248,40 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.Expression = std::string(argument);
         }
     }
+    if (options.Karnaugh && *options.Karnaugh != "svg" && *options.Karnaugh != "latex") {
+        return fault("nieznany format siatki „" + EscapeForMessage(*options.Karnaugh) +
+                     "”; dostępne: svg, latex");
+    }
+    if (options.Groups) {
+        if (*options.Groups != "ones" && *options.Groups != "zeros") {
+            return fault("nieznane grupy „" + EscapeForMessage(*options.Groups) +
+                         "” w --groups; dostępne: ones, zeros");
+        }
+        if (!options.Karnaugh) {
+            return fault("opcja --groups działa tylko z --karnaugh");
+        }
+        options.KarnaughZeros = *options.Groups == "zeros";
+    }
     if (options.Minterms) {
+        if (options.Compare) {
+            return fault("--compare porównuje wyrażenia rozdzielone „;”, a --minterms podaje "
+                         "kolumnę bez wyrażenia");
+        }
         if (options.Expression) {
             return fault("--minterms podaje kolumnę zamiast wyrażenia; podano oba");
         }
         if (!options.Variables) {
             return fault("opcja --minterms wymaga listy zmiennych (--vars)");
         }
-        options.Forms = true;
+        // With --karnaugh the column is the map's.
+        options.Forms = options.Forms || !options.Karnaugh;
         options.Expression = std::string();
     }
-    if ((options.DontCares || options.DontCaresWhere) && !options.Forms) {
+    if ((options.DontCares || options.DontCaresWhere) && !options.Forms && !options.Compare &&
+        !options.Karnaugh) {
         return fault("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
-                     "postaci (--forms, --minterms)");
+                     "postaci (--forms, --minterms), porównania (--compare) i siatki "
+                     "(--karnaugh)");
     }
     if (options.StepsAll && !options.Steps) {
         return fault("opcja --steps-all działa tylko z --steps");
@@ -272,6 +300,26 @@ std::string ModeConflict(const TOptions& options) {
     }
     if (options.Forms && options.Steps) {
         return options.FormsOption + " i --steps wykluczają się";
+    }
+    // Each mode by the option that asks for it; two of them never go together.
+    const std::pair<bool, std::string> modes[] = {
+        {options.Steps.has_value(), "--steps"},
+        {options.Forms, options.FormsOption},
+        {options.Compare, "--compare"},
+        {options.Karnaugh.has_value(), "--karnaugh"},
+    };
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+        for (std::size_t j = i + 1; j < std::size(modes); ++j) {
+            if (modes[i].first && modes[j].first) {
+                return modes[i].second + " i " + modes[j].second + " wykluczają się";
+            }
+        }
+    }
+    if (options.Compare && !textOrJson) {
+        return "porównanie (--compare) wypisuje się tekstem albo jako json";
+    }
+    if (options.Karnaugh && options.Format != TTableFormat::Text) {
+        return "format siatki podaje --karnaugh; --format nie działa z nią";
     }
     if (options.Forms && !textOrJson) {
         return "postaci (" + options.FormsOption + ") wypisuje się tekstem albo jako json";
