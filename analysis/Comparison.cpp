@@ -24,18 +24,21 @@ public:
     // Literals from here on, each next to the one before or after one '*': their count, or
     // none where there is no literal here. A '*' not followed by a literal fails the whole.
     std::optional<std::size_t> Product() {
-        std::size_t literals = 0;
-        while (Literal()) {
-            ++literals;
+        if (!Literal()) {
+            return std::nullopt;
+        }
+        std::size_t literals = 1;
+        for (;;) {
             if (Peek('*')) {
                 ++At;
                 if (!Literal()) {
                     return std::nullopt;
                 }
-                ++literals;
+            } else if (!Literal()) {
+                return literals;
             }
+            ++literals;
         }
-        return literals == 0 ? std::nullopt : std::optional(literals);
     }
 
     // Literals joined by '+' from here on, closed by `close` (or the end of the text when it
