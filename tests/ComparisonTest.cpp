@@ -5,9 +5,11 @@
 
 #include "analysis/Encoding.h"
 #include "analysis/Expression.h"
+#include "analysis/Minimal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -199,6 +201,36 @@ TEST(Comparison, ALongValueIsQuotedByItsBeginning) {
     EXPECT_EQ(Utf8FromWindows1250(comparison.Parts[0].Line),
               "Wyrażenia 2 nie można porównać z wyrażeniem 1: wynik wiersza 0 w wyrażeniu 2 to „" +
                   std::string(40, 'z') + "…” (początek), nie 0 ani 1.");
+}
+
+// A minimum that the search was not let prove: an answer as small is not called minimal, a
+// larger one is still not minimal.
+TEST(Comparison, AnUnprovenMinimumJudgesOnlyLargerAnswers) {
+    const std::string cover = "ab~cd+a~bc+~abc+~a~b~c+~b~d+c~d";
+    TFormsOptions options;
+    options.Minimize.ExactSteps = 1;
+    options.Minimize.ExactTime = std::chrono::milliseconds::max();
+    std::vector<bool> column(16, false);
+    for (std::uint32_t row : {0, 1, 4, 5, 6, 7, 8, 11, 13, 14}) {
+        column[row] = true;
+    }
+    const TMinimalSum found = MinimizeSumOfProducts(4, column, options.Minimize);
+    if (found.End != TMinimizeEnd::Heuristic || found.Products.size() != 6) {
+        GTEST_SKIP() << "one step now proves this function: the case needs another one";
+    }
+    const TComparison comparison =
+        CompareExpressions(cover + ";" + cover + ";" + cover + "+c~d", "abcd", options);
+    ASSERT_EQ(comparison.Parts.size(), 2u);
+    EXPECT_EQ(comparison.Parts[0].Minimality, TMinimality::Unproven);
+    EXPECT_EQ(Utf8FromWindows1250(comparison.Parts[0].Line),
+              "Wyrażenie 2 jest równoważne wyrażeniu 1; czy jest minimalne, nie udowodniono.");
+    EXPECT_EQ(comparison.Parts[1].Minimality, TMinimality::NotMinimal);
+    EXPECT_EQ(Utf8FromWindows1250(comparison.Parts[1].Line),
+              "Wyrażenie 3 jest równoważne wyrażeniu 1, ale nie jest minimalne: 7 iloczynów "
+              "zamiast 6.");
+    // Let search to its end, the same cover is proven minimal.
+    EXPECT_EQ(CompareExpressions(cover + ";" + cover, "abcd").Parts[0].Minimality,
+              TMinimality::Minimal);
 }
 
 struct TShapeCase {
