@@ -280,6 +280,85 @@ std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
                      AsWindows1250<"literałów">);
 }
 
+std::string ComparisonOnePartLine() {
+    return AsWindows1250<"Do porównania potrzeba co najmniej dwóch wyrażeń rozdzielonych „;”.">;
+}
+
+namespace {
+
+std::string PartIsEquivalent(std::size_t part) {
+    return AsWindows1250<"Wyrażenie "> + std::to_string(part) +
+           AsWindows1250<" jest równoważne wyrażeniu 1">;
+}
+
+std::string Uncompared(std::size_t part) {
+    return AsWindows1250<"Wyrażenia "> + std::to_string(part) +
+           AsWindows1250<" nie można porównać z wyrażeniem 1: ">;
+}
+
+} // namespace
+
+std::string EquivalentLine(std::size_t part) {
+    return PartIsEquivalent(part) + ".";
+}
+
+std::string MinimalLine(std::size_t part) {
+    return PartIsEquivalent(part) + " i jest minimalne.";
+}
+
+std::string MinimalityUnprovenLine(std::size_t part) {
+    return PartIsEquivalent(part) + "; czy jest minimalne, nie udowodniono.";
+}
+
+std::string NotMinimalLine(std::size_t part, bool sums, std::size_t terms, std::size_t literals,
+                           std::size_t fewestTerms, std::size_t fewestLiterals) {
+    const std::string more =
+        terms != fewestTerms
+            ? (sums ? CountText(terms, "suma", "sumy", "sum")
+                    : CountText(terms, "iloczyn", "iloczyny", AsWindows1250<"iloczynów">)) +
+                  " zamiast " + std::to_string(fewestTerms)
+            : CountText(literals, AsWindows1250<"literał">, AsWindows1250<"literały">,
+                        AsWindows1250<"literałów">) +
+                  " zamiast " + std::to_string(fewestLiterals);
+    return PartIsEquivalent(part) + ", ale nie jest minimalne: " + more + ".";
+}
+
+std::string DifferingLine(std::size_t part, const std::vector<std::uint32_t>& rows,
+                          std::string_view digits, bool firstValue) {
+    constexpr std::size_t Named = 16;
+    std::string line = AsWindows1250<"Wyrażenie "> + std::to_string(part) +
+                       AsWindows1250<" różni się od wyrażenia 1 w ">;
+    const std::string values = AsWindows1250<"wyrażenie 1 daje "> +
+                               std::string(firstValue ? "1" : "0") + AsWindows1250<", wyrażenie "> +
+                               std::to_string(part) + " daje " + (firstValue ? "0" : "1") + ".";
+    if (rows.empty()) {
+        return line + "0 wierszach.";
+    }
+    if (digits.empty()) {
+        return line + "jedynym wierszu: " + values;
+    }
+    line += CountText(rows.size(), "wierszu", "wierszach", "wierszach");
+    line += rows.size() > Named ? ", pierwsze " + std::to_string(Named) + ": " : ": ";
+    for (std::size_t i = 0; i < std::min(rows.size(), Named); ++i) {
+        line += (i > 0 ? ", " : "") + std::to_string(rows[i]);
+    }
+    return line + ". Wiersz " + std::to_string(rows.front()) + " (" + std::string(digits) +
+           "): " + values;
+}
+
+std::string UncomparedLine(std::size_t part, std::size_t broken, std::string_view digits,
+                           std::string_view value) {
+    return Uncompared(part) + "wynik " +
+           (digits.empty() ? std::string("jedynego wiersza") : "wiersza " + std::string(digits)) +
+           AsWindows1250<" w wyrażeniu "> + std::to_string(broken) + " to " +
+           QuotedBeginning(value) + ", nie 0 ani 1.";
+}
+
+std::string UncomparedUnnamedLine(std::size_t part, std::string_view variables) {
+    return Uncompared(part) + "zmienne " + QuotedBeginning(variables) +
+           AsWindows1250<" nie są różnymi literami.">;
+}
+
 std::string PasteTooLongLine(std::size_t length, std::size_t most) {
     return "Wklejony tekst ma " + Characters(length) + AsWindows1250<"; pole mieści najwyżej "> +
            std::to_string(most) + AsWindows1250<". Pole pozostało bez zmian.">;

@@ -1,12 +1,12 @@
 // The Polish lines and labels that every front end shows, each written here once as UTF-8 and
 // held in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's,
 // the road's (with the command line's end of a road cut short and its refusal of a whole one),
-// the forms', the progress and the fields' own. The window and the page take them from here,
-// the page through its binding, the command line converting them back on the way out; its
-// messages about the call itself, for a terminal alone, are its own. Texts given to these
-// functions (digits, values, names) are Windows-1250 too. The causes of a failed file operation
-// are FileError's, in UTF-8, as the command line writes them beside names that Windows-1250
-// may not hold.
+// the forms', the comparison's of an expression's parts, the progress and the fields' own.
+// The window and the page take them from here, the page through its binding, the command line
+// converting them back on the way out; its messages about the call itself, for a terminal
+// alone, are its own. Texts given to these functions (digits, values, names) are Windows-1250
+// too. The causes of a failed file operation are FileError's, in UTF-8, as the command line
+// writes them beside names that Windows-1250 may not hold.
 #pragma once
 
 #include "analysis/Encoding.h"
@@ -190,6 +190,38 @@ std::string LeftOutLine(const TLeftOut& leftOut, std::size_t most);
 std::string FormsMakingLabel();
 std::string FormsStoppedLabel();
 std::string MintermsPromptLabel();
+
+// The lines of a comparison of the ';'-separated parts of an expression with the first one,
+// each part by its number counted from 1. "Do porównania potrzeba co najmniej dwóch wyrażeń
+// rozdzielonych „;”.": an expression of one part.
+std::string ComparisonOnePartLine();
+
+// "Wyrażenie 2 jest równoważne wyrażeniu 1."; with "i jest minimalne." (MinimalLine); or
+// "; czy jest minimalne, nie udowodniono." where the form found is not proven minimal; or
+// ", ale nie jest minimalne: 4 iloczyny zamiast 3." ("sumy" with `sums`; where the counts are
+// equal, the literals: "9 literałów zamiast 7").
+std::string EquivalentLine(std::size_t part);
+std::string MinimalLine(std::size_t part);
+std::string MinimalityUnprovenLine(std::size_t part);
+std::string NotMinimalLine(std::size_t part, bool sums, std::size_t terms, std::size_t literals,
+                           std::size_t fewestTerms, std::size_t fewestLiterals);
+
+// "Wyrażenie 2 różni się od wyrażenia 1 w 3 wierszach: 2, 5, 7. Wiersz 2 (010): wyrażenie 1
+// daje 1, wyrażenie 2 daje 0.": the rows where they differ (the first 16 named: "w 40
+// wierszach, pierwsze 16: 0, 1, …"), and the first of them by its digits with both values,
+// `firstValue` the first part's. Over no variables: "… w jedynym wierszu: wyrażenie 1 daje 1,
+// wyrażenie 2 daje 0.".
+std::string DifferingLine(std::size_t part, const std::vector<std::uint32_t>& rows,
+                          std::string_view digits, bool firstValue);
+
+// "Wyrażenia 2 nie można porównać z wyrażeniem 1: wynik wiersza 01 w wyrażeniu 2 to „~0”,
+// nie 0 ani 1.": part `broken` (the compared one or the first) gives `value` on the row of
+// `digits` ("jedynego wiersza" for no digits).
+std::string UncomparedLine(std::size_t part, std::size_t broken, std::string_view digits,
+                           std::string_view value);
+
+// "Wyrażenia 2 nie można porównać z wyrażeniem 1: zmienne „aa” nie są różnymi literami."
+std::string UncomparedUnnamedLine(std::size_t part, std::string_view variables);
 
 // "Za mało pamięci, by skopiować N wierszy." ("1 wiersz", "2 wiersze"): a copy refused
 // before taking the memory.

@@ -108,15 +108,15 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
     return out + "\n]}\n";
 }
 
-// Says why a row list or the rows' expression is faulty; BadCall.
+} // namespace
+
 TExitStatus RowsError(const std::string& error) {
     std::cerr << "analizator-cli: " << MessageText(error) << '\n';
     return TExitStatus::BadCall;
 }
 
-// Reads a row list as given, UTF-8, over `variableCount` variables: in Windows-1250, as the
-// row lists' lines quote what they find and count characters, not bytes. On a fault says why
-// and returns the status to end with.
+// In Windows-1250, as the row lists' lines quote what they find and count characters, not
+// bytes.
 std::optional<TExitStatus> ReadRows(const std::string& given, std::size_t variableCount,
                                     std::vector<std::uint32_t>& rows) {
     const std::optional<std::string> list = FromUtf8(given);
@@ -130,9 +130,6 @@ std::optional<TExitStatus> ReadRows(const std::string& given, std::size_t variab
     return std::nullopt;
 }
 
-// Marks the rows of --dont-cares and those where --dont-cares-where gives 1, when either is
-// given, in a column of a row each over `variables`, which must be few enough for forms. On
-// a fault says why and returns the status to end with.
 std::optional<TExitStatus> ReadDontCares(const TOptions& options, const std::string& variables,
                                          std::vector<bool>& dontCare) {
     if (!options.DontCares && !options.DontCaresWhere) {
@@ -165,8 +162,6 @@ std::optional<TExitStatus> ReadDontCares(const TOptions& options, const std::str
     }
     return std::nullopt;
 }
-
-} // namespace
 
 TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output) {
     const std::string list =

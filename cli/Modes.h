@@ -1,12 +1,18 @@
-// The command line's three modes: the truth table, the road of one row (--steps), the forms
-// (--forms, --minterms). Each writes to `output`, made the file of the options' --output
-// where given, which takes its place only once whole; any other line goes to standard error.
+// The command line's modes: the truth table, the road of one row (--steps), the forms
+// (--forms, --minterms), the comparison of the parts (--compare) and the map (--karnaugh). Each
+// writes to `output`, made the file of the options' --output where given, which takes its place
+// only once whole; any other line goes to standard error.
 #pragma once
 
 #include "cli/ExitStatus.h"
 #include "cli/Input.h"
 #include "cli/Options.h"
 #include "cli/Output.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Runs the table of the input as the window's run makes it, in the options' format, written
 // as it is made. A faulty expression gives its error line and FaultyExpression, a table cut
@@ -32,3 +38,31 @@ TExitStatus WriteSteps(const TRunInput& input, const TOptions& options, TOutput&
 // written to the output, a file too) or forms cut short give BadCall; too little memory
 // OutOfMemory; a failed write says why and gives WriteError.
 TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output);
+
+// Says why a row list or the rows' expression is faulty; BadCall.
+TExitStatus RowsError(const std::string& error);
+
+// Reads a row list as given, UTF-8, over `variableCount` variables. On a fault says why and
+// returns the status to end with.
+std::optional<TExitStatus> ReadRows(const std::string& given, std::size_t variableCount,
+                                    std::vector<std::uint32_t>& rows);
+
+// Marks the rows of --dont-cares and those where --dont-cares-where gives 1, when either is
+// given, in a column of a row each over `variables`, which must be few enough for forms. On
+// a fault says why and returns the status to end with.
+std::optional<TExitStatus> ReadDontCares(const TOptions& options, const std::string& variables,
+                                         std::vector<bool>& dontCare);
+
+// Writes, for each ';'-separated part after the first, the line that holds it against the
+// first, with the rows that do not care; or one JSON object. A faulty expression gives
+// FaultyExpression; a faulty row list, an expression of one part or too large a table (in
+// JSON also an object that says so, written to the output) BadCall; too little memory
+// OutOfMemory; a failed write says why and gives WriteError.
+TExitStatus WriteComparison(const TRunInput& input, const TOptions& options, TOutput& output);
+
+// Writes the Karnaugh map of the expression, or of the options' --minterms column, with its
+// don't-cares and the groups of its minimal sum (of its minimal product with --groups zeros),
+// as SVG or as a LaTeX picture. A faulty expression gives FaultyExpression; a faulty row
+// list, fewer than 2 or more than 6 variables, an expression of several parts or a column
+// without forms BadCall; too little memory OutOfMemory; a failed write WriteError.
+TExitStatus WriteKarnaugh(const TRunInput& input, const TOptions& options, TOutput& output);

@@ -21,6 +21,12 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "       analizator-cli --vars LISTA --minterms WIERSZE [--forms=LISTA]\n"
            "                       [--dont-cares WIERSZE] [--dont-cares-where WYRAŻENIE]\n"
            "                       [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "       analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "                       --compare [--dont-cares WIERSZE]\n"
+           "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE\n"
+           "       analizator-cli [--vars LISTA] [--output PLIK | -o PLIK] --karnaugh svg|latex\n"
+           "                       [--groups ones|zeros] [--dont-cares WIERSZE]\n"
+           "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE | --minterms WIERSZE\n"
            "       analizator-cli --help\n"
            "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
            "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i "
@@ -57,16 +63,27 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
            "                   minimal-product\n"
            "  --minterms WIERSZE\n"
-           "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
-           "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; "
-           "wymaga\n"
-           "                   --vars\n"
+           "                   postaci (lub siatka) kolumny zamiast wyrażenia: 1 w wierszach\n"
+           "                   o tych numerach (np. 1,3,5,7-9; numery jak w tablicy, od 0),\n"
+           "                   0 w pozostałych; wymaga --vars\n"
            "  --dont-cares WIERSZE\n"
            "                   wiersze obojętne: postaci minimalne biorą je jako 0 lub 1, jak im\n"
            "                   wygodniej, kanoniczne je pomijają; żaden z nich nie może być\n"
-           "                   zarazem wierszem z --minterms\n"
+           "                   zarazem wierszem z --minterms; także dla --compare i --karnaugh\n"
            "  --dont-cares-where WYRAŻENIE\n"
            "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
+           "  --compare        zamiast tablicy mówi o każdym wyrażeniu rozdzielonym \";\" po\n"
+           "                   pierwszym, czy jest równoważne pierwszemu, a jeśli nie, w których\n"
+           "                   wierszach się różni (wiersze obojętne się nie liczą); gdy jest\n"
+           "                   równoważne i jest sumą iloczynów lub iloczynem sum, także czy jest\n"
+           "                   minimalne; z --format json jako jeden obiekt\n"
+           "  --karnaugh svg|latex\n"
+           "                   zamiast tablicy zapisuje siatkę Karnaugha wyrażenia (2 do 6\n"
+           "                   zmiennych, jedno wyrażenie) lub kolumny --minterms z grupami\n"
+           "                   postaci minimalnej: jako obraz SVG albo rysunek LaTeX (TikZ)\n"
+           "  --groups ones|zeros\n"
+           "                   z --karnaugh: grupy jedynek postaci alternatywnej (domyślnie) albo\n"
+           "                   zer postaci koniunkcyjnej\n"
            "  --help           wyświetla ten opis\n"
            "\n"
            "Każdą opcję podaje się najwyżej raz.\n"
@@ -74,6 +91,7 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "; ogranicznik wyrażeń, nawiasy ( ) grupują.\n"
            "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
            "Windows-1250 lub znak końca wiersza w wyrażeniu, postaci dla zbyt dużej tablicy,\n"
+           "porównanie jednego wyrażenia, siatka, której nie da się narysować,\n"
            "3 błąd zapisu (także droga --steps-all, która się nie zmieści), 4 brak pamięci.\n"
            "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
 }
@@ -118,6 +136,8 @@ constexpr TTextOption TextOptions[] = {
     {"--minterms", &TOptions::Minterms, "opcja --minterms wymaga numerów wierszy"},
     {"--dont-cares-where", &TOptions::DontCaresWhere, "opcja --dont-cares-where wymaga wyrażenia"},
     {"--dont-cares", &TOptions::DontCares, "opcja --dont-cares wymaga numerów wierszy"},
+    {"--karnaugh", &TOptions::Karnaugh, "opcja --karnaugh wymaga formatu: svg lub latex"},
+    {"--groups", &TOptions::Groups, "opcja --groups wymaga grup: ones lub zeros"},
 };
 
 } // namespace
@@ -219,6 +239,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
                              "minimal, minimal-product");
             }
+        } else if (!optionsEnded && argument == "--compare") {
+            if (std::string again = repeated("--compare", "--compare"); !again.empty()) {
+                return fault(std::move(again));
+            }
+            options.Compare = true;
         } else if (!optionsEnded && argument == "--steps-all") {
             if (std::string again = repeated("--steps-all", "--steps-all"); !again.empty()) {
                 return fault(std::move(again));
@@ -241,19 +266,40 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.Expression = std::string(argument);
         }
     }
+    if (options.Karnaugh && *options.Karnaugh != "svg" && *options.Karnaugh != "latex") {
+        return fault("nieznany format siatki „" + EscapeForMessage(*options.Karnaugh) +
+                     "”; dostępne: svg, latex");
+    }
+    if (options.Groups) {
+        if (*options.Groups != "ones" && *options.Groups != "zeros") {
+            return fault("nieznane grupy „" + EscapeForMessage(*options.Groups) +
+                         "” w --groups; dostępne: ones, zeros");
+        }
+        if (!options.Karnaugh) {
+            return fault("opcja --groups działa tylko z --karnaugh");
+        }
+        options.KarnaughZeros = *options.Groups == "zeros";
+    }
     if (options.Minterms) {
+        if (options.Compare) {
+            return fault("--compare porównuje wyrażenia rozdzielone „;”, a --minterms podaje "
+                         "kolumnę bez wyrażenia");
+        }
         if (options.Expression) {
             return fault("--minterms podaje kolumnę zamiast wyrażenia; podano oba");
         }
         if (!options.Variables) {
             return fault("opcja --minterms wymaga listy zmiennych (--vars)");
         }
-        options.Forms = true;
+        // With --karnaugh the column is the map's.
+        options.Forms = options.Forms || !options.Karnaugh;
         options.Expression = std::string();
     }
-    if ((options.DontCares || options.DontCaresWhere) && !options.Forms) {
+    if ((options.DontCares || options.DontCaresWhere) && !options.Forms && !options.Compare &&
+        !options.Karnaugh) {
         return fault("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
-                     "postaci (--forms, --minterms)");
+                     "postaci (--forms, --minterms), porównania (--compare) i siatki "
+                     "(--karnaugh)");
     }
     if (options.StepsAll && !options.Steps) {
         return fault("opcja --steps-all działa tylko z --steps");
@@ -272,6 +318,26 @@ std::string ModeConflict(const TOptions& options) {
     }
     if (options.Forms && options.Steps) {
         return options.FormsOption + " i --steps wykluczają się";
+    }
+    // Each mode by the option that asks for it; two of them never go together.
+    const std::pair<bool, std::string> modes[] = {
+        {options.Steps.has_value(), "--steps"},
+        {options.Forms, options.FormsOption},
+        {options.Compare, "--compare"},
+        {options.Karnaugh.has_value(), "--karnaugh"},
+    };
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+        for (std::size_t j = i + 1; j < std::size(modes); ++j) {
+            if (modes[i].first && modes[j].first) {
+                return modes[i].second + " i " + modes[j].second + " wykluczają się";
+            }
+        }
+    }
+    if (options.Compare && !textOrJson) {
+        return "porównanie (--compare) wypisuje się tekstem albo jako json";
+    }
+    if (options.Karnaugh && options.Format != TTableFormat::Text) {
+        return "format siatki podaje --karnaugh; --format nie działa z nią";
     }
     if (options.Forms && !textOrJson) {
         return "postaci (" + options.FormsOption + ") wypisuje się tekstem albo jako json";

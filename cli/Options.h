@@ -33,6 +33,13 @@ struct TOptions {
     std::optional<std::string> DontCares;
     // --dont-cares-where: the expression as given.
     std::optional<std::string> DontCaresWhere;
+    // --compare: each part after the first held against the first.
+    bool Compare = false;
+    // --karnaugh: the map's file format, "svg" or "latex"; --groups: the groups of the
+    // minimal product's zeros rather than of the minimal sum's ones.
+    std::optional<std::string> Karnaugh;
+    std::optional<std::string> Groups;
+    bool KarnaughZeros = false;
 };
 
 enum class TParseEnd {
@@ -54,14 +61,16 @@ struct TParsedOptions {
 // Reads the arguments (the program's name first) in order; "--" ends the options, and what
 // follows is the expression. The first fault found ends the reading: an option without its
 // value, an unknown option, format or form, an option given again (-o and --output are one),
-// a second expression; after the last argument, --minterms with an expression or without
-// --vars, rows that do not care without forms, --steps-all without --steps, and no
-// expression at all.
+// a second expression; after the last argument, a map format or groups it does not know,
+// --groups without --karnaugh, --minterms with an expression, with --compare or without
+// --vars, rows that do not care without forms, a comparison or a map, --steps-all without
+// --steps, and no expression at all.
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
-// Why options that passed ParseOptions still go together in no mode (--steps or the forms in
-// a format they are not written in, or both together), in Polish, naming the forms by the
-// option that asked for them; empty when they do.
+// Why options that passed ParseOptions still go together in no mode (--steps, the forms or
+// the comparison in a format they are not written in, the map with --format, or two of the
+// modes together), in Polish, naming the forms by the option that asked for them; empty when
+// they do.
 std::string ModeConflict(const TOptions& options);
 
 // The help text: the calls, naming every option, each option, the operators and the exit

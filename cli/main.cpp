@@ -100,6 +100,12 @@ TExitStatus RunCommandLine(int argc, char** argv) {
     if (options.Steps) {
         return WriteSteps(input, options, output);
     }
+    if (options.Karnaugh) {
+        return WriteKarnaugh(input, options, output);
+    }
+    if (options.Compare) {
+        return WriteComparison(input, options, output);
+    }
     if (options.Forms) {
         return WriteForms(input, options, output);
     }

@@ -2184,3 +2184,154 @@ TEST(CliOutput, TheWholeRoadIsJudgedAgainstTheFreeSpaceBeforeItsFirstByte) {
     }
 }
 #endif
+
+TEST(Cli, CompareHoldsEachPartAgainstTheFirst) {
+    const std::string more = "\nWięcej: analizator-cli --help\n";
+    const TRunCase cases[] = {
+        // A student's answer and the textbook's: equal and minimal, not minimal, a wrong one.
+        {{"--compare", "ab+~ac+bc;ab+~ac;ab+~ac+bc;ab+c"},
+         "Wyrażenie 2 jest równoważne wyrażeniu 1 i jest minimalne.\n"
+         "Wyrażenie 3 jest równoważne wyrażeniu 1, ale nie jest minimalne: 3 iloczyny zamiast "
+         "2.\n"
+         "Wyrażenie 4 różni się od wyrażenia 1 w 1 wierszu: 5. Wiersz 5 (101): wyrażenie 1 daje "
+         "0, wyrażenie 4 daje 1.\n",
+         "",
+         0},
+        // The row that differs does not care; --vars lists the variable the answer drops.
+        {{"--vars", "ab", "--compare", "--dont-cares", "1", "ab;a"},
+         "Wyrażenie 2 jest równoważne wyrażeniu 1 i jest minimalne.\n",
+         "",
+         0},
+        {{"--compare", "--dont-cares-where", "~a~b", "--vars", "ab", "a+b;a=b;1"},
+         "Wyrażenie 2 różni się od wyrażenia 1 w 2 wierszach: 1, 2. Wiersz 1 (10): wyrażenie 1 "
+         "daje 1, wyrażenie 2 daje 0.\n"
+         "Wyrażenie 3 jest równoważne wyrażeniu 1 i jest minimalne.\n",
+         "",
+         0},
+        {{"--compare", "--format", "json", "a+b;a~b+~ab;~~a;b+a"},
+         "{\"variables\":[\"a\",\"b\"],\"compare\":[\n"
+         "{\"part\":2,\"expression\":\"a~b+~ab\",\"equivalent\":false,\"rows\":[3],\"count\":1,"
+         "\"minimal\":null},\n"
+         "{\"part\":3,\"expression\":\"~~a\",\"equivalent\":null,\"rows\":null,\"count\":null,"
+         "\"minimal\":null,\"reason\":\"Wyrażenia 3 nie można porównać z wyrażeniem 1: wynik "
+         "wiersza 10 w wyrażeniu 3 to „~0”, nie 0 ani 1.\"},\n"
+         "{\"part\":4,\"expression\":\"b+a\",\"equivalent\":true,\"rows\":[],\"count\":0,"
+         "\"minimal\":true}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--compare", "a+b"},
+         "",
+         "analizator-cli: Do porównania potrzeba co najmniej dwóch wyrażeń rozdzielonych „;”.\n",
+         2},
+        {{"--compare", "--format=json", "a+b"},
+         "{\"variables\":[\"a\",\"b\"],\"compare\":null,\"reason\":\"Do porównania potrzeba co "
+         "najmniej dwóch wyrażeń rozdzielonych „;”.\"}\n",
+         "analizator-cli: Do porównania potrzeba co najmniej dwóch wyrażeń rozdzielonych „;”.\n",
+         2},
+        {{"--compare", "a**b;a"}, "", "Dwa operatory obok siebie!\n", 1},
+        {{"--compare", "--dont-cares", "9", "a;b"},
+         "",
+         "analizator-cli: Lista wierszy: wiersza 9 nie ma; wiersze są numerowane od 0 do 3.\n",
+         2},
+        {{"--compare", "--compare", "a;b"},
+         "",
+         "analizator-cli: opcję --compare podano więcej niż raz" + more,
+         2},
+        {{"--compare", "--forms", "a;b"},
+         "",
+         "analizator-cli: --forms i --compare wykluczają się" + more,
+         2},
+        {{"--compare", "--format", "csv", "a;b"},
+         "",
+         "analizator-cli: porównanie (--compare) wypisuje się tekstem albo jako json" + more,
+         2},
+        {{"--compare", "--vars", "ab", "--minterms", "1"},
+         "",
+         "analizator-cli: --compare porównuje wyrażenia rozdzielone „;”, a --minterms podaje "
+         "kolumnę bez wyrażenia" +
+             more,
+         2},
+        {{"--dont-cares", "1", "a;b"},
+         "",
+         "analizator-cli: wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
+         "postaci (--forms, --minterms), porównania (--compare) i siatki (--karnaugh)" +
+             more,
+         2},
+    };
+    ExpectRuns(cases);
+}
+
+TEST(Cli, KarnaughMapOfAnExpressionOrAColumn) {
+    const std::string more = "\nWięcej: analizator-cli --help\n";
+    const TProcessResult svg = RunCli({"--karnaugh", "svg", "ab+~ac"});
+    EXPECT_EQ(svg.Status, 0);
+    EXPECT_TRUE(svg.Out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "))
+        << svg.Out;
+    EXPECT_NE(svg.Out.find(">Grupy postaci minimalnej: ab+~ac</text>"), std::string::npos);
+    // The column of --minterms, its don't-cares, the zeros' groups, to the file of -o.
+    TTempDirectory directory;
+    const std::string target = directory / "map.tex";
+    const TProcessResult latex =
+        RunCli({"--vars", "abcd", "--minterms", "0,2,8,10", "--dont-cares", "5", "--karnaugh",
+                "latex", "--groups", "zeros", "-o", target});
+    EXPECT_EQ(latex.Status, 0) << latex.Err;
+    const std::string picture = ReadFile(target);
+    EXPECT_TRUE(picture.starts_with("% Siatka Karnaugha. Grupy zer postaci minimalnej "
+                                    "koniunkcyjnej: ~a~c\n\\begin{tikzpicture}"))
+        << picture;
+    EXPECT_NE(picture.find("% cell 5 X\n"), std::string::npos);
+    EXPECT_NE(picture.find("% cell 10 1\n"), std::string::npos);
+    const TRunCase cases[] = {
+        {{"--karnaugh", "svg", "a"},
+         "",
+         "analizator-cli: Siatkę Karnaugha rysuje się dla 2 do 6 zmiennych; tu jest ich 1.\n",
+         2},
+        {{"--karnaugh", "latex", "abcdefg"},
+         "",
+         "analizator-cli: Siatkę Karnaugha rysuje się dla 2 do 6 zmiennych; tu jest ich 7.\n",
+         2},
+        {{"--karnaugh", "svg", "a;b"},
+         "",
+         "analizator-cli: siatkę (--karnaugh) rysuje się dla jednego wyrażenia; to ma 2 części "
+         "rozdzielone „;”\n",
+         2},
+        {{"--karnaugh", "svg", "~~a+b"},
+         "",
+         "analizator-cli: Brak postaci: wynik wiersza 10 to „~0”, nie 0 ani 1.\n",
+         2},
+        {{"--karnaugh", "svg", "a(b"},
+         "",
+         "Nieprawidłowa liczba nawiasów otwierających i zamykająych\n",
+         1},
+        {{"--karnaugh", "pdf", "ab"},
+         "",
+         "analizator-cli: nieznany format siatki „pdf”; dostępne: svg, latex" + more,
+         2},
+        {{"--karnaugh"},
+         "",
+         "analizator-cli: opcja --karnaugh wymaga formatu: svg lub latex" + more,
+         2},
+        {{"--karnaugh", "svg", "--groups", "twos", "ab"},
+         "",
+         "analizator-cli: nieznane grupy „twos” w --groups; dostępne: ones, zeros" + more,
+         2},
+        {{"--groups", "zeros", "ab"},
+         "",
+         "analizator-cli: opcja --groups działa tylko z --karnaugh" + more,
+         2},
+        {{"--karnaugh", "svg", "--format", "json", "ab"},
+         "",
+         "analizator-cli: format siatki podaje --karnaugh; --format nie działa z nią" + more,
+         2},
+        {{"--karnaugh", "svg", "--compare", "ab;a"},
+         "",
+         "analizator-cli: --compare i --karnaugh wykluczają się" + more,
+         2},
+        {{"--karnaugh", "svg", "--karnaugh=latex", "ab"},
+         "",
+         "analizator-cli: opcję --karnaugh podano więcej niż raz" + more,
+         2},
+    };
+    ExpectRuns(cases);
+}

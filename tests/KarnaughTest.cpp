@@ -1,6 +1,7 @@
 // The Karnaugh map as data: every cell of the maps of 2 to 6 variables against the pictures
 // drawn by hand, the boxes of groups that do and do not wrap round an edge, and the captions.
 #include "analysis/Karnaugh.h"
+#include "analysis/KarnaughDrawing.h"
 
 #include "analysis/Encoding.h"
 
@@ -257,4 +258,29 @@ TEST(KarnaughMap, WhyThereIsNoMap) {
         EXPECT_FALSE(map.Grid.HasMap());
         EXPECT_EQ(map.Caption, Cp1250(caption));
     }
+}
+
+// The writers of the map's files: the files themselves are read back, as XML and by LaTeX, in
+// KarnaughFiles.py; here what they make of a caption and of no map.
+TEST(KarnaughDrawing, CaptionsAreEscapedAndNoMapIsNoFile) {
+    const TFormsReport report = MakeForms("ab+~ac", "abc");
+    ASSERT_EQ(report.Expressions.size(), 1u);
+    TFormsMap map = MakeFormsMap(report.Expressions[0], "abc", TMapGroups::Ones);
+    map.Caption = Cp1250("a<b & c>\"d\" ~e^f_g%h#i$j{k}\\l|ó");
+    const std::string svg = KarnaughSvg(map);
+    EXPECT_NE(svg.find(">a&lt;b &amp; c&gt;&quot;d&quot; ~e^f_g%h#i$j{k}\\l|ó</text>"),
+              std::string::npos);
+    EXPECT_EQ(svg.find("a<b"), std::string::npos);
+    const std::string tikz = KarnaughTikz(map);
+    EXPECT_NE(tikz.find("{a\\textless{}b \\& c\\textgreater{}\"d\" \\textasciitilde{}e"
+                        "\\textasciicircum{}f\\_g\\%h\\#i\\$j\\{k\\}\\textbackslash{}l"
+                        "\\textbar{}ó};"),
+              std::string::npos);
+    // A line break in the caption cannot end the comment that carries it.
+    map.Caption = "x\ny";
+    EXPECT_NE(KarnaughTikz(map).find("% Siatka Karnaugha. x y\n"), std::string::npos);
+
+    const TFormsMap none = MakeFormsMap(report.Expressions[0], "abcdefgh", TMapGroups::Ones);
+    EXPECT_EQ(KarnaughSvg(none), "");
+    EXPECT_EQ(KarnaughTikz(none), "");
 }
