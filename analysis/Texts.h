@@ -11,6 +11,7 @@
 
 #include "analysis/Encoding.h"
 #include "analysis/Expression.h"
+#include "analysis/Pla.h"
 #include "analysis/Road.h"
 #include "analysis/Table.h"
 
@@ -109,6 +110,20 @@ std::string RowListBackwardsLine(std::uint64_t first, std::uint64_t last);
 // "Wiersze obojętne: wyrażenie ma być jedno, bez „;”." for several.
 std::string DontCaresLine(std::string_view why);
 std::string DontCaresOneExpressionLine();
+
+// Why a PLA file was refused, naming its line: "Plik PLA, wiersz 2: 21 wejść, a czyta się
+// najwyżej 20.", "Plik PLA, wiersz 7: kostka ma 5 znaków zamiast 6 (4 wejścia i 2 wyjścia).",
+// "Plik PLA, wiersz 3: znak „x” na pozycji 5 nie należy do części wyjść (1, 4, 0, 3, -, 2
+// lub ~).", ...
+std::string PlaFaultLine(const TPlaFault& fault);
+
+// "Nazwy wejść z .ilb nie są pojedynczymi literami; zmienne to: a = CPIPE1s<7>, b = ...":
+// the letters that stand for the inputs named `names` (printable ASCII, each cut at 40
+// bytes).
+std::string PlaLettersLine(std::string_view variables, const std::vector<std::string>& names);
+
+// "Wyjście f0": what heads the forms of one output of a PLA file.
+std::string PlaOutputLine(std::string_view head);
 
 // The forms' labels, each followed by the form.
 inline constexpr const char* ExpressionLabel = AsWindows1250<"Wyrażenie: ">;
