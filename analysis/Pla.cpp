@@ -173,15 +173,11 @@ bool TReader::Names(std::string_view name, const std::vector<std::string_view>& 
         Fault->Directive = std::string(name);
         return false;
     }
-    if (args.size() != *count) {
-        Fail(TPlaFaultKind::NamesCount);
-        Fault->Directive = std::string(name);
-        Fault->Number = args.size();
-        Fault->Wanted = *count;
-        return false;
-    }
     given = true;
-    names.assign(args.begin(), args.end());
+    // Files in use name fewer outputs than they have: their names then name nothing for sure.
+    if (args.size() == *count) {
+        names.assign(args.begin(), args.end());
+    }
     return true;
 }
 
@@ -390,8 +386,10 @@ TPlaReading TReader::Read(std::string_view text) {
             break;
         }
         line = line.substr(0, std::min(line.find('#'), line.size()));
+        std::size_t leading = 0;
         while (!line.empty() && IsSpace(line.front())) {
             line.remove_prefix(1);
+            ++leading;
         }
         while (!line.empty() && IsSpace(line.back())) {
             line.remove_suffix(1);
@@ -422,7 +420,13 @@ TPlaReading TReader::Read(std::string_view text) {
         if (On.empty()) {
             Allocate();
         }
-        failed = !ParseCube(line, cube) || !Expand(cube);
+        if (!ParseCube(line, cube)) {
+            // Counted from the line's first byte, as an editor shows it.
+            Fault->Position += leading;
+            failed = true;
+            continue;
+        }
+        failed = !Expand(cube);
     }
     if (!failed && (!InputCount || !OutputCount)) {
         Fail(InputCount ? TPlaFaultKind::MissingOutputs : TPlaFaultKind::MissingInputs);

@@ -36,8 +36,6 @@ enum class TPlaFaultKind {
     NotNumber,
     // Directive given a second time.
     Repeated,
-    // Directive (.ilb, .ob), Number: the names given, Wanted: the inputs or outputs.
-    NamesCount,
     // Directive (.ilb, .ob) before the count it names.
     NamesBeforeCount,
     // Text: the type given.
@@ -82,7 +80,7 @@ struct TPlaTable {
     std::size_t Inputs = 0;
     std::size_t Outputs = 0;
     TPlaType Type = TPlaType::Fd;
-    // As .ilb and .ob give them; empty where the file has none.
+    // As .ilb and .ob give them; empty where the file has none, or not one name for each.
     std::vector<std::string> InputNames;
     std::vector<std::string> OutputNames;
     // Per output, bit r % 64 of word r / 64 for row r: set on the rows of 1, and on the
@@ -99,9 +97,10 @@ struct TPlaReading {
 
 // Reads a PLA file: lines ended by LF (a CR before it dropped), '#' to the line's end a
 // comment, blank lines skipped, and up to .e or .end (the rest unread; a file may end
-// without one). Directives: .i and .o (one number each, before any cube), .ilb and .ob (one
-// name per input or output, after .i or .o), .p (a number, not held to the cubes' count),
-// .type f, fd, fr or fdr (fd where absent). Each other line is a cube: its input part (0, 1,
+// without one). Directives: .i and .o (one number each, before any cube), .ilb and .ob (the
+// names of the inputs or outputs, after .i or .o; kept only where there is one for each), .p (a
+// number, not held to the cubes' count), .type f, fd, fr or fdr (fd where absent). Each other line
+// is a cube: its input part (0, 1,
 // - or 2 per input) and output part (1 or 4 on, 0 or 3 off, - or 2 don't-care, ~ nothing
 // per output), separated or not, and anywhere within, by spaces, tabs or '|'. A first line
 // of one word before any directive is the function's name, skipped. The type decides what

@@ -249,14 +249,6 @@ std::string DontCaresOneExpressionLine() {
 
 std::string PlaFaultLine(const TPlaFault& fault) {
     std::string line = "Plik PLA, wiersz " + std::to_string(fault.Line) + ": ";
-    auto inputs = [](std::uint64_t n) {
-        return CountText(n, AsWindows1250<"wejście">, AsWindows1250<"wejścia">,
-                         AsWindows1250<"wejść">);
-    };
-    auto outputs = [](std::uint64_t n) {
-        return CountText(n, AsWindows1250<"wyjście">, AsWindows1250<"wyjścia">,
-                         AsWindows1250<"wyjść">);
-    };
     switch (fault.Kind) {
     case TPlaFaultKind::TooManyInputs:
         return line + fault.Text +
@@ -273,11 +265,6 @@ std::string PlaFaultLine(const TPlaFault& fault) {
                Quoted(fault.Text) + ".";
     case TPlaFaultKind::Repeated:
         return line + fault.Directive + AsWindows1250<" podano drugi raz.">;
-    case TPlaFaultKind::NamesCount:
-        return line + fault.Directive + " podaje " +
-               CountText(fault.Number, "nazwę", "nazwy", "nazw") + ", a " +
-               (fault.Directive == ".ilb" ? inputs(fault.Wanted) : outputs(fault.Wanted)) +
-               AsWindows1250<" ma plik.">;
     case TPlaFaultKind::NamesBeforeCount:
         return line + fault.Directive + AsWindows1250<" przed "> +
                (fault.Directive == ".ilb" ? AsWindows1250<".i (liczbą wejść).">
