@@ -1,6 +1,7 @@
-// The command line's three modes: the truth table, the road of one row (--steps), the forms
-// (--forms, --minterms). Each writes to `output`, made the file of the options' --output
-// where given, which takes its place only once whole; any other line goes to standard error.
+// The command line's modes: the truth table, the road of one row (--steps), the forms
+// (--forms, --minterms), a PLA file's table or forms (--pla). Each writes to `output`, made the
+// file of the options' --output where given, which takes its place only once whole; any other line
+// goes to standard error.
 #pragma once
 
 #include "cli/ExitStatus.h"
@@ -32,3 +33,17 @@ TExitStatus WriteSteps(const TRunInput& input, const TOptions& options, TOutput&
 // written to the output, a file too) or forms cut short give BadCall; too little memory
 // OutOfMemory; a failed write says why and gives WriteError.
 TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output);
+
+// One expression's forms as the JSON of --forms writes it, one object, those `wanted`.
+std::string FormsJsonEntry(const Analizator::TExpressionForms& forms, std::size_t variableCount,
+                           const Analizator::TFormsWanted& wanted);
+
+// Reads the PLA file of --pla (standard input for "-") and writes the table of its outputs
+// over its inputs, each output's cell 1, 0 or - (a don't-care), as a ';' list's table in the
+// options' format; with --format pla as its minterms in a PLA; with --forms each output's
+// forms with its don't-cares, headed by the output's name (in JSON an "output" field). The
+// variables are the .ilb names where each is a letter, otherwise a, b, ..., which a line on
+// standard error then says. A file that cannot be read or is refused gets one line and
+// BadCall, nothing written; too little memory for the forms OutOfMemory; a failed write
+// WriteError.
+TExitStatus WritePla(const TOptions& options, TOutput& output);

@@ -118,6 +118,7 @@ constexpr TTextOption TextOptions[] = {
     {"--minterms", &TOptions::Minterms, "opcja --minterms wymaga numerów wierszy"},
     {"--dont-cares-where", &TOptions::DontCaresWhere, "opcja --dont-cares-where wymaga wyrażenia"},
     {"--dont-cares", &TOptions::DontCares, "opcja --dont-cares wymaga numerów wierszy"},
+    {"--pla", &TOptions::Pla, "opcja --pla wymaga nazwy pliku (lub -)"},
 };
 
 } // namespace
@@ -200,9 +201,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             if (!name) {
                 return fault("opcja --format wymaga nazwy formatu");
             }
-            if (!ParseTableFormat(*name, options.Format)) {
+            if (*name == "pla") {
+                options.PlaFormat = true;
+            } else if (!ParseTableFormat(*name, options.Format)) {
                 return fault("nieznany format „" + EscapeForMessage(*name) +
-                             "”; dostępne: " + TableFormatNames());
+                             "”; dostępne: " + TableFormatNames() + ", pla");
             }
         } else if (!optionsEnded && (argument == "--forms" || argument.starts_with("--forms="))) {
             if (std::string again = repeated("--forms", "--forms"); !again.empty()) {
@@ -241,6 +244,21 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             options.Expression = std::string(argument);
         }
     }
+    if (options.Pla) {
+        if (options.Expression) {
+            return fault("--pla podaje tablicę zamiast wyrażenia; podano oba");
+        }
+        for (const auto& [given, name] :
+             {std::pair{options.Variables.has_value(), "--vars"},
+              std::pair{options.Minterms.has_value(), "--minterms"},
+              std::pair{options.DontCares || options.DontCaresWhere, "--dont-cares"}}) {
+            if (given) {
+                return fault(std::string("--pla i ") + name +
+                             " wykluczają się: zmienne, mintermy i wiersze obojętne daje plik");
+            }
+        }
+        options.Expression = std::string();
+    }
     if (options.Minterms) {
         if (options.Expression) {
             return fault("--minterms podaje kolumnę zamiast wyrażenia; podano oba");
@@ -265,6 +283,12 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string ModeConflict(const TOptions& options) {
+    if (options.Pla && options.Steps) {
+        return "--pla i --steps wykluczają się";
+    }
+    if (options.PlaFormat && (!options.Pla || options.Forms || options.Steps)) {
+        return "--format pla zapisuje tablicę pliku --pla";
+    }
     const bool textOrJson =
         options.Format == TTableFormat::Text || options.Format == TTableFormat::Json;
     if (options.Steps && !textOrJson) {

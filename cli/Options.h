@@ -33,6 +33,10 @@ struct TOptions {
     std::optional<std::string> DontCares;
     // --dont-cares-where: the expression as given.
     std::optional<std::string> DontCaresWhere;
+    // --pla: the PLA file read instead of an expression, "-" for standard input.
+    std::optional<std::string> Pla;
+    // --format pla: the table written as a PLA file (Format stays Text).
+    bool PlaFormat = false;
 };
 
 enum class TParseEnd {
@@ -55,12 +59,13 @@ struct TParsedOptions {
 // follows is the expression. The first fault found ends the reading: an option without its
 // value, an unknown option, format or form, an option given again (-o and --output are one),
 // a second expression; after the last argument, --minterms with an expression or without
-// --vars, rows that do not care without forms, --steps-all without --steps, and no
-// expression at all.
+// --vars, rows that do not care without forms, --steps-all without --steps, --pla with an
+// expression, --vars, --minterms or rows that do not care, and no expression at all.
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // Why options that passed ParseOptions still go together in no mode (--steps or the forms in
-// a format they are not written in, or both together), in Polish, naming the forms by the
+// a format they are not written in, or both together, --steps with --pla, --format pla
+// with anything but a table of --pla), in Polish, naming the forms by the
 // option that asked for them; empty when they do.
 std::string ModeConflict(const TOptions& options);
 
