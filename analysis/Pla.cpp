@@ -410,7 +410,10 @@ TPlaReading TReader::Read(std::string_view text) {
         }
         if (!InputCount || !OutputCount) {
             // A function's name alone on the first line, as some files begin.
-            if (first && Words(line).size() == 1) {
+            const bool plain = std::none_of(line.begin(), line.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            });
+            if (first && plain && Words(line).size() == 1) {
                 continue;
             }
             failed = !Fail(InputCount ? TPlaFaultKind::CubeBeforeOutputs

@@ -103,15 +103,15 @@ struct TPlaReading {
 // is a cube: its input part (0, 1,
 // - or 2 per input) and output part (1 or 4 on, 0 or 3 off, - or 2 don't-care, ~ nothing
 // per output), separated or not, and anywhere within, by spaces, tabs or '|'. A first line
-// of one word before any directive is the function's name, skipped. The type decides what
-// counts: f the rows of 1 (the rest 0), fd the rows of 1 and of '-' (the rest 0), fr the rows
-// of 1 and of 0 (the rest either), fdr all three (the rest either); a row marked '-' for an
-// output is a don't-care whatever else marks it, and a row marked both 1 and 0 is refused
-// where the type reads both. Refused at the line found: a directive given twice, unknown,
-// multiple-valued (.mv) or a state machine's, more than PlaInputLimit inputs or
-// PlaOutputLimit outputs, no outputs, a cube of another width or with another character,
-// a cube before .i or .o, no .i or .o at all, more than PlaByteLimit bytes, more than
-// PlaExpansionLimit steps of expansion. Nothing is thrown but bad_alloc.
+// of one word (no control character) before any directive is the function's name, skipped. The type
+// decides what counts: f the rows of 1 (the rest 0), fd the rows of 1 and of '-' (the rest 0), fr
+// the rows of 1 and of 0 (the rest either), fdr all three (the rest either); a row marked '-' for
+// an output is a don't-care whatever else marks it, and a row marked both 1 and 0 is refused where
+// the type reads both. Refused at the line found: a directive given twice, unknown, multiple-valued
+// (.mv) or a state machine's, more than PlaInputLimit inputs or PlaOutputLimit outputs, no outputs,
+// a cube of another width or with another character, a cube before .i or .o, no .i or .o at all,
+// more than PlaByteLimit bytes, more than PlaExpansionLimit steps of expansion. Nothing is thrown
+// but bad_alloc.
 TPlaReading ReadPla(std::string_view text);
 
 // The cell of row `row` of output `output`: '1', '0' or '-' for a don't-care.
