@@ -432,6 +432,8 @@ TPlaReading TReader::Read(std::string_view text) {
         failed = !Expand(cube);
     }
     if (!failed && (!InputCount || !OutputCount)) {
+        // An empty file ends on its first line.
+        LineNumber = std::max<std::size_t>(LineNumber, 1);
         Fail(InputCount ? TPlaFaultKind::MissingOutputs : TPlaFaultKind::MissingInputs);
         failed = true;
     }

@@ -41,6 +41,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     }
     std::string text;
     std::vector<char> buffer(ChunkBytes);
+    // Held once, never grown by doubling: only the pages read are touched.
+    text.reserve(PlaByteLimit + buffer.size());
     while (text.size() <= PlaByteLimit) {
         const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), stream);
         text.append(buffer.data(), read);

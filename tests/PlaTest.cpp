@@ -143,6 +143,7 @@ TEST(PlaTest, RefusesBadFilesAtTheirLine) {
         {".i 4\n.o 1\n0101 11\n", TPlaFaultKind::WrongWidth, 3},
         {".i 2\n", TPlaFaultKind::MissingOutputs, 1},
         {"# nothing\n\n", TPlaFaultKind::MissingInputs, 2},
+        {"", TPlaFaultKind::MissingInputs, 1},
         {".i 2\n.o 1\n.type fr\n-1 1\n00 0\n11 0\n", TPlaFaultKind::OnAndOff, 6},
         {".i 2\n.o 2\n.type fdr\n11 00\n-- 01\n", TPlaFaultKind::OnAndOff, 5},
     };
