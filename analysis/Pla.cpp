@@ -1,6 +1,11 @@
 #include "analysis/Pla.h"
 
+#include "analysis/Expression.h"
+#include "analysis/Format.h"
+#include "analysis/Texts.h"
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -613,6 +618,62 @@ TPlaTable PlaTableOf(std::string_view variables, const std::vector<std::string>&
         table.DontCare.push_back(std::move(dc));
     }
     return table;
+}
+
+TPlaOfExpression MakePlaOfExpression(std::string_view expression, std::string_view variables) {
+    TPlaOfExpression made;
+    auto ended = [&made](TPlaMade end, std::string line) {
+        made.End = end;
+        made.Line = std::move(line);
+        made.Table = {};
+        return std::move(made);
+    };
+    if (TCheckCode checkCode = CheckExpression(expression); checkCode != TCheckCode::Acceptable) {
+        return ended(TPlaMade::Faulty, std::string(CheckErrorLine(checkCode)));
+    }
+    const std::vector<std::string_view> parts = SplitExpressions(expression);
+    if (variables.size() > PlaInputLimit || parts.size() > PlaOutputLimit) {
+        return ended(TPlaMade::Refused, PlaTableTooLargeLine(variables.size(), parts.size()));
+    }
+    try {
+        const std::size_t n = variables.size();
+        std::vector<std::string> heads(parts.begin(), parts.end());
+        TPlaTable& table = made.Table;
+        table = PlaTableOf(variables, heads, std::vector<std::string>(parts.size()));
+        std::uint32_t row = 0;
+        std::string scratch;
+        std::string refusal;
+        TTableOptions options;
+        // A refusal needs no more rows.
+        std::atomic<bool> stop{false};
+        options.Cancel = &stop;
+        const TTableSummary summary =
+            ProduceTable(expression, variables, options, [&](TRowBlock&& block) {
+                for (std::size_t i = 0; i < block.Count() && refusal.empty(); ++i, ++row) {
+                    const std::string_view line = block.Line(i, scratch);
+                    const std::string_view digits = line.substr(0, std::min(n, line.size()));
+                    const std::vector<std::string_view> cells = ResultCells(
+                        line.substr(std::min(line.size(), n + RowSeparator.size())), parts.size());
+                    for (std::size_t j = 0; j < parts.size() && refusal.empty(); ++j) {
+                        if (cells[j] == "1") {
+                            table.On[j][row / WordBits] |= std::uint64_t{1} << (row % WordBits);
+                        } else if (cells[j] != "0") {
+                            refusal = PlaNotBinaryLine(digits, cells[j]);
+                            stop = true;
+                        }
+                    }
+                }
+            });
+        if (!refusal.empty()) {
+            return ended(TPlaMade::Refused, std::move(refusal));
+        }
+        if (summary.End != TTableEnd::Complete) {
+            return ended(TPlaMade::OutOfMemory, FormsOutOfMemoryLine());
+        }
+        return made;
+    } catch (const std::bad_alloc&) {
+        return ended(TPlaMade::OutOfMemory, FormsOutOfMemoryLine());
+    }
 }
 
 void WritePlaTable(const TPlaTable& table, std::string& out,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/Minimal.h"
+#include "analysis/Table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,22 @@ std::vector<std::string> PlaOutputHeads(const TPlaTable& table);
 // '1', '0' or '-' per row, 2^inputs rows), `heads` their names: as TPlaTable, of type fr.
 TPlaTable PlaTableOf(std::string_view variables, const std::vector<std::string>& heads,
                      const std::vector<std::string>& columns);
+
+enum class TPlaMade { Complete, Faulty, Refused, OutOfMemory };
+
+struct TPlaOfExpression {
+    TPlaMade End = TPlaMade::Complete;
+    // Unless Complete, the one line that says why there is no table, in Windows-1250.
+    std::string Line;
+    TPlaTable Table;
+};
+
+// The table of `expression` over `variables` (as a run makes it, each ';'-separated part an
+// output named by its text, each variable an input named by its character; Windows-1250),
+// for a PLA file. A faulty expression gives its error line (Faulty); more than PlaInputLimit
+// variables or PlaOutputLimit parts, or a cell that is not 0 or 1 (the first such named), a
+// line that says so (Refused). Nothing is thrown.
+TPlaOfExpression MakePlaOfExpression(std::string_view expression, std::string_view variables);
 
 // Writes the table as its minterms: .i, .o, .ilb and .ob (those names that are each a word
 // without '#', written only where every name of the list is), .type fr, .p, every row as a

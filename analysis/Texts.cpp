@@ -326,6 +326,22 @@ std::string PlaLettersLine(std::string_view variables, const std::vector<std::st
     return line + ".";
 }
 
+std::string PlaTableTooLargeLine(std::size_t variables, std::size_t expressions) {
+    return AsWindows1250<"Plik PLA zapisuje się dla najwyżej "> + std::to_string(PlaInputLimit) +
+           " zmiennych i " + std::to_string(PlaOutputLimit) + AsWindows1250<" wyrażeń; tu jest "> +
+           CountText(variables, "zmienna", "zmienne", "zmiennych") + " i " +
+           CountText(expressions, AsWindows1250<"wyrażenie">, AsWindows1250<"wyrażenia">,
+                     AsWindows1250<"wyrażeń">) +
+           ".";
+}
+
+std::string PlaNotBinaryLine(std::string_view digits, std::string_view value) {
+    const std::string row =
+        digits.empty() ? std::string("jedynego wiersza") : "wiersza " + std::string(digits);
+    return AsWindows1250<"Plik PLA nie powstał: wynik "> + row + " to " + QuotedBeginning(value) +
+           AsWindows1250<", a PLA zapisuje tylko 0 i 1.">;
+}
+
 std::string PlaOutputLine(std::string_view head) {
     return AsWindows1250<"Wyjście "> + std::string(head);
 }

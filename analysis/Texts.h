@@ -122,6 +122,14 @@ std::string PlaFaultLine(const TPlaFault& fault);
 // bytes).
 std::string PlaLettersLine(std::string_view variables, const std::vector<std::string>& names);
 
+// "Plik PLA zapisuje się dla najwyżej 20 zmiennych i 64 wyrażeń; tu jest 21 zmiennych i 1
+// wyrażenie.": a table too large for a PLA file.
+std::string PlaTableTooLargeLine(std::size_t variables, std::size_t expressions);
+
+// "Plik PLA nie powstał: wynik wiersza 01 to „0*b”, a PLA zapisuje tylko 0 i 1." ("jedynego
+// wiersza" for the one row over no variables).
+std::string PlaNotBinaryLine(std::string_view digits, std::string_view value);
+
 // "Wyjście f0": what heads the forms of one output of a PLA file.
 std::string PlaOutputLine(std::string_view head);
 

@@ -47,3 +47,9 @@ std::string FormsJsonEntry(const Analizator::TExpressionForms& forms, std::size_
 // BadCall, nothing written; too little memory for the forms OutOfMemory; a failed write
 // WriteError.
 TExitStatus WritePla(const TOptions& options, TOutput& output);
+
+// Writes the table of the input as a PLA file of its minterms (--format pla): each
+// ';'-separated part an output, each variable an input, every row. A faulty expression gives
+// its error line and FaultyExpression; more than 20 variables or 64 parts, or a cell that is
+// not 0 or 1, a line that says so and BadCall, nothing written; a failed write WriteError.
+TExitStatus WriteTableAsPla(const TRunInput& input, const TOptions& options, TOutput& output);

@@ -34,7 +34,8 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
            "  --format FORMAT  text (wiersze jak w oknie, domyślnie), csv, tsv, markdown, latex\n"
            "                   lub json: tabela z wierszem nagłówka, kolumna na każdą zmienną\n"
-           "                   i na każde wyrażenie rozdzielone \";\"; pla tylko z --pla\n"
+           "                   i na każde wyrażenie rozdzielone \";\"; pla: plik PLA, każdy "
+           "wiersz\n"
            "  --output PLIK, -o PLIK\n"
            "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
            "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
@@ -296,8 +297,9 @@ std::string ModeConflict(const TOptions& options) {
     if (options.Pla && options.Steps) {
         return "--pla i --steps wykluczają się";
     }
-    if (options.PlaFormat && (!options.Pla || options.Forms || options.Steps)) {
-        return "--format pla zapisuje tablicę pliku --pla";
+    if (options.PlaFormat && (options.Forms || options.Steps)) {
+        return std::string(options.Forms ? options.FormsOption : "--steps") +
+               " i --format pla wykluczają się";
     }
     const bool textOrJson =
         options.Format == TTableFormat::Text || options.Format == TTableFormat::Json;

@@ -65,7 +65,7 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // Why options that passed ParseOptions still go together in no mode (--steps or the forms in
 // a format they are not written in, or both together, --steps with --pla, --format pla
-// with anything but a table of --pla), in Polish, naming the forms by the
+// with --forms or --steps), in Polish, naming the forms by the
 // option that asked for them; empty when they do.
 std::string ModeConflict(const TOptions& options);
 

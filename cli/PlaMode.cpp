@@ -1,6 +1,7 @@
 #include "cli/Modes.h"
 
 #include "analysis/Encoding.h"
+#include "analysis/Expression.h"
 #include "analysis/FileError.h"
 #include "analysis/Format.h"
 #include "analysis/NormalForms.h"
@@ -208,6 +209,42 @@ TExitStatus WritePla(const TOptions& options, TOutput& output) {
         return TExitStatus::Success;
     }
     if (!WriteRows(table, variables, heads, options, output) || !output.Commit()) {
+        return WriteFailure(output, options);
+    }
+    return TExitStatus::Success;
+}
+
+TExitStatus WriteTableAsPla(const TRunInput& input, const TOptions& options, TOutput& output) {
+    const std::string variables =
+        input.Variables ? *input.Variables : ExtractVariables(input.Expression);
+    TPlaOfExpression made = MakePlaOfExpression(input.Expression, variables);
+    switch (made.End) {
+    case TPlaMade::Complete:
+        break;
+    case TPlaMade::Faulty:
+        std::cerr << MessageText(made.Line) << '\n';
+        return TExitStatus::FaultyExpression;
+    case TPlaMade::Refused:
+        std::cerr << "analizator-cli: " << MessageText(made.Line) << '\n';
+        return TExitStatus::BadCall;
+    case TPlaMade::OutOfMemory:
+        std::cerr << "analizator-cli: " << MessageText(made.Line) << '\n';
+        return TExitStatus::OutOfMemory;
+    }
+    // The file's names in UTF-8, as every format writes its text.
+    for (std::vector<std::string>* names : {&made.Table.InputNames, &made.Table.OutputNames}) {
+        for (std::string& name : *names) {
+            name = Utf8FromWindows1250(name);
+        }
+    }
+    if (options.OutputPath && !output.OpenFile(*options.OutputPath)) {
+        return WriteFailure(output, options);
+    }
+    std::string out;
+    bool written = true;
+    WritePlaTable(made.Table, out,
+                  [&](std::string& bytes) { written = Flush(output, bytes) && written; });
+    if (!written || !Flush(output, out) || !output.Commit()) {
         return WriteFailure(output, options);
     }
     return TExitStatus::Success;

@@ -100,6 +100,9 @@ TExitStatus RunCommandLine(int argc, char** argv) {
     if (options.Pla) {
         return WritePla(options, output);
     }
+    if (options.PlaFormat) {
+        return WriteTableAsPla(input, options, output);
+    }
     if (options.Steps) {
         return WriteSteps(input, options, output);
     }

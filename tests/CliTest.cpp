@@ -1090,6 +1090,29 @@ TEST(CliPla, TableFromAFileOrStandardInput) {
     EXPECT_EQ(RunCli({"--pla", "-"}, written.Out).Out, SmallPlaTable);
 }
 
+// An expression's table written as a PLA file reads back as the very table.
+TEST(CliPla, ExpressionTableWrittenAsPla) {
+    for (const std::string expression : {"a^b;ab", "ab+~ac+bc;a=c;1", "x>y"}) {
+        SCOPED_TRACE(expression);
+        TProcessResult pla = RunCli({"--format", "pla", expression});
+        EXPECT_EQ(pla.Status, 0) << pla.Err;
+        EXPECT_TRUE(pla.Out.find(".type fr\n") != std::string::npos) << pla.Out;
+        EXPECT_EQ(RunCli({"--pla", "-"}, pla.Out).Out, RunCli({expression}).Out);
+    }
+    EXPECT_EQ(RunCli({"--format=pla", "a^b;ab"}).Out,
+              ".i 2\n.o 2\n.ilb a b\n.ob a^b ab\n.type fr\n.p 4\n00 00\n10 10\n01 10\n11 01\n.e\n");
+    TProcessResult leftover = RunCli({"--format", "pla", "a;~~a"});
+    EXPECT_EQ(leftover.Status, 2);
+    EXPECT_EQ(leftover.Out, "");
+    EXPECT_EQ(leftover.Err, "analizator-cli: Plik PLA nie powstał: wynik wiersza 1 to „~0”, a PLA "
+                            "zapisuje tylko 0 i 1.\n");
+    TProcessResult wide = RunCli({"--format", "pla", "abcdefghijklmnopqrstu"});
+    EXPECT_EQ(wide.Status, 2);
+    EXPECT_EQ(wide.Err, "analizator-cli: Plik PLA zapisuje się dla najwyżej 20 zmiennych i 64 "
+                        "wyrażeń; tu jest 21 zmiennych i 1 wyrażenie.\n");
+    EXPECT_EQ(RunCli({"--format", "pla", "(a"}).Status, 1);
+}
+
 TEST(CliPla, InputNamesThatAreNotLettersBecomeLetters) {
     TProcessResult named =
         RunCli({"--pla", "-", "--format", "tsv"}, ".i 2\n.o 1\n.ilb y x\n11 1\n");
@@ -1158,7 +1181,7 @@ TEST(CliPla, WrongCallsGetOneLine) {
         {"--pla", "f.pla", "--minterms", "1"},
         {"--pla", "f.pla", "--dont-cares", "1"},
         {"--pla", "f.pla", "--steps", "00"},
-        {"--format", "pla", "a+b"},
+        {"--format", "pla", "--steps", "0", "a"},
         {"--pla", "f.pla", "--forms", "--format", "pla"},
         {"--pla"},
     };

@@ -209,6 +209,34 @@ TEST(PlaTest, MintermsWrittenBackReadAsTheSameTable) {
     EXPECT_EQ(PlaVariables(reading.Table), "abc");
 }
 
+TEST(PlaTest, ExpressionTablesAsPlaTables) {
+    const TPlaOfExpression made = MakePlaOfExpression("a^b;ab;1", "ab");
+    ASSERT_EQ(made.End, TPlaMade::Complete) << made.Line;
+    EXPECT_EQ(Columns(made.Table), (std::vector<std::string>{"0110", "0001", "1111"}));
+    EXPECT_EQ(made.Table.OutputNames, (std::vector<std::string>{"a^b", "ab", "1"}));
+    // Over 7 variables the rows come in blocks and as bits: every row still lands.
+    const TPlaOfExpression wide = MakePlaOfExpression("abcdefg+~a~g", "abcdefg");
+    ASSERT_EQ(wide.End, TPlaMade::Complete);
+    const std::vector<std::uint32_t> ones = PlaMinterms(wide.Table, 0);
+    ASSERT_EQ(ones.size(), 33U);
+    EXPECT_EQ(ones.back(), 127U);
+    struct TCase {
+        const char* Expression;
+        const char* Variables;
+        TPlaMade End;
+    };
+    for (const TCase& c :
+         {TCase{"a;~~a", "a", TPlaMade::Refused}, TCase{"a?", "a", TPlaMade::Refused},
+          TCase{"a", "abcdefghijklmnopqrstu", TPlaMade::Refused},
+          TCase{"(a", "a", TPlaMade::Faulty}}) {
+        SCOPED_TRACE(c.Expression);
+        const TPlaOfExpression refused = MakePlaOfExpression(c.Expression, c.Variables);
+        EXPECT_EQ(refused.End, c.End);
+        EXPECT_FALSE(refused.Line.empty());
+        EXPECT_EQ(refused.Table.Outputs, 0U);
+    }
+}
+
 // The directory of the test set of PLA files, where this machine has one.
 std::filesystem::path PlaSet() {
     for (const char* candidate : {ANALIZATOR_SHARED "/pla", "/work/shared/pla"}) {
