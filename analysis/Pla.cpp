@@ -124,6 +124,8 @@ private:
     std::size_t ConflictLine(std::string_view text, std::uint32_t row, std::size_t output);
 
     std::size_t LineNumber = 0;
+    // The line of the first cube.
+    std::size_t FirstCube = 0;
     std::optional<TPlaFault> Fault;
     std::optional<std::size_t> InputCount, OutputCount;
     std::optional<TPlaType> Type;
@@ -359,7 +361,14 @@ std::size_t TReader::ConflictLine(std::string_view text, std::uint32_t row, std:
         while (!line.empty() && IsSpace(line.front())) {
             line.remove_prefix(1);
         }
-        if (line.empty() || line.front() == '.' || !ParseCube(line, cube) ||
+        if (!line.empty() && line.front() == '.') {
+            const std::string_view name = Words(line).front();
+            if (name == ".e" || name == ".end") {
+                break;
+            }
+            continue;
+        }
+        if (number < FirstCube || line.empty() || !ParseCube(line, cube) ||
             !CubeHolds(cube.Cube, row)) {
             continue;
         }
@@ -427,6 +436,7 @@ TPlaReading TReader::Read(std::string_view text) {
         }
         if (On.empty()) {
             Allocate();
+            FirstCube = LineNumber;
         }
         if (!ParseCube(line, cube)) {
             // Counted from the line's first byte, as an editor shows it.

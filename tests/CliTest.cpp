@@ -1367,7 +1367,7 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
          "table.csv",
          2,
          "analizator-cli: nieznany format „xml”; dostępne: text, csv, tsv, markdown, latex, "
-         "json\n"},
+         "json, pla\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -146,6 +146,8 @@ TEST(PlaTest, RefusesBadFilesAtTheirLine) {
         {"", TPlaFaultKind::MissingInputs, 1},
         {".i 2\n.o 1\n.type fr\n-1 1\n00 0\n11 0\n", TPlaFaultKind::OnAndOff, 6},
         {".i 2\n.o 2\n.type fdr\n11 00\n-- 01\n", TPlaFaultKind::OnAndOff, 5},
+        // The line named is the cube that meets an earlier one, before .e.
+        {"11\n.i 2\n.o 1\n.type fr\n11 1\n01 0\n1- 0\n.e\n11 0\n", TPlaFaultKind::OnAndOff, 7},
     };
     for (const TBadCase& c : cases) {
         SCOPED_TRACE(c.Text);
