@@ -262,7 +262,8 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         for (const auto& [given, name] :
              {std::pair{options.Variables.has_value(), "--vars"},
               std::pair{options.Minterms.has_value(), "--minterms"},
-              std::pair{options.DontCares || options.DontCaresWhere, "--dont-cares"}}) {
+              std::pair{options.DontCares.has_value(), "--dont-cares"},
+              std::pair{options.DontCaresWhere.has_value(), "--dont-cares-where"}}) {
             if (given) {
                 return fault(std::string("--pla i ") + name +
                              " wykluczają się: zmienne, mintermy i wiersze obojętne daje plik");

@@ -1180,6 +1180,7 @@ TEST(CliPla, WrongCallsGetOneLine) {
         {"--pla", "f.pla", "--pla", "g.pla"},
         {"--pla", "f.pla", "--minterms", "1"},
         {"--pla", "f.pla", "--dont-cares", "1"},
+        {"--pla", "f.pla", "--dont-cares-where", "a"},
         {"--pla", "f.pla", "--steps", "00"},
         {"--format", "pla", "--steps", "0", "a"},
         {"--pla", "f.pla", "--forms", "--format", "pla"},
