@@ -1,7 +1,7 @@
 // The Polish lines and labels that every front end shows, each written here once as UTF-8 and
 // held in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's,
 // the road's (with the command line's end of a road cut short and its refusal of a whole one),
-// the forms', the progress and the fields' own. The window and the page take them from here,
+// the forms', a PLA file's refusals, the progress and the fields' own. The window and the page take them from here,
 // the page through its binding, the command line converting them back on the way out; its
 // messages about the call itself, for a terminal alone, are its own. Texts given to these
 // functions (digits, values, names) are Windows-1250 too. The causes of a failed file operation
