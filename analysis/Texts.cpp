@@ -247,6 +247,105 @@ std::string DontCaresOneExpressionLine() {
     return DontCaresLine(AsWindows1250<"wyrażenie ma być jedno, bez „;”.">);
 }
 
+std::string PlaFaultLine(const TPlaFault& fault) {
+    std::string line = "Plik PLA, wiersz " + std::to_string(fault.Line) + ": ";
+    switch (fault.Kind) {
+    case TPlaFaultKind::TooManyInputs:
+        return line + fault.Text +
+               AsWindows1250<" to za dużo wejść: tablicę tworzy się dla "
+                             "najwyżej "> +
+               std::to_string(fault.Wanted) + ".";
+    case TPlaFaultKind::TooManyOutputs:
+        return line + fault.Text + AsWindows1250<" to za dużo wyjść: czyta się najwyżej "> +
+               std::to_string(fault.Wanted) + ".";
+    case TPlaFaultKind::NoOutputs:
+        return line + AsWindows1250<".o 0: potrzebne jest co najmniej 1 wyjście.">;
+    case TPlaFaultKind::NotNumber:
+        return line + fault.Directive + AsWindows1250<" wymaga jednej liczby, a jest "> +
+               Quoted(fault.Text) + ".";
+    case TPlaFaultKind::Repeated:
+        return line + fault.Directive + AsWindows1250<" podano drugi raz.">;
+    case TPlaFaultKind::NamesBeforeCount:
+        return line + fault.Directive + AsWindows1250<" przed "> +
+               (fault.Directive == ".ilb" ? AsWindows1250<".i (liczbą wejść).">
+                                          : AsWindows1250<".o (liczbą wyjść).">);
+    case TPlaFaultKind::UnknownType:
+        return line + AsWindows1250<"nieznany typ "> + Quoted(fault.Text) +
+               AsWindows1250<" w .type; dostępne: f, fd, fr, fdr.">;
+    case TPlaFaultKind::MultipleValued:
+        return line + AsWindows1250<"pliki wielowartościowe (.mv) nie są obsługiwane.">;
+    case TPlaFaultKind::StateMachine:
+        return line + AsWindows1250<"automaty stanów ("> + fault.Directive +
+               AsWindows1250<") nie są obsługiwane.">;
+    case TPlaFaultKind::UnknownDirective:
+        return line + AsWindows1250<"nieznane polecenie "> + Quoted(fault.Directive) + ".";
+    case TPlaFaultKind::CubeBeforeInputs:
+        return line + AsWindows1250<"kostka przed .i (liczbą wejść).">;
+    case TPlaFaultKind::CubeBeforeOutputs:
+        return line + AsWindows1250<"kostka przed .o (liczbą wyjść).">;
+    case TPlaFaultKind::BadCharacter:
+        return line + "znak " + Quoted(fault.Text) + " na pozycji " +
+               std::to_string(fault.Position) +
+               (fault.Output ? AsWindows1250<" nie należy do części wyjść (1, 4, 0, 3, -, 2 lub "
+                                             "~).">
+                             : AsWindows1250<" nie należy do części wejść (0, 1, - lub 2).">);
+    case TPlaFaultKind::WrongWidth:
+        return line + "kostka ma " +
+               CountText(fault.Number, "znak", "znaki", AsWindows1250<"znaków">) + " zamiast " +
+               std::to_string(fault.Wanted) + ".";
+    case TPlaFaultKind::MissingInputs:
+        return line + AsWindows1250<"plik się kończy bez .i (liczby wejść).">;
+    case TPlaFaultKind::MissingOutputs:
+        return line + AsWindows1250<"plik się kończy bez .o (liczby wyjść).">;
+    case TPlaFaultKind::OnAndOff:
+        return line + AsWindows1250<"wyjście "> + std::to_string(fault.Wanted) +
+               AsWindows1250<" ma w wierszu "> + std::to_string(fault.Number) +
+               AsWindows1250<" tablicy zarazem 1 i 0.">;
+    case TPlaFaultKind::FileTooLarge:
+        return line + AsWindows1250<"plik ma ponad "> + ByteSizeText(fault.Number) +
+               AsWindows1250<"; czyta się najwyżej tyle.">;
+    case TPlaFaultKind::TooMuchExpansion:
+        return line + AsWindows1250<"rozwinięcie kostek w wiersze tablicy przekroczyło "> +
+               CountText(fault.Number, "krok", "kroki", AsWindows1250<"kroków">) +
+               AsWindows1250<" (po 64 wiersze jednego wyjścia); dalej się nie rozwija.">;
+    }
+    return line;
+}
+
+std::string PlaLettersLine(std::string_view variables, const std::vector<std::string>& names) {
+    std::string line = AsWindows1250<"Nazwy wejść z .ilb nie są różnymi pojedynczymi literami; "
+                                     "zmienne to: ">;
+    for (std::size_t i = 0; i < variables.size() && i < names.size(); ++i) {
+        if (i > 0) {
+            line += ", ";
+        }
+        line += variables[i];
+        line += " = ";
+        line += names[i].substr(0, 40);
+    }
+    return line + ".";
+}
+
+std::string PlaTableTooLargeLine(std::size_t variables, std::size_t expressions) {
+    return AsWindows1250<"Plik PLA zapisuje się dla najwyżej "> + std::to_string(PlaInputLimit) +
+           " zmiennych i " + std::to_string(PlaOutputLimit) + AsWindows1250<" wyrażeń; tu jest "> +
+           CountText(variables, "zmienna", "zmienne", "zmiennych") + " i " +
+           CountText(expressions, AsWindows1250<"wyrażenie">, AsWindows1250<"wyrażenia">,
+                     AsWindows1250<"wyrażeń">) +
+           ".";
+}
+
+std::string PlaNotBinaryLine(std::string_view digits, std::string_view value) {
+    const std::string row =
+        digits.empty() ? std::string("jedynego wiersza") : "wiersza " + std::string(digits);
+    return AsWindows1250<"Plik PLA nie powstał: wynik "> + row + " to " + QuotedBeginning(value) +
+           AsWindows1250<", a PLA zapisuje tylko 0 i 1.">;
+}
+
+std::string PlaOutputLine(std::string_view head) {
+    return AsWindows1250<"Wyjście "> + std::string(head);
+}
+
 std::string MinimalFormLabel(bool proven, bool product, std::string_view size) {
     std::string label = proven ? "Minimalna" : "Uproszczona";
     label += AsWindows1250<" postać ">;

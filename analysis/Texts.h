@@ -1,7 +1,8 @@
 // The Polish lines and labels that every front end shows, each written here once as UTF-8 and
 // held in the Windows-1250 of the list, converted while compiling (AsWindows1250): the run's,
 // the road's (with the command line's end of a road cut short and its refusal of a whole one),
-// the forms', the comparison's of an expression's parts, the progress and the fields' own.
+// the forms', the comparison's of an expression's parts, a PLA
+// file's refusals, the progress and the fields' own.
 // The window and the page take them from here, the page through its binding, the command line
 // converting them back on the way out; its messages about the call itself, for a terminal
 // alone, are its own. Texts given to these functions (digits, values, names) are Windows-1250
@@ -11,6 +12,7 @@
 
 #include "analysis/Encoding.h"
 #include "analysis/Expression.h"
+#include "analysis/Pla.h"
 #include "analysis/Road.h"
 #include "analysis/Table.h"
 
@@ -109,6 +111,28 @@ std::string RowListBackwardsLine(std::uint64_t first, std::uint64_t last);
 // "Wiersze obojętne: wyrażenie ma być jedno, bez „;”." for several.
 std::string DontCaresLine(std::string_view why);
 std::string DontCaresOneExpressionLine();
+
+// Why a PLA file was refused, naming its line: "Plik PLA, wiersz 2: 21 wejść, a czyta się
+// najwyżej 20.", "Plik PLA, wiersz 7: kostka ma 5 znaków zamiast 6 (4 wejścia i 2 wyjścia).",
+// "Plik PLA, wiersz 3: znak „x” na pozycji 5 nie należy do części wyjść (1, 4, 0, 3, -, 2
+// lub ~).", ...
+std::string PlaFaultLine(const TPlaFault& fault);
+
+// "Nazwy wejść z .ilb nie są pojedynczymi literami; zmienne to: a = CPIPE1s<7>, b = ...":
+// the letters that stand for the inputs named `names` (printable ASCII, each cut at 40
+// bytes).
+std::string PlaLettersLine(std::string_view variables, const std::vector<std::string>& names);
+
+// "Plik PLA zapisuje się dla najwyżej 20 zmiennych i 64 wyrażeń; tu jest 21 zmiennych i 1
+// wyrażenie.": a table too large for a PLA file.
+std::string PlaTableTooLargeLine(std::size_t variables, std::size_t expressions);
+
+// "Plik PLA nie powstał: wynik wiersza 01 to „0*b”, a PLA zapisuje tylko 0 i 1." ("jedynego
+// wiersza" for the one row over no variables).
+std::string PlaNotBinaryLine(std::string_view digits, std::string_view value);
+
+// "Wyjście f0": what heads the forms of one output of a PLA file.
+std::string PlaOutputLine(std::string_view head);
 
 // The forms' labels, each followed by the form.
 inline constexpr const char* ExpressionLabel = AsWindows1250<"Wyrażenie: ">;

@@ -28,16 +28,6 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         encoder.Append(out, text);
         return out;
     };
-    auto numbers = [](const std::vector<std::uint32_t>& list) {
-        std::string out = "[";
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            out += std::to_string(list[i]);
-        }
-        return out + "]";
-    };
     std::string out;
     if (!json) {
         for (const TExpressionForms& forms : report.Expressions) {
@@ -61,49 +51,9 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         return out + "],\"forms\":null,\"reason\":" + JsonString(utf8(report.Line)) + "}\n";
     }
     out += "],\"expressions\":[";
-    const std::size_t n = variables.size();
-    auto literals = [n](const std::vector<TCube>& terms) {
-        std::size_t count = 0;
-        for (const TCube& term : terms) {
-            count += CubeLiterals(term, n);
-        }
-        return std::to_string(count);
-    };
     for (std::size_t i = 0; i < report.Expressions.size(); ++i) {
-        const TExpressionForms& forms = report.Expressions[i];
         out += i > 0 ? ",\n" : "\n";
-        out += "{\"expression\":" +
-               (forms.FromMinterms ? std::string("null") : JsonString(utf8(forms.Expression)));
-        if (!forms.Missing.empty()) {
-            out += ",\"forms\":null,\"reason\":" + JsonString(utf8(forms.Missing)) + "}";
-            continue;
-        }
-        if (wanted.Minterms) {
-            out += ",\"minterms\":" + numbers(forms.Minterms);
-        }
-        if (wanted.Maxterms) {
-            out += ",\"maxterms\":" + numbers(forms.Maxterms);
-        }
-        out += ",\"dont_cares\":" + numbers(forms.DontCares);
-        if (wanted.Sum) {
-            out += ",\"sum\":" + JsonString(forms.Sum);
-        }
-        if (wanted.Product) {
-            out += ",\"product\":" + JsonString(forms.Product);
-        }
-        if (wanted.Minimal) {
-            out += ",\"minimal\":" + JsonString(forms.Minimal) +
-                   ",\"proven\":" + (forms.Proven ? "true" : "false") +
-                   ",\"minimal_products\":" + std::to_string(forms.MinimalProducts.size()) +
-                   ",\"minimal_literals\":" + literals(forms.MinimalProducts);
-        }
-        if (wanted.MinimalProduct) {
-            out += ",\"minimal_product\":" + JsonString(forms.MinimalProduct) +
-                   ",\"proven_product\":" + (forms.ProvenProduct ? "true" : "false") +
-                   ",\"minimal_product_sums\":" + std::to_string(forms.MinimalProductSums.size()) +
-                   ",\"minimal_product_literals\":" + literals(forms.MinimalProductSums);
-        }
-        out += "}";
+        out += FormsJsonEntry(report.Expressions[i], variables.size(), wanted);
     }
     return out + "\n]}\n";
 }
@@ -161,6 +111,66 @@ std::optional<TExitStatus> ReadDontCares(const TOptions& options, const std::str
         }
     }
     return std::nullopt;
+}
+
+std::string FormsJsonEntry(const TExpressionForms& forms, std::size_t variableCount,
+                           const TFormsWanted& wanted) {
+    const TUtf8Encoder encoder;
+    auto utf8 = [&](std::string_view text) {
+        std::string out;
+        encoder.Append(out, text);
+        return out;
+    };
+    auto numbers = [](const std::vector<std::uint32_t>& list) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            out += std::to_string(list[i]);
+        }
+        return out + "]";
+    };
+    const std::size_t n = variableCount;
+    auto literals = [n](const std::vector<TCube>& terms) {
+        std::size_t count = 0;
+        for (const TCube& term : terms) {
+            count += CubeLiterals(term, n);
+        }
+        return std::to_string(count);
+    };
+    std::string out =
+        "{\"expression\":" +
+        (forms.FromMinterms ? std::string("null") : JsonString(utf8(forms.Expression)));
+    if (!forms.Missing.empty()) {
+        return out + ",\"forms\":null,\"reason\":" + JsonString(utf8(forms.Missing)) + "}";
+    }
+    if (wanted.Minterms) {
+        out += ",\"minterms\":" + numbers(forms.Minterms);
+    }
+    if (wanted.Maxterms) {
+        out += ",\"maxterms\":" + numbers(forms.Maxterms);
+    }
+    out += ",\"dont_cares\":" + numbers(forms.DontCares);
+    if (wanted.Sum) {
+        out += ",\"sum\":" + JsonString(forms.Sum);
+    }
+    if (wanted.Product) {
+        out += ",\"product\":" + JsonString(forms.Product);
+    }
+    if (wanted.Minimal) {
+        out += ",\"minimal\":" + JsonString(forms.Minimal) +
+               ",\"proven\":" + (forms.Proven ? "true" : "false") +
+               ",\"minimal_products\":" + std::to_string(forms.MinimalProducts.size()) +
+               ",\"minimal_literals\":" + literals(forms.MinimalProducts);
+    }
+    if (wanted.MinimalProduct) {
+        out += ",\"minimal_product\":" + JsonString(forms.MinimalProduct) +
+               ",\"proven_product\":" + (forms.ProvenProduct ? "true" : "false") +
+               ",\"minimal_product_sums\":" + std::to_string(forms.MinimalProductSums.size()) +
+               ",\"minimal_product_literals\":" + literals(forms.MinimalProductSums);
+    }
+    return out + "}";
 }
 
 TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output) {

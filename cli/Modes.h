@@ -1,7 +1,8 @@
 // The command line's modes: the truth table, the road of one row (--steps), the forms
-// (--forms, --minterms), the comparison of the parts (--compare) and the map (--karnaugh). Each
-// writes to `output`, made the file of the options' --output where given, which takes its place
-// only once whole; any other line goes to standard error.
+// (--forms, --minterms), the comparison of the parts (--compare), the map (--karnaugh) and a
+// PLA file's table or forms (--pla). Each writes to `output`, made the file of the options'
+// --output where given, which takes its place only once whole; any other line goes to standard
+// error.
 #pragma once
 
 #include "cli/ExitStatus.h"
@@ -66,3 +67,22 @@ TExitStatus WriteComparison(const TRunInput& input, const TOptions& options, TOu
 // list, fewer than 2 or more than 6 variables, an expression of several parts or a column
 // without forms BadCall; too little memory OutOfMemory; a failed write WriteError.
 TExitStatus WriteKarnaugh(const TRunInput& input, const TOptions& options, TOutput& output);
+// One expression's forms as the JSON of --forms writes it, one object, those `wanted`.
+std::string FormsJsonEntry(const Analizator::TExpressionForms& forms, std::size_t variableCount,
+                           const Analizator::TFormsWanted& wanted);
+
+// Reads the PLA file of --pla (standard input for "-") and writes the table of its outputs
+// over its inputs, each output's cell 1, 0 or - (a don't-care), as a ';' list's table in the
+// options' format; with --format pla as its minterms in a PLA; with --forms each output's
+// forms with its don't-cares, headed by the output's name (in JSON an "output" field). The
+// variables are the .ilb names where each is a letter, otherwise a, b, ..., which a line on
+// standard error then says. A file that cannot be read or is refused gets one line and
+// BadCall, nothing written; too little memory for the forms OutOfMemory; a failed write
+// WriteError.
+TExitStatus WritePla(const TOptions& options, TOutput& output);
+
+// Writes the table of the input as a PLA file of its minterms (--format pla): each
+// ';'-separated part an output, each variable an input, every row. A faulty expression gives
+// its error line and FaultyExpression; more than 20 variables or 64 parts, or a cell that is
+// not 0 or 1, a line that says so and BadCall, nothing written; a failed write WriteError.
+TExitStatus WriteTableAsPla(const TRunInput& input, const TOptions& options, TOutput& output);

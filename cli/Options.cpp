@@ -27,6 +27,8 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "       analizator-cli [--vars LISTA] [--output PLIK | -o PLIK] --karnaugh svg|latex\n"
            "                       [--groups ones|zeros] [--dont-cares WIERSZE]\n"
            "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE | --minterms WIERSZE\n"
+           "       analizator-cli --pla PLIK [--forms[=LISTA]] [--format FORMAT]\n"
+           "                       [--output PLIK | -o PLIK]\n"
            "       analizator-cli --help\n"
            "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
            "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i "
@@ -38,7 +40,8 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   zmiennymi są litery wyrażenia w kolejności wystąpienia\n"
            "  --format FORMAT  text (wiersze jak w oknie, domyślnie), csv, tsv, markdown, latex\n"
            "                   lub json: tabela z wierszem nagłówka, kolumna na każdą zmienną\n"
-           "                   i na każde wyrażenie rozdzielone \";\"\n"
+           "                   i na każde wyrażenie rozdzielone \";\"; pla: plik PLA, każdy "
+           "wiersz\n"
            "  --output PLIK, -o PLIK\n"
            "                   zapisuje tabelę do pliku: najpierw obok niego, a na jego miejsce\n"
            "                   dopiero gdy jest cała; po błędzie lub przerwaniu plik zostaje bez\n"
@@ -84,6 +87,13 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "  --groups ones|zeros\n"
            "                   z --karnaugh: grupy jedynek postaci alternatywnej (domyślnie) albo\n"
            "                   zer postaci koniunkcyjnej\n"
+           "  --pla PLIK       tablica z pliku PLA zamiast wyrażenia (\"-\" czyta standardowe\n"
+           "                   wejście): kolumna na każde wyjście (1, 0 lub - dla wiersza\n"
+           "                   obojętnego) nad wejściami jako zmiennymi; nazwy z .ilb, gdy są\n"
+           "                   pojedynczymi literami, inaczej a, b, c...; z --forms postaci\n"
+           "                   każdego wyjścia z jego wierszami obojętnymi; najwyżej 20 wejść\n"
+           "                   i 64 wyjścia; --format pla zapisuje tablicę jako plik PLA\n"
+           "                   (.type fr, każdy wiersz)\n"
            "  --help           wyświetla ten opis\n"
            "\n"
            "Każdą opcję podaje się najwyżej raz.\n"
@@ -92,6 +102,7 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "Kod wyjścia: 0 tablica, 1 błąd w wyrażeniu, 2 złe wywołanie, znak spoza\n"
            "Windows-1250 lub znak końca wiersza w wyrażeniu, postaci dla zbyt dużej tablicy,\n"
            "porównanie jednego wyrażenia, siatka, której nie da się narysować,\n"
+           "plik PLA nieczytelny lub błędny,\n"
            "3 błąd zapisu (także droga --steps-all, która się nie zmieści), 4 brak pamięci.\n"
            "Gdy odbiorca wyjścia się zamknie, program kończy się sygnałem SIGPIPE.\n";
 }
@@ -138,6 +149,7 @@ constexpr TTextOption TextOptions[] = {
     {"--dont-cares", &TOptions::DontCares, "opcja --dont-cares wymaga numerów wierszy"},
     {"--karnaugh", &TOptions::Karnaugh, "opcja --karnaugh wymaga formatu: svg lub latex"},
     {"--groups", &TOptions::Groups, "opcja --groups wymaga grup: ones lub zeros"},
+    {"--pla", &TOptions::Pla, "opcja --pla wymaga nazwy pliku (lub -)"},
 };
 
 } // namespace
@@ -220,9 +232,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             if (!name) {
                 return fault("opcja --format wymaga nazwy formatu");
             }
-            if (!ParseTableFormat(*name, options.Format)) {
+            if (*name == "pla") {
+                options.PlaFormat = true;
+            } else if (!ParseTableFormat(*name, options.Format)) {
                 return fault("nieznany format „" + EscapeForMessage(*name) +
-                             "”; dostępne: " + TableFormatNames());
+                             "”; dostępne: " + TableFormatNames() + ", pla");
             }
         } else if (!optionsEnded && (argument == "--forms" || argument.starts_with("--forms="))) {
             if (std::string again = repeated("--forms", "--forms"); !again.empty()) {
@@ -280,6 +294,22 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
         options.KarnaughZeros = *options.Groups == "zeros";
     }
+    if (options.Pla) {
+        if (options.Expression) {
+            return fault("--pla podaje tablicę zamiast wyrażenia; podano oba");
+        }
+        for (const auto& [given, name] :
+             {std::pair{options.Variables.has_value(), "--vars"},
+              std::pair{options.Minterms.has_value(), "--minterms"},
+              std::pair{options.DontCares.has_value(), "--dont-cares"},
+              std::pair{options.DontCaresWhere.has_value(), "--dont-cares-where"}}) {
+            if (given) {
+                return fault(std::string("--pla i ") + name +
+                             " wykluczają się: zmienne, mintermy i wiersze obojętne daje plik");
+            }
+        }
+        options.Expression = std::string();
+    }
     if (options.Minterms) {
         if (options.Compare) {
             return fault("--compare porównuje wyrażenia rozdzielone „;”, a --minterms podaje "
@@ -311,6 +341,19 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string ModeConflict(const TOptions& options) {
+    // A PLA file is read as a table of outputs, and written as one: neither a road, a
+    // comparison nor a map.
+    const char* notWithPla = options.Steps      ? "--steps"
+                             : options.Compare  ? "--compare"
+                             : options.Karnaugh ? "--karnaugh"
+                                                : nullptr;
+    if (options.Pla && notWithPla != nullptr) {
+        return std::string("--pla i ") + notWithPla + " wykluczają się";
+    }
+    if (options.PlaFormat && (options.Forms || notWithPla != nullptr)) {
+        return std::string(options.Forms ? options.FormsOption : notWithPla) +
+               " i --format pla wykluczają się";
+    }
     const bool textOrJson =
         options.Format == TTableFormat::Text || options.Format == TTableFormat::Json;
     if (options.Steps && !textOrJson) {

@@ -40,6 +40,10 @@ struct TOptions {
     std::optional<std::string> Karnaugh;
     std::optional<std::string> Groups;
     bool KarnaughZeros = false;
+    // --pla: the PLA file read instead of an expression, "-" for standard input.
+    std::optional<std::string> Pla;
+    // --format pla: the table written as a PLA file (Format stays Text).
+    bool PlaFormat = false;
 };
 
 enum class TParseEnd {
@@ -64,13 +68,14 @@ struct TParsedOptions {
 // a second expression; after the last argument, a map format or groups it does not know,
 // --groups without --karnaugh, --minterms with an expression, with --compare or without
 // --vars, rows that do not care without forms, a comparison or a map, --steps-all without
-// --steps, and no expression at all.
+// --steps, --pla with an expression, --vars, --minterms or rows that do not care, and no
+// expression at all.
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // Why options that passed ParseOptions still go together in no mode (--steps, the forms or
-// the comparison in a format they are not written in, the map with --format, or two of the
-// modes together), in Polish, naming the forms by the option that asked for them; empty when
-// they do.
+// the comparison in a format they are not written in, the map with --format, two of the
+// modes together, --steps with --pla, --format pla with --forms or --steps), in Polish,
+// naming the forms by the option that asked for them; empty when they do.
 std::string ModeConflict(const TOptions& options);
 
 // The help text: the calls, naming every option, each option, the operators and the exit

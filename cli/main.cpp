@@ -97,6 +97,12 @@ TExitStatus RunCommandLine(int argc, char** argv) {
         output.RemoveOnInterrupt(RemoveOnInterrupt());
     }
 #endif
+    if (options.Pla) {
+        return WritePla(options, output);
+    }
+    if (options.PlaFormat) {
+        return WriteTableAsPla(input, options, output);
+    }
     if (options.Steps) {
         return WriteSteps(input, options, output);
     }

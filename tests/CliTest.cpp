@@ -1200,6 +1200,134 @@ int OwnMounts() {
 
 } // namespace
 
+// A small PLA file: two inputs, two outputs, a don't-care in each.
+const std::string SmallPla = "# two outputs\n.i 2\n.o 2\n.ob s t\n00 10\n01 01\n11 -1\n10 1-\n.e\n";
+const std::string SmallPlaTable = "00 || 1;0\n10 || 1;-\n01 || 0;1\n11 || -;1\n";
+
+TEST(CliPla, TableFromAFileOrStandardInput) {
+    TTempDirectory directory;
+    const std::string path = directory / "small.pla";
+    WriteFile(path, SmallPla);
+    TProcessResult file = RunCli({"--pla", path});
+    EXPECT_EQ(file.Out, SmallPlaTable);
+    EXPECT_EQ(file.Err, "");
+    EXPECT_EQ(file.Status, 0);
+    EXPECT_EQ(RunCli({"--pla=-"}, SmallPla).Out, SmallPlaTable);
+    EXPECT_EQ(RunCli({"--pla", "-", "--format", "csv"}, SmallPla).Out,
+              "a,b,s,t\r\n0,0,1,0\r\n1,0,1,-\r\n0,1,0,1\r\n1,1,-,1\r\n");
+    // Written as its minterms and read back: the same table.
+    TProcessResult written = RunCli({"--pla", path, "--format", "pla"});
+    EXPECT_EQ(written.Status, 0) << written.Err;
+    EXPECT_EQ(written.Out, ".i 2\n.o 2\n.ob s t\n.type fr\n.p 4\n00 10\n10 1-\n01 01\n11 -1\n.e\n");
+    EXPECT_EQ(RunCli({"--pla", "-"}, written.Out).Out, SmallPlaTable);
+}
+
+// An expression's table written as a PLA file reads back as the very table.
+TEST(CliPla, ExpressionTableWrittenAsPla) {
+    for (const std::string expression : {"a^b;ab", "ab+~ac+bc;a=c;1", "x>y"}) {
+        SCOPED_TRACE(expression);
+        TProcessResult pla = RunCli({"--format", "pla", expression});
+        EXPECT_EQ(pla.Status, 0) << pla.Err;
+        EXPECT_TRUE(pla.Out.find(".type fr\n") != std::string::npos) << pla.Out;
+        EXPECT_EQ(RunCli({"--pla", "-"}, pla.Out).Out, RunCli({expression}).Out);
+    }
+    EXPECT_EQ(RunCli({"--format=pla", "a^b;ab"}).Out,
+              ".i 2\n.o 2\n.ilb a b\n.ob a^b ab\n.type fr\n.p 4\n00 00\n10 10\n01 10\n11 01\n.e\n");
+    TProcessResult leftover = RunCli({"--format", "pla", "a;~~a"});
+    EXPECT_EQ(leftover.Status, 2);
+    EXPECT_EQ(leftover.Out, "");
+    EXPECT_EQ(leftover.Err, "analizator-cli: Plik PLA nie powstał: wynik wiersza 1 to „~0”, a PLA "
+                            "zapisuje tylko 0 i 1.\n");
+    TProcessResult wide = RunCli({"--format", "pla", "abcdefghijklmnopqrstu"});
+    EXPECT_EQ(wide.Status, 2);
+    EXPECT_EQ(wide.Err, "analizator-cli: Plik PLA zapisuje się dla najwyżej 20 zmiennych i 64 "
+                        "wyrażeń; tu jest 21 zmiennych i 1 wyrażenie.\n");
+    EXPECT_EQ(RunCli({"--format", "pla", "(a"}).Status, 1);
+}
+
+TEST(CliPla, InputNamesThatAreNotLettersBecomeLetters) {
+    TProcessResult named =
+        RunCli({"--pla", "-", "--format", "tsv"}, ".i 2\n.o 1\n.ilb y x\n11 1\n");
+    EXPECT_EQ(named.Out, "y\tx\tf0\n0\t0\t0\n1\t0\t0\n0\t1\t0\n1\t1\t1\n");
+    EXPECT_EQ(named.Err, "");
+    TProcessResult lettered = RunCli({"--pla", "-"}, ".i 2\n.o 1\n.ilb in<0> in<1>\n11 1\n");
+    EXPECT_EQ(lettered.Status, 0);
+    EXPECT_EQ(lettered.Out, "00 || 0\n10 || 0\n01 || 0\n11 || 1\n");
+    EXPECT_EQ(lettered.Err, "analizator-cli: Nazwy wejść z .ilb nie są różnymi pojedynczymi "
+                            "literami; zmienne to: a = in<0>, b = in<1>.\n");
+}
+
+// Each output's forms are those of its column given by --minterms with its don't-cares.
+TEST(CliPla, FormsOfEveryOutputWithItsDontCares) {
+    TProcessResult forms = RunCli({"--pla", "-", "--forms"}, SmallPla);
+    EXPECT_EQ(forms.Status, 0) << forms.Err;
+    const std::string s = RunCli({"--vars", "ab", "--minterms", "0,1", "--dont-cares", "3"}).Out;
+    const std::string t = RunCli({"--vars", "ab", "--minterms", "2,3", "--dont-cares", "1"}).Out;
+    EXPECT_EQ(forms.Out, "Wyjście s\n" + s + "\nWyjście t\n" + t);
+    EXPECT_NE(s.find("Obojętne: 3\n"), std::string::npos) << s;
+    TProcessResult json = RunCli({"--pla", "-", "--forms=minimal", "--format", "json"}, SmallPla);
+    EXPECT_EQ(json.Out,
+              "{\"variables\":[\"a\",\"b\"],\"expressions\":[\n"
+              "{\"output\":\"s\",\"expression\":null,\"dont_cares\":[3],\"minimal\":\"~b\","
+              "\"proven\":true,\"minimal_products\":1,\"minimal_literals\":1},\n"
+              "{\"output\":\"t\",\"expression\":null,\"dont_cares\":[1],\"minimal\":\"b\","
+              "\"proven\":true,\"minimal_products\":1,\"minimal_literals\":1}\n]}\n");
+}
+
+TEST(CliPla, BadFilesAreRefusedWithOneLineAndNothingWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {".i 21\n.o 1\n", "wiersz 1: 21 to za dużo wejść"},
+        {".i 2\n.o 1\n\n011 1\n", "wiersz 4: kostka ma 4 znaki zamiast 3."},
+        {".i 2\n.o 1\n0x 1\n", "wiersz 3: znak „x” na pozycji 1 nie należy do części wejść"},
+        {"# multiple-valued\n.mv 4 0 2 2\n", "wiersz 2: pliki wielowartościowe (.mv)"},
+        {".i 2\n01 1\n", "wiersz 2: kostka przed .o"},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         "wiersz 1: kostka przed .i"},
+    };
+    TTempDirectory directory;
+    const std::string target = directory / "out.txt";
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(line);
+        TProcessResult result = RunCli({"--pla", "-", "-o", target}, text);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_TRUE(result.Err.starts_with("analizator-cli: Plik PLA, " + line)) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        EXPECT_TRUE(Names(directory.Path).empty());
+    }
+    TProcessResult missing = RunCli({"--pla", directory / "none.pla"});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Out, "");
+    TProcessResult folder = RunCli({"--pla", directory.Path});
+    EXPECT_EQ(folder.Status, 2);
+    EXPECT_EQ(folder.Out, "");
+}
+
+TEST(CliPla, WrongCallsGetOneLine) {
+    const std::vector<std::string> calls[] = {
+        {"--pla", "f.pla", "a+b"},
+        {"--pla", "f.pla", "--vars", "ab"},
+        {"--pla", "f.pla", "--pla", "g.pla"},
+        {"--pla", "f.pla", "--minterms", "1"},
+        {"--pla", "f.pla", "--dont-cares", "1"},
+        {"--pla", "f.pla", "--dont-cares-where", "a"},
+        {"--pla", "f.pla", "--steps", "00"},
+        {"--format", "pla", "--steps", "0", "a"},
+        {"--pla", "f.pla", "--forms", "--format", "pla"},
+        {"--pla"},
+    };
+    for (const std::vector<std::string>& call : calls) {
+        SCOPED_TRACE(call.back());
+        TProcessResult result = RunCli(call);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_TRUE(result.Err.ends_with("\nWięcej: analizator-cli --help\n")) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;
+    }
+}
+
 TEST(CliOutput, FileHoldsExactlyWhatStandardOutputGets) {
     mode_t mask = umask(0);
     umask(mask);
@@ -1378,7 +1506,7 @@ TEST(CliOutput, FailuresLeaveEverythingAsItWas) {
          "table.csv",
          2,
          "analizator-cli: nieznany format „xml”; dostępne: text, csv, tsv, markdown, latex, "
-         "json\n"},
+         "json, pla\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -2331,6 +2459,24 @@ TEST(Cli, KarnaughMapOfAnExpressionOrAColumn) {
         {{"--karnaugh", "svg", "--karnaugh=latex", "ab"},
          "",
          "analizator-cli: opcję --karnaugh podano więcej niż raz" + more,
+         2},
+        // A PLA file is a table of outputs: no comparison or map of it, and neither written as
+        // one.
+        {{"--pla", "f.pla", "--compare"},
+         "",
+         "analizator-cli: --pla i --compare wykluczają się" + more,
+         2},
+        {{"--pla", "f.pla", "--karnaugh", "svg"},
+         "",
+         "analizator-cli: --pla i --karnaugh wykluczają się" + more,
+         2},
+        {{"--format", "pla", "--karnaugh", "svg", "ab"},
+         "",
+         "analizator-cli: --karnaugh i --format pla wykluczają się" + more,
+         2},
+        {{"--format", "pla", "--compare", "ab;a"},
+         "",
+         "analizator-cli: --compare i --format pla wykluczają się" + more,
          2},
     };
     ExpectRuns(cases);
