@@ -1945,7 +1945,8 @@ TEST(Cli, RefusalsSayTheirCauseOnOneLineAsGiven) {
         {{"--forms=sum,x\x07", "a"},
          "",
          "analizator-cli: nieznana postać „x\\x07” w --forms; dostępne: minterms, maxterms, sum, "
-         "product, minimal, minimal-product" +
+         "product, minimal, minimal-product, proof, proof-product, all-minimal, "
+         "all-minimal-product" +
              more,
          2},
         // The modes as typed.
