@@ -1860,6 +1860,39 @@ TEST(Cli, FormsOfEachExpression) {
          "]}\n",
          "",
          0},
+        // The proof and every minimal form, asked for by name: two forms of a cyclic function,
+        // the proof by rows of the sum and of the product, a proof only the search gives.
+        {{"--vars", "abc", "--minterms", "0,1,2,5,6,7", "--forms=minimal,proof,all-minimal"},
+         "Minimalna postać alternatywna: ac+~ab+~b~c\n"
+         "Dowód minimalności postaci alternatywnej: Żadne dwa z wierszy 0, 5, 6 nie mieszczą się "
+         "w jednym implikancie prostym, więc potrzeba co najmniej 3 iloczynów; żaden z nich nie "
+         "leży w implikancie krótszym od obejmującego go iloczynu tej postaci, więc potrzeba co "
+         "najmniej 6 literałów.\n"
+         "Minimalnych postaci alternatywnych jest 2:\n"
+         "  ac+~ab+~b~c\n"
+         "  a~b+~a~c+bc\n",
+         "",
+         0},
+        {{"--format", "json", "--forms=proof-product,all-minimal-product", "ab+~ac+bc"},
+         "{\"variables\":[\"a\",\"b\",\"c\"],\"expressions\":[\n"
+         "{\"expression\":\"ab+~ac+bc\",\"dont_cares\":[],\"proof_product\":{\"kind\":\"rows\","
+         "\"rows\":[0,5]},\"all_minimal_product\":[\"(~a+b)(a+c)\"],\"minimal_product_count\":1,"
+         "\"minimal_product_count_exact\":true}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--vars", "abcde", "--minterms", "1,4-7,13,14,16,19,20,22,23,26,28,29", "--format",
+          "json", "--forms=proof"},
+         "{\"variables\":[\"a\",\"b\",\"c\",\"d\",\"e\"],\"expressions\":[\n"
+         "{\"expression\":null,\"dont_cares\":[],\"proof\":{\"kind\":\"search\",\"nodes\":2}}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--forms=all-minimal", "abcdefghijk"},
+         "Wyrażenie: abcdefghijk\n"
+         "Minimalne postaci alternatywne liczy się dla najwyżej 10 zmiennych; tu jest ich 11.\n",
+         "",
+         0},
         {{"--forms=minimal", "--dont-cares", "3", "a+b"},
          "Wyrażenie: a+b\n"
          "Obojętne: 3\n"
