@@ -457,49 +457,132 @@ TMinimalSet AllMinimalSums(std::size_t variableCount, const std::vector<bool>& c
         }
         ++open;
     }
-    const TCost cost = CostOf(minimal.Products, n);
-    const TCost fixedCost = CostOf(fixed, n);
-    if (fixedCost.Products > cost.Products || fixedCost.Literals > cost.Literals ||
-        !budget.Fits(TCoverMatrix::Bytes(open, candidates.size()) +
+    // The given cover's primes beyond the essential ones.
+    std::vector<std::uint32_t> given;
+    for (const TCube& product : minimal.Products) {
+        const auto at = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](std::uint32_t p) { return primes[p] == product; });
+        if (at != candidates.end()) {
+            given.push_back(static_cast<std::uint32_t>(at - candidates.begin()));
+        } else if (std::find(fixed.begin(), fixed.end(), product) == fixed.end()) {
+            return stopped();
+        }
+    }
+    // The rows left fall into parts that share no prime: every minimal cover takes a minimal
+    // cover of each part, and the given cover's primes in a part are one, which gives the
+    // part's size. Each part is counted alone, the counts multiplied: a chart of several
+    // parts is counted at once where its covers one by one would be their product.
+    std::vector<std::uint32_t> parent(open);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&](std::uint32_t r) {
+        while (parent[r] != r) {
+            r = parent[r] = parent[parent[r]];
+        }
+        return r;
+    };
+    for (const std::vector<std::uint32_t>& held : columnRows) {
+        for (std::uint32_t r : held) {
+            parent[root(r)] = root(held[0]);
+        }
+    }
+    std::vector<std::uint32_t> partOfRoot(open, UINT32_MAX);
+    std::vector<std::uint32_t> rowInPart(open);
+    std::vector<std::uint32_t> partRows;
+    for (std::uint32_t r = 0; r < open; ++r) {
+        std::uint32_t& part = partOfRoot[root(r)];
+        if (part == UINT32_MAX) {
+            part = static_cast<std::uint32_t>(partRows.size());
+            partRows.push_back(0);
+        }
+        rowInPart[r] = partRows[part]++;
+    }
+    struct TPart {
+        std::vector<std::uint32_t> Columns;
+        std::vector<std::vector<std::uint32_t>> ColumnRows;
+        std::vector<std::uint64_t> Literals;
+        std::vector<std::uint32_t> Given;
+        TCost Size;
+    };
+    std::vector<TPart> parts(partRows.size());
+    std::vector<std::uint32_t> columnPlace(candidates.size());
+    for (std::uint32_t c = 0; c < candidates.size(); ++c) {
+        TPart& part = parts[partOfRoot[root(columnRows[c][0])]];
+        columnPlace[c] = static_cast<std::uint32_t>(part.Columns.size());
+        part.Columns.push_back(c);
+        part.ColumnRows.emplace_back();
+        for (std::uint32_t r : columnRows[c]) {
+            part.ColumnRows.back().push_back(rowInPart[r]);
+        }
+        part.Literals.push_back(CubeLiterals(primes[candidates[c]], n));
+    }
+    for (std::uint32_t c : given) {
+        TPart& part = parts[partOfRoot[root(columnRows[c][0])]];
+        part.Given.push_back(columnPlace[c]);
+        part.Size.Products += 1;
+        part.Size.Literals += CubeLiterals(primes[candidates[c]], n);
+    }
+    columnRows = {};
+    if (!budget.Fits(TCoverMatrix::Bytes(open, candidates.size()) +
                      tables.Primes.size() * sizeof(std::uint32_t) * 2)) {
         return stopped();
     }
-    std::vector<std::uint64_t> literals;
-    for (std::uint32_t p : candidates) {
-        literals.push_back(CubeLiterals(primes[p], n));
-    }
-    const TCoverMatrix matrix(open, columnRows);
-    columnRows = {};
-    TCoverEnumeration enumeration(matrix, literals, budget, AllMinimalListed, AllMinimalCountLimit);
-    std::vector<std::uint32_t> given;
-    for (const TCube& product : minimal.Products) {
-        for (std::size_t c = 0; c < candidates.size(); ++c) {
-            if (primes[candidates[c]] == product) {
-                given.push_back(static_cast<std::uint32_t>(c));
+    // Each part's covers, the given one's first, each as the part's own column numbers.
+    std::vector<std::vector<std::vector<std::uint32_t>>> choices(parts.size());
+    bool complete = true;
+    std::uint64_t count = 1;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        TPart& part = parts[i];
+        const TCoverMatrix matrix(partRows[i], part.ColumnRows);
+        TCoverEnumeration enumeration(matrix, part.Literals, budget, AllMinimalListed,
+                                      AllMinimalCountLimit);
+        enumeration.Watch(part.Given);
+        complete = enumeration.Run(part.Size.Products, part.Size.Literals) && complete;
+        if (budget.Cancelled()) {
+            set.End = TMinimalSetEnd::Cancelled;
+            return set;
+        }
+        std::sort(part.Given.begin(), part.Given.end());
+        choices[i].push_back(part.Given);
+        for (std::vector<std::uint32_t> columns : enumeration.Kept()) {
+            std::sort(columns.begin(), columns.end());
+            if (columns != part.Given) {
+                choices[i].push_back(std::move(columns));
             }
         }
+        // A count cut short may not have reached the given cover.
+        const std::uint64_t partCount = enumeration.Count() + (enumeration.SawWatched() ? 0 : 1);
+        if (count > UINT64_MAX / partCount) {
+            complete = false;
+            count = UINT64_MAX;
+        } else {
+            count *= partCount;
+        }
     }
-    enumeration.Watch(std::move(given));
-    const bool complete =
-        enumeration.Run(cost.Products - fixedCost.Products, cost.Literals - fixedCost.Literals);
-    if (budget.Cancelled()) {
-        set.End = TMinimalSetEnd::Cancelled;
-        return set;
-    }
-    for (const std::vector<std::uint32_t>& columns : enumeration.Kept()) {
+    set.Count = count;
+    set.End = complete ? TMinimalSetEnd::Counted : TMinimalSetEnd::Cut;
+    set.Covers.clear();
+    // The covers listed: the parts' choices counted as the digits of a number, the first
+    // part's fastest, from the given cover's.
+    std::vector<std::size_t> digits(parts.size(), 0);
+    for (bool more = true; more && set.Covers.size() < AllMinimalListed;) {
         std::vector<TCube> cover = fixed;
-        for (std::uint32_t c : columns) {
-            cover.push_back(primes[candidates[c]]);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (std::uint32_t c : choices[i][digits[i]]) {
+                cover.push_back(primes[candidates[parts[i].Columns[c]]]);
+            }
         }
         std::sort(cover.begin(), cover.end(),
                   [n](const TCube& a, const TCube& b) { return ReadsBefore(a, b, n); });
-        if (cover != minimal.Products && set.Covers.size() < AllMinimalListed) {
-            set.Covers.push_back(std::move(cover));
+        set.Covers.push_back(std::move(cover));
+        more = false;
+        for (std::size_t i = 0; i < parts.size() && !more; ++i) {
+            if (++digits[i] < choices[i].size()) {
+                more = true;
+            } else {
+                digits[i] = 0;
+            }
         }
     }
-    // A count cut short may not have reached the given cover.
-    set.Count = enumeration.Count() + (enumeration.SawWatched() ? 0 : 1);
-    set.End = complete ? TMinimalSetEnd::Counted : TMinimalSetEnd::Cut;
     return set;
 }
 
