@@ -15,12 +15,14 @@ bool TCoverEnumeration::Run(std::size_t columns, std::uint64_t cost) {
     Saw = false;
     Path.clear();
     Covers.clear();
-    Visit(Matrix.AllRows(), Matrix.AllCols(), columns, cost);
+    const TBits rows = Matrix.AllRows();
+    const TBits cols = Matrix.AllCols();
+    Visit(rows, cols, columns, cost, StartWeights(Matrix, Costs, rows, cols), 0);
     return !Stopped;
 }
 
 void TCoverEnumeration::Visit(const TBits& rows, TBits cols, std::size_t left,
-                              std::uint64_t costLeft) {
+                              std::uint64_t costLeft, std::vector<double> weights, double price) {
     if (Stopped) {
         return;
     }
@@ -96,6 +98,23 @@ void TCoverEnumeration::Visit(const TBits& rows, TBits cols, std::size_t left,
     if (dead || apart > left || least + (left - apart) * cheapest > costLeft) {
         return;
     }
+    // The Lagrangian bound of covers of exactly `left` columns: no cover of the cost left
+    // once it passes it, and no column whose reduced cost would lift it past.
+    if (left >= 2) {
+        const double most = static_cast<double>(costLeft) + 1e-6;
+        std::vector<double> reduced(Matrix.Columns(), 0);
+        const double bound =
+            Bound.Bound(Costs, true, rows, cols, weights, price, left,
+                        static_cast<double>(costLeft + 1), Path.empty() ? 500 : 50, reduced);
+        if (bound > most) {
+            return;
+        }
+        ForEachBit(cols.data(), CW, [&](std::size_t c) {
+            if (reduced[c] >= 0 && bound + reduced[c] > most) {
+                Clear(cols, c);
+            }
+        });
+    }
     std::vector<std::uint32_t> branches;
     ForEachBit(Matrix.ColsOf(branchRow), CW, [&](std::size_t c) {
         if (Test(cols.data(), c)) {
@@ -114,7 +133,7 @@ void TCoverEnumeration::Visit(const TBits& rows, TBits cols, std::size_t left,
             next[w] = rows[w] & ~Matrix.RowsOf(column)[w];
         }
         Path.push_back(column);
-        Visit(next, cols, left - 1, costLeft - Costs[column]);
+        Visit(next, cols, left - 1, costLeft - Costs[column], weights, price);
         Path.pop_back();
         if (Stopped) {
             return;

@@ -6,6 +6,7 @@
 #error "analysis/internal/ is the core's own; a test of it defines ANALIZATOR_ANALYSIS_INTERNALS"
 #endif
 
+#include "analysis/internal/CoverBound.h"
 #include "analysis/internal/CoverMatrix.h"
 #include "analysis/internal/MinimalBudget.h"
 
@@ -22,7 +23,8 @@ public:
     // are kept, in the order found, and the count stops at `countLimit`.
     TCoverEnumeration(const TCoverMatrix& matrix, std::span<const std::uint64_t> costs,
                       TBudget& budget, std::size_t keep, std::uint64_t countLimit)
-        : Matrix(matrix), Costs(costs), Budget(budget), Keep(keep), CountLimit(countLimit) {}
+        : Matrix(matrix), Costs(costs), Budget(budget), Keep(keep), CountLimit(countLimit),
+          Bound(matrix) {}
     // Counts the covers of exactly `columns` columns costing `cost` together, which no cover
     // may beat: either fewer columns, or as many and less cost (so none of them holds a
     // redundant column). Each set of columns is counted once: the search branches on the
@@ -38,7 +40,10 @@ public:
     const std::vector<std::vector<std::uint32_t>>& Kept() const { return Covers; }
 
 private:
-    void Visit(const TBits& rows, TBits cols, std::size_t left, std::uint64_t costLeft);
+    // `weights` start the Lagrangian bound's multipliers of the rows, and `price` that of the
+    // columns' count.
+    void Visit(const TBits& rows, TBits cols, std::size_t left, std::uint64_t costLeft,
+               std::vector<double> weights, double price);
     const TCoverMatrix& Matrix;
     std::span<const std::uint64_t> Costs;
     TBudget& Budget;
@@ -48,6 +53,7 @@ private:
     bool Stopped = false;
     std::vector<std::uint32_t> Path;
     std::vector<std::uint32_t> Watched;
+    TDualBound Bound;
     bool Saw = false;
     std::vector<std::vector<std::uint32_t>> Covers;
 };
