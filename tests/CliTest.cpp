@@ -1888,6 +1888,15 @@ TEST(Cli, FormsOfEachExpression) {
          "]}\n",
          "",
          0},
+        {{"--format", "json", "--forms=all-minimal", "abcdefghijk"},
+         "{\"variables\":[\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\"],"
+         "\"expressions\":[\n"
+         "{\"expression\":\"abcdefghijk\",\"dont_cares\":[],\"all_minimal\":null,\"minimal_count\":"
+         "null,\"all_minimal_reason\":\"Minimalne postaci alternatywne liczy się dla najwyżej 10 "
+         "zmiennych; tu jest ich 11.\"}\n"
+         "]}\n",
+         "",
+         0},
         {{"--forms=all-minimal", "abcdefghijk"},
          "Wyrażenie: abcdefghijk\n"
          "Minimalne postaci alternatywne liczy się dla najwyżej 10 zmiennych; tu jest ich 11.\n",
