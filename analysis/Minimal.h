@@ -69,8 +69,32 @@ enum class TMinimizeEnd {
     Cancelled,
 };
 
+// What shows a cover minimal.
+enum class TProofKind {
+    // Not proven.
+    None,
+    // Rows of 1, one per product, no two of which a prime implicant holds (so every cover
+    // needs as many products), none of them in an implicant shorter than the product of the
+    // cover that holds it (so every cover of as many products has as many literals).
+    Rows,
+    // The branch and bound over the prime implicants ended.
+    Search,
+};
+
+struct TMinimalProof {
+    TProofKind Kind = TProofKind::None;
+    // Rows: the rows, in order, as many as the products.
+    std::vector<std::uint32_t> Rows;
+    // Search: the nodes it closed (0 when the reductions of the primes' chart alone left one
+    // cover).
+    std::uint64_t Nodes = 0;
+};
+
 struct TMinimalSum {
     TMinimizeEnd End = TMinimizeEnd::Proven;
+    // Kind None exactly when End is not Proven; Rows wherever the rows were found within a
+    // small budget of their own, even where the search proved the cover.
+    TMinimalProof Proof;
     // Sorted by the variables in order, plain before negated before absent. No products for
     // the constant 0; one product without literals for the constant 1.
     std::vector<TCube> Products;
@@ -89,6 +113,43 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
                                   const TMinimizeOptions& options = {});
 TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<bool>& column,
                                   const TMinimizeOptions& options = {});
+
+// The most variables whose minimal forms AllMinimalSums counts, and the most it lists.
+inline constexpr std::size_t AllMinimalVariableLimit = 10;
+inline constexpr std::size_t AllMinimalListed = 16;
+// Where counting stops: past it the count is a lower bound.
+inline constexpr std::uint64_t AllMinimalCountLimit = 100000;
+
+enum class TMinimalSetEnd {
+    // Every minimal cover was counted.
+    Counted,
+    // The budget or AllMinimalCountLimit cut the count: Count is a lower bound.
+    Cut,
+    // The cover given is not proven minimal, so no minimum is known to count.
+    NotProven,
+    // More than AllMinimalVariableLimit variables.
+    TooManyVariables,
+    Cancelled,
+};
+
+// The covers with the fewest products and then the fewest literals.
+struct TMinimalSet {
+    TMinimalSetEnd End = TMinimalSetEnd::Counted;
+    std::uint64_t Count = 0;
+    // Up to AllMinimalListed of them, the cover given first, each sorted as
+    // TMinimalSum::Products.
+    std::vector<std::vector<TCube>> Covers;
+};
+
+// Every cover of the column with as many products and literals as `minimal`, its proven
+// minimal sum of products (from MinimizeSumOfProducts with the same column and don't-cares):
+// each a set of prime implicants, counted once, by branch and bound over the rows of 1 not
+// held by essential primes. Bounded by the options' time and steps (and AllMinimalCountLimit);
+// the count is then at least those found, `minimal` among them. Nothing is thrown but
+// bad_alloc.
+TMinimalSet AllMinimalSums(std::size_t variableCount, const std::vector<bool>& column,
+                           const std::vector<bool>& dontCare, const TMinimalSum& minimal,
+                           const TMinimizeOptions& options = {});
 
 // What keeps `products` from being a cover of the column by its prime implicants, none of them
 // redundant, for the report of a check: "a product holds a row of 0", "a product is not

@@ -187,16 +187,34 @@ bool FinishForms(TExpressionForms& forms, std::string_view variables,
     minimize.Cancel = options.Cancel;
     const std::vector<bool> none;
     const std::vector<bool>& rows = free ? dontCare : none;
-    if (options.Wanted.Minimal) {
+    const TFormsWanted& wanted = options.Wanted;
+    // Every minimal form of the column, written by `write`; false once cancelled.
+    const auto listAll = [&](const std::vector<bool>& column, const TMinimalSum& minimal,
+                             auto write, TMinimalSetEnd& end, std::uint64_t& count,
+                             std::vector<std::string>& texts) {
+        const TMinimalSet set = AllMinimalSums(n, column, rows, minimal, minimize);
+        end = set.End;
+        count = set.Count;
+        for (const std::vector<TCube>& cover : set.Covers) {
+            texts.push_back(write(variables, cover));
+        }
+        return set.End != TMinimalSetEnd::Cancelled;
+    };
+    if (wanted.Minimal || wanted.Proof || wanted.AllMinimal) {
         TMinimalSum minimal = MinimizeSumOfProducts(n, forms.Column, rows, minimize);
         if (minimal.End == TMinimizeEnd::Cancelled) {
+            return false;
+        }
+        if (wanted.AllMinimal && !listAll(forms.Column, minimal, SumOfProducts, forms.AllMinimalEnd,
+                                          forms.MinimalCount, forms.AllMinimal)) {
             return false;
         }
         forms.Minimal = SumOfProducts(variables, minimal.Products);
         forms.MinimalProducts = std::move(minimal.Products);
         forms.Proven = minimal.End == TMinimizeEnd::Proven;
+        forms.Proof = std::move(minimal.Proof);
     }
-    if (options.Wanted.MinimalProduct) {
+    if (wanted.MinimalProduct || wanted.ProofProduct || wanted.AllMinimalProduct) {
         std::vector<bool> complement(forms.Column.size());
         for (std::size_t r = 0; r < complement.size(); ++r) {
             complement[r] = !forms.Column[r];
@@ -205,9 +223,15 @@ bool FinishForms(TExpressionForms& forms, std::string_view variables,
         if (minimal.End == TMinimizeEnd::Cancelled) {
             return false;
         }
+        if (wanted.AllMinimalProduct &&
+            !listAll(complement, minimal, ProductOfSums, forms.AllMinimalProductEnd,
+                     forms.MinimalProductCount, forms.AllMinimalProduct)) {
+            return false;
+        }
         forms.MinimalProduct = ProductOfSums(variables, minimal.Products);
         forms.MinimalProductSums = std::move(minimal.Products);
         forms.ProvenProduct = minimal.End == TMinimizeEnd::Proven;
+        forms.ProofProduct = std::move(minimal.Proof);
     }
     // Each canonical form of 2^20 rows takes tens of milliseconds: a cancel is seen between
     // them.
@@ -537,11 +561,52 @@ std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes
         }
         lines.push_back(MinimalFormLabel(proven, product, size) + form);
     };
+    const auto proof = [&](const TMinimalProof& shown, bool product,
+                           const std::vector<TCube>& terms) {
+        std::size_t literals = 0;
+        for (const TCube& term : terms) {
+            literals += CubeLiterals(term, n);
+        }
+        lines.push_back(MinimalProofLabel(product) +
+                        (shown.Kind == TProofKind::Rows
+                             ? RowsProofLine(shown.Rows, literals, product)
+                         : shown.Kind == TProofKind::Search ? SearchProofLine(shown.Nodes)
+                                                            : NoProofLine()));
+    };
+    const auto every = [&](TMinimalSetEnd end, std::uint64_t count,
+                           const std::vector<std::string>& texts, bool product) {
+        if (end == TMinimalSetEnd::NotProven || end == TMinimalSetEnd::TooManyVariables) {
+            lines.push_back(MinimalNotCountedLine(product, n, AllMinimalVariableLimit));
+            return;
+        }
+        const bool cut = end != TMinimalSetEnd::Counted;
+        const std::string head = MinimalCountLine(count, cut, texts.size(), product);
+        if (count == 1 && !cut && texts.size() == 1) {
+            lines.push_back(head + texts[0]);
+            return;
+        }
+        lines.push_back(head);
+        for (const std::string& text : texts) {
+            lines.push_back("  " + text);
+        }
+    };
     if (wanted.Minimal) {
         minimal(forms.Proven, false, forms.MinimalProducts, forms.Minimal);
     }
+    if (wanted.Proof) {
+        proof(forms.Proof, false, forms.MinimalProducts);
+    }
+    if (wanted.AllMinimal) {
+        every(forms.AllMinimalEnd, forms.MinimalCount, forms.AllMinimal, false);
+    }
     if (wanted.MinimalProduct) {
         minimal(forms.ProvenProduct, true, forms.MinimalProductSums, forms.MinimalProduct);
+    }
+    if (wanted.ProofProduct) {
+        proof(forms.ProofProduct, true, forms.MinimalProductSums);
+    }
+    if (wanted.AllMinimalProduct) {
+        every(forms.AllMinimalProductEnd, forms.MinimalProductCount, forms.AllMinimalProduct, true);
     }
     return lines;
 }

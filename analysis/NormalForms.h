@@ -51,9 +51,19 @@ struct TExpressionForms {
     // rows are the rows where the sum is 0.
     std::vector<TCube> MinimalProductSums;
     // Whether Minimal and MinimalProduct are proven to have the fewest products (sums), then
-    // the fewest literals.
+    // the fewest literals, and what proves it (the rows of ProofProduct are rows of 0).
     bool Proven = false;
     bool ProvenProduct = false;
+    TMinimalProof Proof;
+    TMinimalProof ProofProduct;
+    // Every minimal sum of products and product of sums, where asked for: how they were
+    // counted, how many, and up to AllMinimalListed of them, Minimal (MinimalProduct) first.
+    TMinimalSetEnd AllMinimalEnd = TMinimalSetEnd::Counted;
+    std::uint64_t MinimalCount = 0;
+    std::vector<std::string> AllMinimal;
+    TMinimalSetEnd AllMinimalProductEnd = TMinimalSetEnd::Counted;
+    std::uint64_t MinimalProductCount = 0;
+    std::vector<std::string> AllMinimalProduct;
     // The forms were made from a column given by its minterms, not from an expression.
     bool FromMinterms = false;
 };
@@ -66,6 +76,12 @@ struct TFormsWanted {
     bool Product = true;
     bool Minimal = true;
     bool MinimalProduct = true;
+    // Shown only when asked for by name: what proves each minimal form, and every minimal
+    // form with their count. Each makes its minimal form, shown or not.
+    bool Proof = false;
+    bool ProofProduct = false;
+    bool AllMinimal = false;
+    bool AllMinimalProduct = false;
 };
 
 enum class TFormsEnd { Complete, Faulty, TooLarge, Cancelled, OutOfMemory };
@@ -154,8 +170,9 @@ std::string ProductOfSums(std::string_view variables, const std::vector<TCube>& 
 // The lines that show the forms, each with its Polish label, in Windows-1250: the expression
 // (unless made from minterms), the minterms, the maxterms, the don't-care rows if any, the two
 // canonical forms and the two minimal ones (labelled as not proven minimal where they are
-// not; with `sizes`, each with its FormSize), those asked for in `wanted`; or the expression
-// and why it has no forms.
+// not; with `sizes`, each with its FormSize), each minimal one followed by its proof and the
+// list of every minimal form, those asked for in `wanted`; or the expression and why it has no
+// forms. A listed form is a line of its own, indented by two spaces.
 std::vector<std::string> DescribeForms(const TExpressionForms& forms, bool sizes = false,
                                        const TFormsWanted& wanted = {});
 

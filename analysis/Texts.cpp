@@ -458,6 +458,89 @@ std::string UncomparedUnnamedLine(std::size_t part, std::string_view variables) 
            AsWindows1250<" nie są różnymi literami.">;
 }
 
+std::string MinimalProofLabel(bool product) {
+    return product ? AsWindows1250<"Dowód minimalności postaci koniunkcyjnej: ">
+                   : AsWindows1250<"Dowód minimalności postaci alternatywnej: ">;
+}
+
+std::string RowsProofLine(const std::vector<std::uint32_t>& rows, std::size_t literals, bool sums) {
+    if (rows.empty()) {
+        return sums ? AsWindows1250<"Funkcja nie ma wiersza z wartością 0, więc nie potrzeba "
+                                    "żadnej sumy.">
+                    : AsWindows1250<"Funkcja nie ma wiersza z wartością 1, więc nie potrzeba "
+                                    "żadnego iloczynu.">;
+    }
+    const std::string terms = sums ? CountText(rows.size(), "sumy", "sum", "sum")
+                                   : CountText(rows.size(), "iloczynu", AsWindows1250<"iloczynów">,
+                                               AsWindows1250<"iloczynów">);
+    std::string line;
+    if (rows.size() == 1) {
+        line = "Wiersz " + std::to_string(rows[0]) + AsWindows1250<" ma wartość "> +
+               (sums ? "0" : "1") + AsWindows1250<", więc potrzeba co najmniej "> + terms;
+    } else {
+        line = AsWindows1250<"Żadne dwa z wierszy ">;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            line += (i > 0 ? ", " : "") + std::to_string(rows[i]);
+        }
+        line += AsWindows1250<" nie mieszczą się w jednym "> +
+                std::string(sums ? "implicencie" : "implikancie") +
+                AsWindows1250<" prostym, więc potrzeba co najmniej "> + terms;
+    }
+    if (literals > 0) {
+        const std::string shorter =
+            sums ? AsWindows1250<"implicencie krótszym od obejmującej go sumy tej postaci">
+                 : AsWindows1250<"implikancie krótszym od obejmującego go iloczynu tej postaci">;
+        line += (rows.size() == 1 ? AsWindows1250<"; nie leży on w żadnym ">
+                                  : AsWindows1250<"; żaden z nich nie leży w ">)+shorter +
+                AsWindows1250<", więc potrzeba co najmniej "> +
+                CountText(literals, AsWindows1250<"literału">, AsWindows1250<"literałów">,
+                          AsWindows1250<"literałów">);
+    }
+    return line + ".";
+}
+
+std::string SearchProofLine(std::uint64_t nodes) {
+    if (nodes == 0) {
+        return AsWindows1250<"Minimalność wynika z samych redukcji tablicy pokrycia (elementy "
+                             "zasadnicze i dominacja), bez przeszukiwania.">;
+    }
+    return AsWindows1250<"Minimalność udowodniło przeszukanie pokryć z ograniczeniami, które "
+                         "zamknęło "> +
+           CountText(nodes, "przypadek", "przypadki", AsWindows1250<"przypadków">) + ".";
+}
+
+std::string NoProofLine() {
+    return AsWindows1250<"minimalności nie udowodniono.">;
+}
+
+std::string MinimalCountLine(std::uint64_t count, bool cut, std::size_t listed, bool product) {
+    if (count == 1 && !cut) {
+        return product ? AsWindows1250<"Minimalna postać koniunkcyjna jest tylko jedna: ">
+                       : AsWindows1250<"Minimalna postać alternatywna jest tylko jedna: ">;
+    }
+    std::string line = product ? "Minimalnych postaci koniunkcyjnych jest "
+                               : "Minimalnych postaci alternatywnych jest ";
+    line +=
+        (cut ? "co najmniej " : "") + std::to_string(count) + (cut ? " (liczenie przerwano)" : "");
+    if (listed < count) {
+        line += "; oto " + std::to_string(listed) + " z nich";
+    }
+    return line + ":";
+}
+
+std::string MinimalNotCountedLine(bool product, std::size_t variableCount, std::size_t most) {
+    if (variableCount > most) {
+        return std::string(product ? "Minimalne postaci koniunkcyjne"
+                                   : "Minimalne postaci alternatywne") +
+               AsWindows1250<" liczy się dla najwyżej "> +
+               CountText(most, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
+               std::to_string(variableCount) + ".";
+    }
+    return std::string(product ? "Wszystkich minimalnych postaci koniunkcyjnych"
+                               : "Wszystkich minimalnych postaci alternatywnych") +
+           AsWindows1250<" nie policzono: minimalności nie udowodniono.">;
+}
+
 std::string PasteTooLongLine(std::size_t length, std::size_t most) {
     return "Wklejony tekst ma " + Characters(length) + AsWindows1250<"; pole mieści najwyżej "> +
            std::to_string(most) + AsWindows1250<". Pole pozostało bez zmian.">;

@@ -164,6 +164,38 @@ inline constexpr const char* NoMapCaption = AsWindows1250<"Brak siatki: kolumna 
 // in the form their numbers take.
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
 
+// "Dowód minimalności postaci alternatywnej: " ("koniunkcyjnej" with `product`).
+std::string MinimalProofLabel(bool product);
+
+// The proof of a minimal sum of products (of sums with `sums`, whose rows are rows of 0) of
+// `literals` literals by its rows, one per product: "Żadne dwa z wierszy 1, 6, 11, 12 nie
+// mieszczą się w jednym implikancie prostym, więc potrzeba co najmniej 4 iloczynów; żaden z
+// nich nie leży w implikancie krótszym od obejmującego go iloczynu tej postaci, więc potrzeba
+// co najmniej 12 literałów." ("implicencie", "sum" and "sumy" with `sums`); for one row
+// "Wiersz 5 ma wartość 1, więc potrzeba co najmniej 1 iloczynu; …", the literals' clause left
+// out for none; for no row "Funkcja nie ma wiersza z wartością 1, więc nie potrzeba żadnego
+// iloczynu.".
+std::string RowsProofLine(const std::vector<std::uint32_t>& rows, std::size_t literals, bool sums);
+
+// The proof by the search: "Minimalność udowodniło przeszukanie pokryć z ograniczeniami,
+// które zamknęło 57 przypadków."; with no nodes, the reductions of the chart alone.
+std::string SearchProofLine(std::uint64_t nodes);
+
+// "minimalności nie udowodniono.": a form with no proof.
+std::string NoProofLine();
+
+// The head of the list of every minimal form: "Minimalnych postaci alternatywnych jest 3:"
+// ("koniunkcyjnych" with `product`), "…jest 40; oto 16 z nich:" where `listed` are fewer,
+// "…jest co najmniej 57 (liczenie przerwano); oto 16 z nich:" where `cut`; for the one form
+// of a count that was not cut "Minimalna postać alternatywna jest tylko jedna: ", the form
+// following on the same line.
+std::string MinimalCountLine(std::uint64_t count, bool cut, std::size_t listed, bool product);
+
+// Why the minimal forms were not counted: "Wszystkich minimalnych postaci alternatywnych nie
+// policzono: minimalności nie udowodniono.", or "Minimalne postaci alternatywne liczy się
+// dla najwyżej 10 zmiennych; tu jest ich 12." where `variableCount` is past `most`.
+std::string MinimalNotCountedLine(bool product, std::size_t variableCount, std::size_t most);
+
 // "Wklejony tekst ma N znaków; pole mieści najwyżej M. Pole pozostało bez zmian." ("N znaki"
 // after 2, 3, 4, 22, ...): a paste refused whole, that would have made a field of at most
 // `most` characters `length` characters long.

@@ -158,17 +158,64 @@ std::string FormsJsonEntry(const TExpressionForms& forms, std::size_t variableCo
     if (wanted.Product) {
         out += ",\"product\":" + JsonString(forms.Product);
     }
+    // {"kind":"rows","rows":[…]}, {"kind":"search","nodes":N} or null.
+    auto proof = [&](const TMinimalProof& shown) -> std::string {
+        switch (shown.Kind) {
+        case TProofKind::Rows:
+            return "{\"kind\":\"rows\",\"rows\":" + numbers(shown.Rows) + "}";
+        case TProofKind::Search:
+            return "{\"kind\":\"search\",\"nodes\":" + std::to_string(shown.Nodes) + "}";
+        case TProofKind::None:
+            break;
+        }
+        return "null";
+    };
+    // The forms and their count, whether the count is whole, or nulls and why not.
+    auto every = [&](std::string_view list, std::string_view count, TMinimalSetEnd end,
+                     std::uint64_t found, const std::vector<std::string>& texts, bool product) {
+        std::string fields = ",\"";
+        fields.append(list).append("\":");
+        if (end == TMinimalSetEnd::NotProven || end == TMinimalSetEnd::TooManyVariables) {
+            return fields + "null,\"" + std::string(count) + "\":null,\"" + std::string(list) +
+                   "_reason\":" +
+                   JsonString(utf8(MinimalNotCountedLine(product, n, AllMinimalVariableLimit)));
+        }
+        fields += '[';
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            if (t > 0) {
+                fields += ',';
+            }
+            fields += JsonString(texts[t]);
+        }
+        return fields + "],\"" + std::string(count) + "\":" + std::to_string(found) + ",\"" +
+               std::string(count) +
+               "_exact\":" + (end == TMinimalSetEnd::Counted ? "true" : "false");
+    };
     if (wanted.Minimal) {
         out += ",\"minimal\":" + JsonString(forms.Minimal) +
                ",\"proven\":" + (forms.Proven ? "true" : "false") +
                ",\"minimal_products\":" + std::to_string(forms.MinimalProducts.size()) +
                ",\"minimal_literals\":" + literals(forms.MinimalProducts);
     }
+    if (wanted.Proof) {
+        out += ",\"proof\":" + proof(forms.Proof);
+    }
+    if (wanted.AllMinimal) {
+        out += every("all_minimal", "minimal_count", forms.AllMinimalEnd, forms.MinimalCount,
+                     forms.AllMinimal, false);
+    }
     if (wanted.MinimalProduct) {
         out += ",\"minimal_product\":" + JsonString(forms.MinimalProduct) +
                ",\"proven_product\":" + (forms.ProvenProduct ? "true" : "false") +
                ",\"minimal_product_sums\":" + std::to_string(forms.MinimalProductSums.size()) +
                ",\"minimal_product_literals\":" + literals(forms.MinimalProductSums);
+    }
+    if (wanted.ProofProduct) {
+        out += ",\"proof_product\":" + proof(forms.ProofProduct);
+    }
+    if (wanted.AllMinimalProduct) {
+        out += every("all_minimal_product", "minimal_product_count", forms.AllMinimalProductEnd,
+                     forms.MinimalProductCount, forms.AllMinimalProduct, true);
     }
     return out + "}";
 }

@@ -64,7 +64,11 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "jako\n"
            "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
            "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
-           "                   minimal-product\n"
+           "                   minimal-product, a także (tylko wymienione) proof i proof-product:\n"
+           "                   dowód minimalności (wiersze, z których żadnych dwóch nie obejmuje\n"
+           "                   jeden implikant prosty, albo przeszukanie), all-minimal i\n"
+           "                   all-minimal-product: wszystkie postaci minimalne, ile ich jest i\n"
+           "                   do 16 z nich (najwyżej 10 zmiennych)\n"
            "  --minterms WIERSZE\n"
            "                   postaci (lub siatka) kolumny zamiast wyrażenia: 1 w wierszach\n"
            "                   o tych numerach (np. 1,3,5,7-9; numery jak w tablicy, od 0),\n"
@@ -109,9 +113,16 @@ std::string MakeUsage(const TRoadBudget& budget) {
 
 // The forms by the names --forms=LIST takes.
 constexpr std::pair<std::string_view, bool TFormsWanted::*> FormNames[] = {
-    {"minterms", &TFormsWanted::Minterms}, {"maxterms", &TFormsWanted::Maxterms},
-    {"sum", &TFormsWanted::Sum},           {"product", &TFormsWanted::Product},
-    {"minimal", &TFormsWanted::Minimal},   {"minimal-product", &TFormsWanted::MinimalProduct},
+    {"minterms", &TFormsWanted::Minterms},
+    {"maxterms", &TFormsWanted::Maxterms},
+    {"sum", &TFormsWanted::Sum},
+    {"product", &TFormsWanted::Product},
+    {"minimal", &TFormsWanted::Minimal},
+    {"minimal-product", &TFormsWanted::MinimalProduct},
+    {"proof", &TFormsWanted::Proof},
+    {"proof-product", &TFormsWanted::ProofProduct},
+    {"all-minimal", &TFormsWanted::AllMinimal},
+    {"all-minimal-product", &TFormsWanted::AllMinimalProduct},
 };
 
 // Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
@@ -251,7 +262,8 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 !ParseWantedForms(argument.substr(8), options.Wanted, unknown)) {
                 return fault("nieznana postać „" + EscapeForMessage(unknown) +
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
-                             "minimal, minimal-product");
+                             "minimal, minimal-product, proof, proof-product, all-minimal, "
+                             "all-minimal-product");
             }
         } else if (!optionsEnded && argument == "--compare") {
             if (std::string again = repeated("--compare", "--compare"); !again.empty()) {

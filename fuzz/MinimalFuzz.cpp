@@ -1,7 +1,8 @@
 // libFuzzer target: the minimiser on arbitrary columns of up to 10 variables with don't-care
 // rows, under a bound in steps and memory that the input chooses: its products must be prime
 // implicants that together give the column, the minimal form typed back must give it too, and
-// a proven result must cost what a second, plain exact search finds where that one ends.
+// a proven result must cost what a second, plain exact search finds where that one ends; a
+// proof by rows must hold its rows apart, and every minimal form listed must be one.
 #include "analysis/Evaluator.h"
 #include "analysis/Expression.h"
 #include "analysis/Minimal.h"
@@ -169,6 +170,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::string fault = PrimeCoverFault(n, column, minimal.Products, dontCare);
         !fault.empty()) {
         Fail(fault.c_str(), n, 0);
+    }
+    // A proof is there exactly for a proven cover; its rows are rows of 1, one per product,
+    // no two of which lie in one product within the rows of 1 and don't-cares.
+    if ((minimal.Proof.Kind == TProofKind::None) != (minimal.End != TMinimizeEnd::Proven)) {
+        Fail("a proof that does not match the end", n, 0);
+    }
+    if (minimal.Proof.Kind == TProofKind::Rows) {
+        const std::vector<std::uint32_t>& rows = minimal.Proof.Rows;
+        if (rows.size() != minimal.Products.size()) {
+            Fail("a proof by rows of another number of rows than products", n, 0);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] >= column.size() || !column[rows[i]] || dontCare[rows[i]]) {
+                Fail("a proof's row is no row of 1", n, rows[i]);
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::uint32_t differ = rows[i] ^ rows[j];
+                bool within = true;
+                ForRows({rows[i] & ~differ, differ},
+                        [&](std::uint32_t r) { within = within && (column[r] || dontCare[r]); });
+                if (within) {
+                    Fail("a product holds two of a proof's rows", n, rows[i]);
+                }
+            }
+        }
+    }
+    // Every minimal form listed costs what the minimal one does, and is a prime cover.
+    const TMinimalSet every = AllMinimalSums(n, column, dontCare, minimal, options);
+    if (minimal.End == TMinimizeEnd::Proven &&
+        (every.Covers.empty() || every.Covers[0] != minimal.Products ||
+         every.Count < every.Covers.size())) {
+        Fail("the minimal forms listed do not start with the minimal one", n, 0);
+    }
+    for (const std::vector<TCube>& cover : every.Covers) {
+        std::size_t literals = 0;
+        std::size_t given = 0;
+        for (const TCube& product : cover) {
+            literals += CubeLiterals(product, n);
+        }
+        for (const TCube& product : minimal.Products) {
+            given += CubeLiterals(product, n);
+        }
+        if (cover.size() != minimal.Products.size() || literals != given ||
+            !PrimeCoverFault(n, column, cover, dontCare).empty()) {
+            Fail("a minimal form listed is no minimal prime cover", n, 0);
+        }
     }
     const std::string variables = std::string("abcdefghij").substr(0, n);
     const std::string formula = SumOfProducts(variables, minimal.Products);

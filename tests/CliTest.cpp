@@ -1988,6 +1988,48 @@ TEST(Cli, FormsOfEachExpression) {
          "]}\n",
          "",
          0},
+        // The proof and every minimal form, asked for by name: two forms of a cyclic function,
+        // the proof by rows of the sum and of the product, a proof only the search gives.
+        {{"--vars", "abc", "--minterms", "0,1,2,5,6,7", "--forms=minimal,proof,all-minimal"},
+         "Minimalna postać alternatywna: ac+~ab+~b~c\n"
+         "Dowód minimalności postaci alternatywnej: Żadne dwa z wierszy 0, 5, 6 nie mieszczą się "
+         "w jednym implikancie prostym, więc potrzeba co najmniej 3 iloczynów; żaden z nich nie "
+         "leży w implikancie krótszym od obejmującego go iloczynu tej postaci, więc potrzeba co "
+         "najmniej 6 literałów.\n"
+         "Minimalnych postaci alternatywnych jest 2:\n"
+         "  ac+~ab+~b~c\n"
+         "  a~b+~a~c+bc\n",
+         "",
+         0},
+        {{"--format", "json", "--forms=proof-product,all-minimal-product", "ab+~ac+bc"},
+         "{\"variables\":[\"a\",\"b\",\"c\"],\"expressions\":[\n"
+         "{\"expression\":\"ab+~ac+bc\",\"dont_cares\":[],\"proof_product\":{\"kind\":\"rows\","
+         "\"rows\":[0,5]},\"all_minimal_product\":[\"(~a+b)(a+c)\"],\"minimal_product_count\":1,"
+         "\"minimal_product_count_exact\":true}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--vars", "abcde", "--minterms", "1,4-7,13,14,16,19,20,22,23,26,28,29", "--format",
+          "json", "--forms=proof"},
+         "{\"variables\":[\"a\",\"b\",\"c\",\"d\",\"e\"],\"expressions\":[\n"
+         "{\"expression\":null,\"dont_cares\":[],\"proof\":{\"kind\":\"search\",\"nodes\":2}}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--format", "json", "--forms=all-minimal", "abcdefghijk"},
+         "{\"variables\":[\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\"],"
+         "\"expressions\":[\n"
+         "{\"expression\":\"abcdefghijk\",\"dont_cares\":[],\"all_minimal\":null,\"minimal_count\":"
+         "null,\"all_minimal_reason\":\"Minimalne postaci alternatywne liczy się dla najwyżej 10 "
+         "zmiennych; tu jest ich 11.\"}\n"
+         "]}\n",
+         "",
+         0},
+        {{"--forms=all-minimal", "abcdefghijk"},
+         "Wyrażenie: abcdefghijk\n"
+         "Minimalne postaci alternatywne liczy się dla najwyżej 10 zmiennych; tu jest ich 11.\n",
+         "",
+         0},
         {{"--forms=minimal", "--dont-cares", "3", "a+b"},
          "Wyrażenie: a+b\n"
          "Obojętne: 3\n"
@@ -2073,7 +2115,8 @@ TEST(Cli, RefusalsSayTheirCauseOnOneLineAsGiven) {
         {{"--forms=sum,x\x07", "a"},
          "",
          "analizator-cli: nieznana postać „x\\x07” w --forms; dostępne: minterms, maxterms, sum, "
-         "product, minimal, minimal-product" +
+         "product, minimal, minimal-product, proof, proof-product, all-minimal, "
+         "all-minimal-product" +
              more,
          2},
         // The modes as typed.

@@ -27,6 +27,7 @@ void TPhaseSearch::Search(TBits rows, TBits cols, std::uint64_t cost, std::vecto
         Tools.Aborted = true;
         return;
     }
+    ++Tools.Nodes;
     const std::size_t mark = Path.size();
     const auto leave = [&] { Path.resize(mark); };
     std::vector<double> reduced(C, 0);

@@ -63,6 +63,8 @@ struct TSearchTools {
     TBits Open;
     std::vector<std::uint32_t> Chosen;
     std::vector<std::uint32_t> Count;
+    // The nodes searched, over every phase: what a proof by the search closed.
+    std::uint64_t Nodes = 0;
 };
 
 // One phase's branch and bound over the rows and columns it is given.
@@ -118,6 +120,7 @@ public:
     // cover found, never worse than the greedy one of each part.
     bool Run();
     const std::vector<std::uint32_t>& Chosen() const { return Taken; }
+    std::uint64_t Nodes() const { return Tools.Nodes; }
 
 private:
     TCoverMatrix Matrix;

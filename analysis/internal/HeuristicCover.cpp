@@ -252,7 +252,8 @@ void ImproveCover(std::size_t n, const std::vector<bool>& on, const std::vector<
 }
 
 bool ProvenByDisjointRows(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
-                          const std::vector<TCube>& products, TBudget& budget) {
+                          const std::vector<TCube>& products, TBudget& budget,
+                          std::vector<std::uint32_t>& rows) {
     const std::uint32_t all = n == 32 ? UINT32_MAX : (1u << n) - 1;
     std::vector<std::uint32_t> count(on.size(), 0);
     for (const TCube& product : products) {
@@ -342,7 +343,75 @@ bool ProvenByDisjointRows(std::size_t n, const std::vector<bool>& on, const std:
             set = (((carried ^ set) >> 2) / low) | carried;
         }
     }
-    return budget.Spend();
+    if (!budget.Spend()) {
+        return false;
+    }
+    rows = std::move(picked);
+    return true;
+}
+
+namespace {
+
+// The backtracking of PickDisjointRows: `open[i]` the rows of list i still apart from every
+// row picked, for the lists not yet picked from (`picked[i]` NoRow).
+bool PickRest(std::vector<std::vector<std::uint32_t>>& open, const std::vector<bool>& care,
+              TBudget& budget, std::vector<std::uint32_t>& picked) {
+    std::size_t list = open.size();
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (picked[i] == NoRow && (list == open.size() || open[i].size() < open[list].size())) {
+            list = i;
+        }
+    }
+    if (list == open.size()) {
+        return true;
+    }
+    const std::vector<std::uint32_t> rows = open[list];
+    for (std::uint32_t row : rows) {
+        if (!budget.Spend()) {
+            return false;
+        }
+        std::vector<std::vector<std::uint32_t>> next = open;
+        bool dead = false;
+        for (std::size_t i = 0; i < next.size() && !dead; ++i) {
+            if (picked[i] != NoRow || i == list) {
+                continue;
+            }
+            std::erase_if(next[i], [&](std::uint32_t other) {
+                const std::uint32_t differ = other ^ row;
+                return Within({row & ~differ, differ}, care, &budget);
+            });
+            dead = next[i].empty();
+        }
+        if (budget.Cancelled() || !budget.Spend()) {
+            return false;
+        }
+        if (dead) {
+            continue;
+        }
+        picked[list] = row;
+        if (PickRest(next, care, budget, picked)) {
+            return true;
+        }
+        picked[list] = NoRow;
+        if (!budget.Spend()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool PickDisjointRows(const std::vector<std::vector<std::uint32_t>>& candidates,
+                      const std::vector<bool>& care, TBudget& budget,
+                      std::vector<std::uint32_t>& rows) {
+    std::vector<std::vector<std::uint32_t>> open = candidates;
+    std::vector<std::uint32_t> picked(candidates.size(), NoRow);
+    if (!PickRest(open, care, budget, picked)) {
+        return false;
+    }
+    rows = std::move(picked);
+    return true;
 }
 
 } // namespace Analizator::Minimizer

@@ -53,8 +53,17 @@ void ImproveCover(std::size_t n, const std::vector<bool>& on, const std::vector<
 // product such that no product within the rows of 1 and don't-cares holds two of them (so
 // every cover needs a product for each), and no product with fewer literals than the cover's
 // own holds its row (so each of those products has at least as many literals). False also
-// when the budget runs out first.
+// when the budget runs out first. When true, `rows` gets the picked rows, one per product.
 bool ProvenByDisjointRows(std::size_t n, const std::vector<bool>& on, const std::vector<bool>& care,
-                          const std::vector<TCube>& products, TBudget& budget);
+                          const std::vector<TCube>& products, TBudget& budget,
+                          std::vector<std::uint32_t>& rows);
+
+// One row out of each list of `candidates`, no two of which a product within `care` holds
+// (one that holds two rows holds the smallest product through both), into `rows` in the
+// lists' order: every pick tried, by backtracking from the list with fewest rows still
+// apart from those picked. False when there is no such choice or the budget runs out first.
+bool PickDisjointRows(const std::vector<std::vector<std::uint32_t>>& candidates,
+                      const std::vector<bool>& care, TBudget& budget,
+                      std::vector<std::uint32_t>& rows);
 
 } // namespace Analizator::Minimizer
