@@ -41,23 +41,101 @@ export function showForms() {
             return;
         }
         forms = { report, variables };
-        const lines = [];
+        showReportLines(report.expressions);
         report.expressions.forEach((item, i) => {
-            if (i > 0) {
-                lines.push('');
-            }
-            lines.push(...item.lines);
             const option = document.createElement('option');
             option.value = String(i);
             option.textContent = item.expression.length > 80 ? item.expression.slice(0, 80) + '…'
                 : item.expression;
             choice.appendChild(option);
         });
-        fillLines($('FormsList'), lines);
         choice.disabled = report.expressions.length <= 1;
         showMap(0);
     });
 }
+
+// The report's lines, every expression's with an empty line between two, are elements only
+// while in view (and a margin around it): tens of thousands of parts have lines by the
+// hundred thousand, which would take the browser seconds to make and lay out at once.
+const LineMargin = 64;
+const reportLines = { expressions: null, starts: null, count: 0, height: 16, first: -1, last: -1 };
+
+function showReportLines(expressions) {
+    const starts = new Float64Array(expressions.length + 1);
+    for (let i = 0; i < expressions.length; i++) {
+        starts[i + 1] = starts[i] + expressions[i].lines.length + (i > 0 ? 1 : 0);
+    }
+    Object.assign(reportLines, { expressions, starts, count: starts[expressions.length], first: -1, last: -1 });
+    const list = $('FormsList');
+    list.textContent = '';
+    list.scrollTop = 0;
+    const probe = lineItem('0');
+    list.appendChild(probe);
+    reportLines.height = probe.getBoundingClientRect().height || 16;
+    probe.remove();
+    drawReportLines();
+}
+
+function reportLine(line) {
+    const { expressions, starts } = reportLines;
+    // The expression whose lines hold `line`: the last that starts at or before it.
+    let low = 0;
+    let high = expressions.length - 1;
+    while (low < high) {
+        const middle = (low + high + 1) >> 1;
+        if (starts[middle] <= line) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const at = line - starts[low] - (low > 0 ? 1 : 0);
+    return at < 0 ? '' : expressions[low].lines[at];
+}
+
+function lineItem(text) {
+    const item = document.createElement('li');
+    item.setAttribute('role', 'option');
+    item.textContent = text;
+    return item;
+}
+
+function spacer(height) {
+    const item = document.createElement('li');
+    item.setAttribute('role', 'presentation');
+    item.setAttribute('aria-hidden', 'true');
+    item.style.height = height + 'px';
+    item.style.padding = '0';
+    return item;
+}
+
+function drawReportLines() {
+    const list = $('FormsList');
+    const { count, height } = reportLines;
+    const top = Math.floor(list.scrollTop / height);
+    const first = Math.max(0, top - LineMargin);
+    const last = Math.min(count, top + Math.ceil(list.clientHeight / height) + LineMargin);
+    if (first === reportLines.first && last === reportLines.last) {
+        return;
+    }
+    reportLines.first = first;
+    reportLines.last = last;
+    const items = [spacer(first * height)];
+    for (let line = first; line < last; line++) {
+        const item = lineItem(reportLine(line));
+        item.setAttribute('aria-posinset', String(line + 1));
+        item.setAttribute('aria-setsize', String(count));
+        items.push(item);
+    }
+    items.push(spacer((count - last) * height));
+    list.replaceChildren(...items);
+}
+
+$('FormsList').addEventListener('scroll', () => {
+    if (reportLines.expressions !== null && forms !== null) {
+        drawReportLines();
+    }
+});
 
 $('FormsChoice').addEventListener('change', () => showMap(Number($('FormsChoice').value)));
 
