@@ -1,7 +1,11 @@
 // The page's workers, one script for three roles: a run's table (a worker per run, ended to
 // stop it), the list (one for the page, holding its lines), and a job of the menu (the road
 // of a row, the forms). Each runs the core; createCore comes before this text in its blob.
-'use strict';
+import {
+    Op, hello, coreFailed, block, blockTransfer, done, started, progressText, linesText,
+    lineAnswer, lineTextAnswer, full as fullMessage, dropped, copyTooLarge, saveTooLarge, piece,
+    stepsLines, formsReport,
+} from './messages.js';
 
 const pending = [];
 let core = null;
@@ -32,19 +36,13 @@ createCore().then((module) => {
         formats.push({ name, extension, filter, mime });
         formatsByName.set(name, format);
     }
-    self.postMessage({
-        op: 'hello',
-        high: core.HighCharacters(),
-        formats,
-        texts: core.PageTexts(),
-        jobFailed: core.JobFailedText(),
-    });
+    self.postMessage(hello(core.HighCharacters(), formats, core.PageTexts(), core.JobFailedText()));
     for (const data of pending.splice(0)) {
         handle(data);
     }
 }, () => {
     // The page ends whatever waited for this worker, and says so.
-    self.postMessage({ op: 'coreFailed' });
+    self.postMessage(coreFailed());
 });
 
 self.onmessage = (event) => {
@@ -57,49 +55,43 @@ self.onmessage = (event) => {
 
 function handle(data) {
     switch (data.op) {
-    case 'table': {
+    case Op.Table: {
         const summary = core.ProduceWebTable(data.expression, data.variables, data.byteLimit,
-            (block) => {
-                const transfer = [block.words ? block.words.buffer : block.bytes.buffer];
-                if (block.ends) {
-                    transfer.push(block.ends.buffer);
-                }
-                self.postMessage({ op: 'block', run: data.run, block }, transfer);
+            (rows) => {
+                self.postMessage(block(data.run, rows), blockTransfer(rows));
                 // The page's test of a worker that dies in the middle of a table.
                 if (data.failAfterBlock) {
                     throw new Error('failAfterBlock');
                 }
             });
-        self.postMessage({ op: 'done', run: data.run,
-            summary: { end: enumName(core.TTableEnd, summary.end), rows: summary.rows } });
+        self.postMessage(done(data.run, { end: enumName(core.TTableEnd, summary.end), rows: summary.rows }));
         break;
     }
-    case 'start': {
+    case Op.Start: {
         const start = core.StartWebRun(data.expression, data.typedByHand, data.variables);
         start.check = enumName(core.TCheckCode, start.check);
-        self.postMessage(Object.assign({ op: 'start', token: data.token }, start));
+        self.postMessage(started(data.token, start));
         break;
     }
-    case 'progress':
-        self.postMessage({ op: 'progress', done: data.done, total: data.total,
-            text: core.ProgressText(data.done, data.total) });
+    case Op.Progress:
+        self.postMessage(progressText(data.done, data.total, core.ProgressText(data.done, data.total)));
         break;
-    case 'addEndLine':
-    case 'addPasteTooLongLine':
-    case 'addSaveRefusedLine':
-    case 'addLeftOutLine':
-    case 'addSaveTooLargeLine':
-    case 'addSaveNotDownloadedLine':
-    case 'addCopyRefusedLine':
-    case 'addClipboardRefusedLine':
-    case 'addTableFailedLine':
-    case 'addListFailedLine':
+    case Op.AddEndLine:
+    case Op.AddPasteTooLongLine:
+    case Op.AddSaveRefusedLine:
+    case Op.AddLeftOutLine:
+    case Op.AddSaveTooLargeLine:
+    case Op.AddSaveNotDownloadedLine:
+    case Op.AddCopyRefusedLine:
+    case Op.AddClipboardRefusedLine:
+    case Op.AddTableFailedLine:
+    case Op.AddListFailedLine:
         list.AddLine(ownLine(data));
         break;
-    case 'lineText':
-        self.postMessage({ op: 'lineText', token: data.token, text: ownLine(data.line) });
+    case Op.LineText:
+        self.postMessage(lineTextAnswer(data.token, ownLine(data.line)));
         break;
-    case 'clear':
+    case Op.Clear:
         // A copy or a save goes on with the lines it started from, as the window's does.
         if ([...pieceJobs.values()].includes(list)) {
             list = new core.TWebList();
@@ -107,14 +99,14 @@ function handle(data) {
             list.Clear();
         }
         break;
-    case 'setTable':
+    case Op.SetTable:
         full = false;
         list.SetTable(data.expression, data.variables);
         break;
-    case 'addLine':
+    case Op.AddLine:
         list.AddLine(data.text);
         break;
-    case 'block': {
+    case Op.Block: {
         if (full) {
             break;
         }
@@ -130,48 +122,43 @@ function handle(data) {
             // The tab gave no more memory: the rows held so far stay, and the page ends the
             // run with the window's line.
             full = true;
-            self.postMessage({ op: 'full', run: data.run, count: list.Count(),
-                tableRows: list.TableRowCount() });
+            self.postMessage(fullMessage(data.run, list.Count(), list.TableRowCount()));
             break;
         }
         if (!added) {
             // Rows this list cannot read: those held so far stay, and the page ends the run
             // with a line that says so rather than count lines that are not there.
             full = true;
-            self.postMessage({ op: 'dropped', run: data.run, count: list.Count(),
-                tableRows: list.TableRowCount() });
+            self.postMessage(dropped(data.run, list.Count(), list.TableRowCount()));
         }
         break;
     }
-    case 'lines': {
+    case Op.Lines: {
         const view = list.View(data.first, data.count, data.column, data.width);
-        self.postMessage({ op: 'lines', token: data.token, first: data.first, column: data.column,
-            text: view.text, lengths: view.lengths });
+        self.postMessage(linesText(data.token, data.first, data.column, view.text, view.lengths));
         break;
     }
-    case 'line': {
+    case Op.Line: {
         const text = list.Line(data.line);
-        self.postMessage({ op: 'line', token: data.token, text,
-            title: core.StepsTitleText(data.variables, text) });
+        self.postMessage(lineAnswer(data.token, text, core.StepsTitleText(data.variables, text)));
         break;
     }
-    case 'copy':
+    case Op.Copy:
         // Refused before its first piece, as a save is.
         if (data.most < Number.MAX_SAFE_INTEGER && list.CopySize(data.ranges, data.most).bytes > data.most) {
-            self.postMessage({ op: 'copyTooLarge', job: data.job });
+            self.postMessage(copyTooLarge(data.job));
             break;
         }
         pieceJobs.set(data.job, list);
         copyPiece(data.job, data.ranges, 0, data.ranges.length ? data.ranges[0][0] : 0, 0);
         break;
-    case 'save': {
+    case Op.Save: {
         // Refused before its first byte when the file would be larger than a download holds,
         // where the page knows a bound.
         const size = data.most < Number.MAX_SAFE_INTEGER ? list.SaveSize(formatsByName.get(data.format), data.most)
             : { bytes: 0 };
         if (size.bytes > data.most) {
-            self.postMessage({ op: 'saveTooLarge', job: data.job, bytes: size.bytes,
-                exact: size.exact, most: data.most });
+            self.postMessage(saveTooLarge(data.job, size.bytes, size.exact, data.most));
             break;
         }
         pieceJobs.set(data.job, list);
@@ -179,15 +166,14 @@ function handle(data) {
         savePiece(data.job, 0, list.TableRowCount());
         break;
     }
-    case 'stop':
+    case Op.Stop:
         endJob(data.job);
         break;
-    case 'steps':
-        self.postMessage({ op: 'steps', lines: core.RowRoadLines(data.expression, data.variables,
-            data.row) });
+    case Op.Steps:
+        self.postMessage(stepsLines(core.RowRoadLines(data.expression, data.variables, data.row)));
         break;
-    case 'forms':
-        self.postMessage({ op: 'forms', report: core.WebForms(data.expression, data.variables) });
+    case Op.Forms:
+        self.postMessage(formsReport(core.WebForms(data.expression, data.variables)));
         break;
     }
 }
@@ -195,26 +181,26 @@ function handle(data) {
 // The text of a line of the page's own, told by `data` as the page adds it.
 function ownLine(data) {
     switch (data.op) {
-    case 'addEndLine':
+    case Op.AddEndLine:
         return core.EndLine(core.TTableEnd[data.end], data.rows, data.variableCount);
-    case 'addLeftOutLine':
+    case Op.AddLeftOutLine:
         return core.LeftOutText(data.texts, data.full, data.most);
-    case 'addPasteTooLongLine':
+    case Op.AddPasteTooLongLine:
         return core.PasteTooLongText(data.length, data.most);
-    case 'addSaveRefusedLine':
+    case Op.AddSaveRefusedLine:
         return data.name === null ? core.SaveWhileRunningText()
             : core.SaveWhileSavingText(data.name);
-    case 'addSaveTooLargeLine':
+    case Op.AddSaveTooLargeLine:
         return core.SaveTooLargeText(data.name, data.bytes, data.exact, data.most);
-    case 'addSaveNotDownloadedLine':
+    case Op.AddSaveNotDownloadedLine:
         return core.SaveNotDownloadedText(data.name);
-    case 'addCopyRefusedLine':
+    case Op.AddCopyRefusedLine:
         return core.CopyRefusedText(data.lines);
-    case 'addClipboardRefusedLine':
+    case Op.AddClipboardRefusedLine:
         return core.ClipboardRefusedText(data.lines);
-    case 'addTableFailedLine':
+    case Op.AddTableFailedLine:
         return core.TableFailedText(data.rows, data.variableCount);
-    case 'addListFailedLine':
+    case Op.AddListFailedLine:
         return core.ListFailedText();
     }
     return '';
@@ -230,7 +216,7 @@ function endJob(job) {
 }
 
 function post(job, bytes, done, last) {
-    self.postMessage({ op: 'piece', job, bytes, done, last }, [bytes.buffer]);
+    self.postMessage(piece(job, bytes, done, last), [bytes.buffer]);
 }
 
 // Range r of the copy from line `from` on; `done` lines so far. The lines are joined by '\n'.

@@ -462,6 +462,37 @@ describe('the page', () => {
         await panel.waitFor({ state: 'hidden' });
     });
 
+    test('the forms of many parts are made elements only while in view', async () => {
+        const parts = 4096;
+        await analyzeText(Array(parts).fill('a').join(';'));
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li[role=option]').length > 1);
+        const options = () => panel.getByRole('listbox').getByRole('option');
+        const first = await options().allTextContents();
+        const block = first.slice(0, first.indexOf(''));
+        // The part's own lines, as the command line has them up to the minimal forms' sizes.
+        const cli = runCli(['--forms', 'a']).stdout.trimEnd().split('\n');
+        assert.deepEqual(block.slice(0, 5), cli.slice(0, 5));
+        assert.equal(block.length, cli.length);
+        const count = parts * block.length + parts - 1;
+        assert.equal(await options().first().getAttribute('aria-setsize'), String(count));
+        assert.ok(first.length < 200, `${first.length} lines made of ${count}`);
+        // Scrolled to the end, the last part's lines are drawn, as few again.
+        await page.locator('#FormsList').evaluate((list) => { list.scrollTop = list.scrollHeight; });
+        await page.waitForFunction((n) => {
+            const shown = document.querySelectorAll('#FormsList li[role=option]');
+            return shown.length > 0 && shown[shown.length - 1].getAttribute('aria-posinset') === String(n);
+        }, count);
+        const last = await options().allTextContents();
+        assert.ok(last.length < 200, `${last.length} lines made of ${count}`);
+        assert.deepEqual(last.slice(-block.length), block);
+        assert.equal(last[last.length - block.length - 1], '');
+        assert.equal(await page.locator('#FormsChoice option').count(), parts);
+        await page.keyboard.press('Escape');
+        await panel.waitFor({ state: 'hidden' });
+    });
+
     test('the forms\' labels, with their sizes, are the window\'s', async () => {
         await analyzeText('ab+~ac+bc');
         await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
