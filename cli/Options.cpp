@@ -21,6 +21,12 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "       analizator-cli --vars LISTA --minterms WIERSZE [--forms=LISTA]\n"
            "                       [--dont-cares WIERSZE] [--dont-cares-where WYRAŻENIE]\n"
            "                       [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "       analizator-cli [--vars LISTA] [--format FORMAT] [--output PLIK | -o PLIK]\n"
+           "                       --explain [--dont-cares WIERSZE]\n"
+           "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE\n"
+           "       analizator-cli --vars LISTA --minterms WIERSZE --explain\n"
+           "                       [--dont-cares WIERSZE] [--dont-cares-where WYRAŻENIE]\n"
+           "                       [--format FORMAT] [--output PLIK | -o PLIK]\n"
            "       analizator-cli --help\n"
            "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
            "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i "
@@ -67,6 +73,13 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   zarazem wierszem z --minterms\n"
            "  --dont-cares-where WYRAŻENIE\n"
            "                   obojętne są wiersze, w których to wyrażenie daje 1\n"
+           "  --explain        zamiast tablicy wypisuje krok po kroku, jak metoda\n"
+           "                   Quine’a–McCluskeya znajduje minimalną postać alternatywną i\n"
+           "                   koniunkcyjną: grupy, łączenia, implikanty proste, tablicę\n"
+           "                   pokrycia, implikanty zasadnicze, dominacje i wybór w rdzeniu;\n"
+           "                   z --minterms dla tej kolumny, z wierszami obojętnymi jak postaci;\n"
+           "                   z --format json jako jeden obiekt; od 2 do 8 zmiennych, najwyżej\n"
+           "                   64 pozycje każdej listy\n"
            "  --help           wyświetla ten opis\n"
            "\n"
            "Każdą opcję podaje się najwyżej raz.\n"
@@ -219,6 +232,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
                              "minimal, minimal-product");
             }
+        } else if (!optionsEnded && argument == "--explain") {
+            if (std::string again = repeated("--explain", "--explain"); !again.empty()) {
+                return fault(std::move(again));
+            }
+            options.Explain = true;
         } else if (!optionsEnded && argument == "--steps-all") {
             if (std::string again = repeated("--steps-all", "--steps-all"); !again.empty()) {
                 return fault(std::move(again));
@@ -251,9 +269,14 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         options.Forms = true;
         options.Expression = std::string();
     }
-    if ((options.DontCares || options.DontCaresWhere) && !options.Forms) {
+    if (options.Explain && std::any_of(given.begin(), given.end(), [](const auto& entry) {
+            return entry.first == "--forms";
+        })) {
+        return fault("--forms i --explain wykluczają się");
+    }
+    if ((options.DontCares || options.DontCaresWhere) && !options.Forms && !options.Explain) {
         return fault("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
-                     "postaci (--forms, --minterms)");
+                     "postaci (--forms, --minterms) i kroków metody (--explain)");
     }
     if (options.StepsAll && !options.Steps) {
         return fault("opcja --steps-all działa tylko z --steps");
@@ -269,6 +292,12 @@ std::string ModeConflict(const TOptions& options) {
         options.Format == TTableFormat::Text || options.Format == TTableFormat::Json;
     if (options.Steps && !textOrJson) {
         return "drogę wiersza (--steps) wypisuje się tekstem albo jako json";
+    }
+    if (options.Explain && options.Steps) {
+        return "--explain i --steps wykluczają się";
+    }
+    if (options.Explain && !textOrJson) {
+        return "kroki metody (--explain) wypisuje się tekstem albo jako json";
     }
     if (options.Forms && options.Steps) {
         return options.FormsOption + " i --steps wykluczają się";

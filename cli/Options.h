@@ -33,6 +33,8 @@ struct TOptions {
     std::optional<std::string> DontCares;
     // --dont-cares-where: the expression as given.
     std::optional<std::string> DontCaresWhere;
+    // --explain: the method step by step, of the expression or of the --minterms column.
+    bool Explain = false;
 };
 
 enum class TParseEnd {
@@ -55,13 +57,13 @@ struct TParsedOptions {
 // follows is the expression. The first fault found ends the reading: an option without its
 // value, an unknown option, format or form, an option given again (-o and --output are one),
 // a second expression; after the last argument, --minterms with an expression or without
-// --vars, rows that do not care without forms, --steps-all without --steps, and no
-// expression at all.
+// --vars, --explain with --forms, rows that do not care without forms or --explain,
+// --steps-all without --steps, and no expression at all.
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
-// Why options that passed ParseOptions still go together in no mode (--steps or the forms in
-// a format they are not written in, or both together), in Polish, naming the forms by the
-// option that asked for them; empty when they do.
+// Why options that passed ParseOptions still go together in no mode (--steps, the forms or
+// --explain in a format they are not written in, or --steps with either), in Polish, naming
+// the forms by the option that asked for them; empty when they do.
 std::string ModeConflict(const TOptions& options);
 
 // The help text: the calls, naming every option, each option, the operators and the exit

@@ -100,6 +100,9 @@ TExitStatus RunCommandLine(int argc, char** argv) {
     if (options.Steps) {
         return WriteSteps(input, options, output);
     }
+    if (options.Explain) {
+        return WriteExplanation(input, options, output);
+    }
     if (options.Forms) {
         return WriteForms(input, options, output);
     }
