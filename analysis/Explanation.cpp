@@ -3,16 +3,19 @@
 #include "analysis/Texts.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace Analizator {
 
 namespace {
 
-// Nodes of the core's search before the rest is taken greedily: at 8 variables the cores
-// that random functions leave are searched in far fewer.
-constexpr std::uint64_t CoreStepLimit = 2'000'000;
+// Nodes of the core's search by size, a few tenths of a second at most, before the rest is
+// left to the minimiser's search with its stronger bounds.
+constexpr std::uint64_t CoreStepLimit = 50'000;
 
 struct TImplicant {
     TCube Cube;
@@ -91,33 +94,109 @@ bool ComesBefore(const TCube& a, const TCube& b, std::size_t variableCount) {
     return false;
 }
 
-// The search of the cyclic core: covers by exactly `Size` primes, each found once (a row's
-// branches leave out the primes of the branches before them), the fewest literals kept.
-struct TCoreSearch {
-    TCoreSearch(const std::vector<TBits>& primeRows, const std::vector<std::size_t>& literals)
-        : PrimeRows(primeRows), Literals(literals) {}
-    const std::vector<TBits>& PrimeRows;
-    const std::vector<std::size_t>& Literals;
-    std::vector<std::uint32_t> Open;
-    std::size_t RowCount = 0;
-    std::size_t Size = 0;
-    std::uint64_t Steps = 0;
-    bool Cut = false;
-    std::uint64_t Covers = 0;
-    std::size_t BestLiterals = 0;
-    std::vector<std::uint32_t> Best;
-    std::vector<std::uint32_t> Chosen;
+// The chart's rows, at most 2^8.
+using TRowSet = std::array<std::uint64_t, 4>;
 
-    void Search(const TBits& uncovered, TBits excluded, std::size_t literals) {
-        if (Cut) {
-            return;
+bool NoRows(const TRowSet& rows) {
+    return (rows[0] | rows[1] | rows[2] | rows[3]) == 0;
+}
+
+// The search of the cyclic core (its rows and primes numbered from 0): the cover by Size
+// primes of fewest literals, if any. A row's branches leave out the primes of the branches
+// before them, so that no set is met twice; a node is cut where the rows left hold more rows
+// no two of which share a prime than there are primes left to choose, or where those
+// rows, each with its cheapest prime, would take no fewer literals than the best cover.
+class TCoreSearch {
+public:
+    TCoreSearch(std::vector<TRowSet> primeRows, std::vector<std::vector<std::uint32_t>> rowPrimes,
+                std::vector<std::size_t> literals)
+        : PrimeRows(std::move(primeRows)), RowPrimes(std::move(rowPrimes)),
+          Literals(std::move(literals)), Excluded(PrimeRows.size(), 0),
+          Marked(PrimeRows.size(), 0) {}
+
+    // Rows no two of which share a prime, taken greedily, the rows of fewest primes first.
+    std::vector<std::uint32_t> IndependentRows() {
+        TRowSet all{};
+        for (std::size_t row = 0; row < RowPrimes.size(); ++row) {
+            all[row / 64] |= std::uint64_t{1} << (row % 64);
         }
-        if (++Steps > CoreStepLimit) {
+        std::vector<std::uint32_t> rows = Independent(all).Rows;
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // Looks for the cover of `size` primes of fewest literals; false where the steps ran
+    // out.
+    bool Search(std::size_t size) {
+        Size = size;
+        TRowSet all{};
+        for (std::size_t row = 0; row < RowPrimes.size(); ++row) {
+            all[row / 64] |= std::uint64_t{1} << (row % 64);
+        }
+        Node(all, 0);
+        return !Cut;
+    }
+
+    std::uint64_t Steps = 0;
+    std::vector<std::uint32_t> Best;
+    std::size_t BestLiterals = 0;
+
+private:
+    struct TIndependent {
+        std::vector<std::uint32_t> Rows;
+        std::size_t Literals = 0;
+        // The open row of fewest open primes, and whether some open row has none.
+        std::size_t BranchRow = 0;
+        bool Stuck = false;
+    };
+
+    TIndependent Independent(const TRowSet& uncovered) {
+        TIndependent found;
+        std::vector<std::pair<std::size_t, std::uint32_t>> order;
+        for (std::size_t row = 0; row < RowPrimes.size(); ++row) {
+            if (((uncovered[row / 64] >> (row % 64)) & 1) == 0) {
+                continue;
+            }
+            std::size_t open = 0;
+            for (std::uint32_t p : RowPrimes[row]) {
+                open += Excluded[p] ? 0 : 1;
+            }
+            found.Stuck = found.Stuck || open == 0;
+            order.emplace_back(open, static_cast<std::uint32_t>(row));
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (!order.empty()) {
+            found.BranchRow = order.front().second;
+        }
+        ++Generation;
+        for (const auto& [open, row] : order) {
+            std::size_t cheapest = SIZE_MAX;
+            bool shares = false;
+            for (std::uint32_t p : RowPrimes[row]) {
+                if (!Excluded[p]) {
+                    shares = shares || Marked[p] == Generation;
+                    cheapest = std::min(cheapest, Literals[p]);
+                }
+            }
+            if (shares || open == 0) {
+                continue;
+            }
+            found.Rows.push_back(row);
+            found.Literals += cheapest;
+            for (std::uint32_t p : RowPrimes[row]) {
+                Marked[p] = Generation;
+            }
+        }
+        return found;
+    }
+
+    void Node(const TRowSet& uncovered, std::size_t literals) {
+        if (Cut || ++Steps > CoreStepLimit) {
             Cut = true;
             return;
         }
-        if (uncovered.Empty()) {
-            ++Covers;
+        if (NoRows(uncovered)) {
             if (Best.empty() || literals < BestLiterals) {
                 Best = Chosen;
                 BestLiterals = literals;
@@ -127,43 +206,43 @@ struct TCoreSearch {
         if (Chosen.size() == Size) {
             return;
         }
-        // The open row with fewest primes left, and what the largest prime could still hold.
-        std::size_t bestRow = RowCount;
-        std::vector<std::uint32_t> candidates;
-        std::size_t most = 0;
-        for (std::size_t row = 0; row < RowCount; ++row) {
-            if (!uncovered.Has(row)) {
-                continue;
-            }
-            std::vector<std::uint32_t> here;
-            for (std::uint32_t p : Open) {
-                if (!excluded.Has(p) && PrimeRows[p].Has(row)) {
-                    here.push_back(p);
-                }
-            }
-            if (bestRow == RowCount || here.size() < candidates.size()) {
-                bestRow = row;
-                candidates = std::move(here);
-            }
-        }
-        for (std::uint32_t p : Open) {
-            if (!excluded.Has(p)) {
-                most = std::max(most, PrimeRows[p].And(uncovered).Count());
-            }
-        }
-        if (most * (Size - Chosen.size()) < uncovered.Count()) {
+        const TIndependent bound = Independent(uncovered);
+        if (bound.Stuck || Chosen.size() + bound.Rows.size() > Size ||
+            (!Best.empty() && literals + bound.Literals >= BestLiterals)) {
             return;
         }
-        for (std::uint32_t p : candidates) {
+        std::vector<std::uint32_t> left;
+        for (std::uint32_t p : RowPrimes[bound.BranchRow]) {
+            if (Excluded[p]) {
+                continue;
+            }
             Chosen.push_back(p);
-            Search(uncovered.Without(PrimeRows[p]), excluded, literals + Literals[p]);
+            TRowSet rest = uncovered;
+            for (std::size_t w = 0; w < rest.size(); ++w) {
+                rest[w] &= ~PrimeRows[p][w];
+            }
+            Node(rest, literals + Literals[p]);
             Chosen.pop_back();
-            excluded.Set(p);
+            Excluded[p] = 1;
+            left.push_back(p);
             if (Cut) {
-                return;
+                break;
             }
         }
+        for (std::uint32_t p : left) {
+            Excluded[p] = 0;
+        }
     }
+
+    std::vector<TRowSet> PrimeRows;
+    std::vector<std::vector<std::uint32_t>> RowPrimes;
+    std::vector<std::size_t> Literals;
+    std::vector<char> Excluded;
+    std::vector<std::uint32_t> Marked;
+    std::uint32_t Generation = 0;
+    std::vector<std::uint32_t> Chosen;
+    std::size_t Size = 0;
+    bool Cut = false;
 };
 
 } // namespace
@@ -513,62 +592,98 @@ TExplanation ExplainMinimalForm(const TExpressionForms& forms, std::string_view 
         lines.push_back(std::move(core));
     }
     if (!rowsOpen.Empty()) {
-        TCoreSearch search{primeRows, literals};
-        search.RowCount = rowCount;
+        const std::vector<std::uint32_t> coreRows = numbers(
+            rowsOpen, rowCount, [](std::size_t r) { return static_cast<std::uint32_t>(r); });
+        std::vector<std::uint32_t> corePrimes;
         for (std::size_t p = 0; p < primeCount; ++p) {
             if (primesOpen.Has(p)) {
-                search.Open.push_back(static_cast<std::uint32_t>(p));
+                corePrimes.push_back(static_cast<std::uint32_t>(p));
             }
         }
+        std::vector<TRowSet> coverOf(corePrimes.size(), TRowSet{});
+        std::vector<std::vector<std::uint32_t>> primesOf(coreRows.size());
+        std::vector<std::size_t> coreLiterals;
+        for (std::size_t m = 0; m < corePrimes.size(); ++m) {
+            coreLiterals.push_back(literals[corePrimes[m]]);
+            for (std::size_t i = 0; i < coreRows.size(); ++i) {
+                if (primeRows[corePrimes[m]].Has(coreRows[i])) {
+                    coverOf[m][i / 64] |= std::uint64_t{1} << (i % 64);
+                    primesOf[i].push_back(static_cast<std::uint32_t>(m));
+                }
+            }
+        }
+        TCoreSearch search(coverOf, primesOf, coreLiterals);
+        const std::vector<std::uint32_t> independent = search.IndependentRows();
+        if (independent.size() > 1) {
+            TExplanationLine bound{TExplanationKind::CoreBound};
+            for (std::uint32_t i : independent) {
+                bound.Rows.push_back(ones[coreRows[i]]);
+            }
+            bound.Number = independent.size();
+            bound.Text = ExplanationCoreBoundLine(bound.Rows, independent.size());
+            lines.push_back(std::move(bound));
+        }
         std::size_t tries = 0;
-        for (search.Size = 1; search.Best.empty() && !search.Cut; ++search.Size) {
-            search.Covers = 0;
-            search.Search(rowsOpen, TBits(primeCount), 0);
-            if (search.Cut) {
+        bool complete = true;
+        for (std::size_t size = independent.size(); search.Best.empty(); ++size) {
+            complete = search.Search(size);
+            if (!complete) {
                 break;
             }
             if (tries++ < ExplanationListLimit) {
                 TExplanationLine line{TExplanationKind::CoreTry};
-                line.Number = search.Size;
-                line.Count = search.Covers;
-                for (std::uint32_t p : search.Best) {
-                    line.Primes.push_back(primeNumber(p));
+                line.Number = size;
+                for (std::uint32_t m : search.Best) {
+                    line.Primes.push_back(primeNumber(corePrimes[m]));
                 }
                 line.Other = search.BestLiterals;
-                line.Text = ExplanationCoreTryLine(search.Size, search.Covers, line.Primes,
-                                                   search.BestLiterals);
+                line.Text = ExplanationCoreTryLine(size, line.Primes, search.BestLiterals);
                 lines.push_back(std::move(line));
             }
         }
-        if (search.Cut) {
-            // The most rows first, of those the fewest literals.
-            explanation.Minimal = false;
-            TBits open = rowsOpen;
-            std::vector<std::uint32_t> greedy;
-            while (!open.Empty()) {
-                std::size_t best = primeCount;
-                std::size_t bestHeld = 0;
-                for (std::uint32_t p : search.Open) {
-                    const std::size_t held = primeRows[p].And(open).Count();
-                    if (held > bestHeld ||
-                        (held == bestHeld && held > 0 && literals[p] < literals[best])) {
-                        best = p;
-                        bestHeld = held;
+        std::vector<std::uint32_t> chosen;
+        if (complete) {
+            for (std::uint32_t m : search.Best) {
+                chosen.push_back(corePrimes[m]);
+            }
+        } else {
+            // The rows no prime taken holds yet, covered by the minimiser's own search, the
+            // others of the function and the don't-cares free: its primes are the chart's,
+            // and the reductions kept a cover of those rows as small as any.
+            std::vector<bool> column(std::size_t{1} << n, false);
+            std::vector<bool> free(column.size(), false);
+            for (std::uint32_t row : dontCares) {
+                free[row] = true;
+            }
+            for (std::uint32_t row : ones) {
+                const bool held = std::any_of(taken.begin(), taken.end(), [&](std::size_t p) {
+                    return CubeHolds(primes[p].Cube, row);
+                });
+                (held ? free : column)[row] = true;
+            }
+            const TMinimalSum rest = MinimizeSumOfProducts(n, column, free);
+            explanation.Minimal = rest.End == TMinimizeEnd::Proven;
+            std::size_t restLiterals = 0;
+            for (const TCube& cube : rest.Products) {
+                for (std::size_t p = 0; p < primeCount; ++p) {
+                    if (primes[p].Cube == cube) {
+                        chosen.push_back(static_cast<std::uint32_t>(p));
+                        restLiterals += literals[p];
                     }
                 }
-                open = open.Without(primeRows[best]);
-                greedy.push_back(static_cast<std::uint32_t>(best));
             }
-            search.Best = greedy;
             TExplanationLine line{TExplanationKind::CoreCut};
             line.Count = CoreStepLimit;
-            for (std::uint32_t p : greedy) {
+            line.Number = explanation.Minimal ? 1 : 0;
+            line.Other = restLiterals;
+            for (std::uint32_t p : chosen) {
                 line.Primes.push_back(primeNumber(p));
             }
-            line.Text = ExplanationCoreCutLine(CoreStepLimit, line.Primes);
+            line.Text = ExplanationCoreCutLine(CoreStepLimit, line.Primes, restLiterals,
+                                               explanation.Minimal);
             lines.push_back(std::move(line));
         }
-        taken.insert(taken.end(), search.Best.begin(), search.Best.end());
+        taken.insert(taken.end(), chosen.begin(), chosen.end());
     }
 
     TExplanationLine cover{TExplanationKind::Cover};

@@ -68,10 +68,13 @@ enum class TExplanationKind {
     ReductionOmitted,
     // What is left: the cyclic core's rows (Rows) and primes (Primes).
     Core,
-    // The covers of the core by Number primes: Count of them; the chosen one (Primes) has
-    // Other literals.
+    // Rows of the core (Rows) no two of which share a prime: the core needs Number primes.
+    CoreBound,
+    // The covers of the core by Number primes: none (no Primes), or the one of fewest
+    // literals (Primes), of Other literals.
     CoreTry,
-    // The core's search stopped after Count steps; the rest taken greedily (Primes).
+    // The core's search by size stopped after Count steps; the minimiser's search chose the
+    // rest (Primes, Other literals), proven minimal where Number is 1.
     CoreCut,
     // The cover (Primes): Number products (sums), Other literals; then the form (Term).
     Cover,
@@ -110,8 +113,8 @@ struct TExplanation {
     // The cover the method ends with: products of the rows of 1 (for the product of sums,
     // of the rows of 0, each the negation of a sum), in the order taken.
     std::vector<TCube> Cover;
-    // Whether the method proved the cover minimal (fewest products, then fewest literals):
-    // false only where the core's search ran past its bound.
+    // Whether the cover is proven minimal (fewest products, then fewest literals): false
+    // only where the minimiser's search of a large core ran out of time.
     bool Minimal = true;
 };
 
@@ -120,8 +123,9 @@ struct TExplanation {
 // the rows (Minterms, Maxterms, DontCares), and the minimal forms to compare the end with.
 // The don't-care rows merge as the others do but make no row of the chart. Between
 // ExplanationLeastVariables and ExplanationMostVariables variables; outside them, or for
-// forms that are Missing, no lines. At most ExplanationLineLimit lines; the core's search
-// is bounded in steps, past them the rest of the cover is taken greedily and said so.
+// forms that are Missing, no lines. At most ExplanationLineLimit lines. The core's covers
+// are tried by size, from the count of its rows no two of which share a prime, bounded in
+// steps: past them the rows left are covered by MinimizeSumOfProducts, and the line says so.
 TExplanation ExplainMinimalForm(const TExpressionForms& forms, std::string_view variables,
                                 bool product);
 

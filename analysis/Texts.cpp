@@ -589,23 +589,36 @@ std::string ExplanationCoreLine(const std::vector<std::uint32_t>& rows,
            AsWindows1250<"; żaden wiersz nie ma jednego implikantu i nic nie jest zdominowane.">;
 }
 
-std::string ExplanationCoreTryLine(std::size_t size, std::size_t covers,
-                                   const std::vector<std::uint32_t>& chosen, std::size_t literals) {
-    std::string line =
-        "Pokrycia rdzenia z " +
-        CountText(size, "implikantu", AsWindows1250<"implikantów">, AsWindows1250<"implikantów">) +
-        ": ";
-    if (covers == 0) {
-        return line + "brak.";
-    }
-    return line + std::to_string(covers) + AsWindows1250<"; najmniej literałów ("> +
-           std::to_string(literals) + ") ma " + PrimeList(chosen) + ".";
+std::string ExplanationCoreBoundLine(const std::vector<std::uint32_t>& rows, std::size_t least) {
+    return AsWindows1250<"Żadne dwa z wierszy "> + NumberList(rows) +
+           AsWindows1250<" nie mieszczą się w jednym implikancie, więc rdzeń potrzebuje co "
+                         "najmniej "> +
+           CountText(least, "implikantu", AsWindows1250<"implikantów">,
+                     AsWindows1250<"implikantów">) +
+           ".";
 }
 
-std::string ExplanationCoreCutLine(std::uint64_t steps, const std::vector<std::uint32_t>& primes) {
-    return "Przeszukiwanie rdzenia przerwano po " + std::to_string(steps) +
-           AsWindows1250<" krokach; resztę pokrycia ("> + PrimeList(primes) +
-           AsWindows1250<") dobrano zachłannie, więc może nie być minimalna.">;
+std::string ExplanationCoreTryLine(std::size_t size, const std::vector<std::uint32_t>& chosen,
+                                   std::size_t literals) {
+    const std::string primes =
+        CountText(size, "implikantu", AsWindows1250<"implikantów">, AsWindows1250<"implikantów">);
+    if (chosen.empty()) {
+        return "Pokrycia rdzenia z " + primes + ": brak.";
+    }
+    return "Pokrycie rdzenia z " + primes + AsWindows1250<" o najmniejszej liczbie literałów ("> +
+           std::to_string(literals) + "): " + PrimeList(chosen) + ".";
+}
+
+std::string ExplanationCoreCutLine(std::uint64_t steps, const std::vector<std::uint32_t>& primes,
+                                   std::size_t literals, bool proven) {
+    return AsWindows1250<"Przegląd pokryć rdzenia po kolei przerwano po "> + std::to_string(steps) +
+           AsWindows1250<" krokach; wiersze jeszcze niepokryte pokrywa najmniejszym zbiorem "> +
+           PrimeList(primes) + " (" +
+           CountText(literals, AsWindows1250<"literał">, AsWindows1250<"literały">,
+                     AsWindows1250<"literałów">) +
+           AsWindows1250<") przeszukiwanie z dolnymi ograniczeniami, to samo, które daje postać "
+                         "minimalną"> +
+           (proven ? "." : AsWindows1250<"; minimalności nie udowodniono.">);
 }
 
 std::string ExplanationCoverLine(const std::vector<std::uint32_t>& primes, std::size_t terms,

@@ -262,12 +262,18 @@ std::string ExplanationReductionOmittedLine(std::size_t count, std::size_t shown
 // pokryte."
 std::string ExplanationCoreLine(const std::vector<std::uint32_t>& rows,
                                 const std::vector<std::uint32_t>& primes);
-// "Pokrycia rdzenia z 2 implikantów: brak." / "…: 3; najmniej literałów (6) ma P1, P4."
-std::string ExplanationCoreTryLine(std::size_t size, std::size_t covers,
-                                   const std::vector<std::uint32_t>& chosen, std::size_t literals);
-// "Przeszukiwanie rdzenia przerwano po 2000000 krokach; resztę pokrycia (P3, P7) dobrano
-// zachłannie, więc może nie być minimalna."
-std::string ExplanationCoreCutLine(std::uint64_t steps, const std::vector<std::uint32_t>& primes);
+// "Żadne dwa z wierszy 0, 5, 6 nie mieszczą się w jednym implikancie, więc rdzeń potrzebuje
+// co najmniej 3 implikantów."
+std::string ExplanationCoreBoundLine(const std::vector<std::uint32_t>& rows, std::size_t least);
+// "Pokrycia rdzenia z 2 implikantów: brak." / "Pokrycie rdzenia z 3 implikantów o
+// najmniejszej liczbie literałów (12): P1, P4, P5." (`chosen` empty for none).
+std::string ExplanationCoreTryLine(std::size_t size, const std::vector<std::uint32_t>& chosen,
+                                   std::size_t literals);
+// "Przegląd pokryć rdzenia po kolei przerwano po 50000 krokach; wiersze jeszcze niepokryte
+// pokrywa najmniejszym zbiorem P3, P7 (9 literałów) przeszukiwanie z dolnymi ograniczeniami,
+// to samo, które daje postać minimalną." (not `proven`: "…; minimalności nie udowodniono.").
+std::string ExplanationCoreCutLine(std::uint64_t steps, const std::vector<std::uint32_t>& primes,
+                                   std::size_t literals, bool proven);
 // "Pokrycie: P1, P2, P5; 3 iloczyny, 7 literałów." ("sumy" with `product`).
 std::string ExplanationCoverLine(const std::vector<std::uint32_t>& primes, std::size_t terms,
                                  std::size_t literals, bool product);

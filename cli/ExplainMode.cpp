@@ -155,10 +155,14 @@ std::string JsonStep(const TExplanationLine& line, bool product) {
         rows("rows", line.Rows);
         rows("primes", line.Primes);
         break;
+    case TExplanationKind::CoreBound:
+        kind = "core_bound";
+        rows("rows", line.Rows);
+        number("least", line.Number);
+        break;
     case TExplanationKind::CoreTry:
         kind = "core_try";
         number("size", line.Number);
-        number("covers", line.Count);
         rows("chosen", line.Primes);
         number("literals", line.Other);
         break;
@@ -166,6 +170,8 @@ std::string JsonStep(const TExplanationLine& line, bool product) {
         kind = "core_cut";
         number("steps", line.Count);
         rows("primes", line.Primes);
+        number("literals", line.Other);
+        fields += std::string(",\"proven\":") + (line.Number == 1 ? "true" : "false");
         break;
     case TExplanationKind::Cover:
         kind = "cover";
