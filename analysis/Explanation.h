@@ -19,6 +19,9 @@ namespace Analizator {
 // its tables stop being readable.
 inline constexpr std::size_t ExplanationLeastVariables = 2;
 inline constexpr std::size_t ExplanationMostVariables = 8;
+// The most ';'-separated parts whose method is shown: each may take a few tenths of a second
+// at eight variables, and a run may have tens of thousands.
+inline constexpr std::size_t ExplanationPartLimit = 16;
 // The most entries a list shows (the merges of one stage, the primes, the reduction's steps,
 // the core's tries; a chart's rows and primes): past it the list says how many it left out.
 inline constexpr std::size_t ExplanationListLimit = 64;

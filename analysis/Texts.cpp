@@ -633,6 +633,11 @@ std::string ExplanationDiffersLine(std::size_t terms, std::size_t literals, bool
            FormSize(terms, literals, product) + "): " + std::string(form) + ".";
 }
 
+std::string ExplanationPartsLine(std::size_t shown, std::size_t parts) {
+    return "Kroki metody pokazano dla pierwszych " + std::to_string(shown) +
+           AsWindows1250<" wyrażeń z "> + std::to_string(parts) + ".";
+}
+
 std::string ExplanationVariablesLine(std::size_t variableCount, std::size_t least,
                                      std::size_t most) {
     return AsWindows1250<"Kroki metody pokazuje się dla "> + std::to_string(least) + " do " +

@@ -280,6 +280,9 @@ std::string ExplanationCoverLine(const std::vector<std::uint32_t>& primes, std::
 // "Minimalizacja dokładna daje inną wielkość (2 iloczyny, 4 literały): ab+c."
 std::string ExplanationDiffersLine(std::size_t terms, std::size_t literals, bool product,
                                    std::string_view form);
+// "Kroki metody pokazano dla pierwszych 16 wyrażeń z 20." ("z 17 wyrażeń"): the parts
+// past the bound left out.
+std::string ExplanationPartsLine(std::size_t shown, std::size_t parts);
 // "Kroki metody pokazuje się dla 2 do 8 zmiennych; tu jest ich 9."
 std::string ExplanationVariablesLine(std::size_t variableCount, std::size_t least,
                                      std::size_t most);

@@ -6,6 +6,7 @@
 #include "analysis/Format.h"
 #include "analysis/Texts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -223,7 +224,8 @@ std::string ExplanationText(const TFormsReport& report, const std::string& varia
         }
         out += "],\"expressions\":[";
     }
-    for (std::size_t i = 0; i < report.Expressions.size(); ++i) {
+    const std::size_t parts = std::min(report.Expressions.size(), ExplanationPartLimit);
+    for (std::size_t i = 0; i < parts; ++i) {
         const TExpressionForms& forms = report.Expressions[i];
         if (json) {
             out += i > 0 ? ",\n" : "\n";
@@ -262,7 +264,16 @@ std::string ExplanationText(const TFormsReport& report, const std::string& varia
             }
         }
     }
-    return json ? out + "\n]}\n" : out;
+    const bool cut = parts < report.Expressions.size();
+    const std::string cutLine = ExplanationPartsLine(parts, report.Expressions.size());
+    if (json) {
+        out += "\n]";
+        if (cut) {
+            out += ",\"complete\":false,\"reason\":" + JsonString(Utf8(cutLine));
+        }
+        return out + "}\n";
+    }
+    return cut ? out + '\n' + Utf8(cutLine) + '\n' : out;
 }
 
 } // namespace

@@ -79,7 +79,7 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   pokrycia, implikanty zasadnicze, dominacje i wybór w rdzeniu;\n"
            "                   z --minterms dla tej kolumny, z wierszami obojętnymi jak postaci;\n"
            "                   z --format json jako jeden obiekt; od 2 do 8 zmiennych, najwyżej\n"
-           "                   64 pozycje każdej listy\n"
+           "                   64 pozycje każdej listy i 16 wyrażeń\n"
            "  --help           wyświetla ten opis\n"
            "\n"
            "Każdą opcję podaje się najwyżej raz.\n"

@@ -1845,6 +1845,26 @@ TEST(Cli, ExplainWritesTheMethodOfEachPart) {
          "analizator-cli: Lista wierszy: wiersza 4 nie ma; wiersze są numerowane od 0 do 3.\n",
          2},
     };
+    // Past 16 parts the rest is left out, and the last line says so.
+    std::string parts = "ab";
+    for (int i = 1; i < 17; ++i) {
+        parts += ";ab";
+    }
+    const TProcessResult many = RunCli({"--explain", parts});
+    EXPECT_EQ(many.Status, 0);
+    const auto count = [&many](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = many.Out.find(text); at != std::string::npos;
+             at = many.Out.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("Wyrażenie: ab\n"), 16u);
+    EXPECT_TRUE(many.Out.ends_with("\nKroki metody pokazano dla pierwszych 16 wyrażeń z 17.\n"));
+    const TProcessResult manyJson = RunCli({"--explain", "--format", "json", parts});
+    EXPECT_TRUE(manyJson.Out.ends_with("\n],\"complete\":false,\"reason\":\"Kroki metody "
+                                       "pokazano dla pierwszych 16 wyrażeń z 17.\"}\n"));
     for (const TRunCase& c : cases) {
         SCOPED_TRACE(c.Arguments.back());
         TProcessResult result = RunCli(c.Arguments);
