@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,11 @@ std::size_t Literals(const std::vector<TCube>& cubes, std::size_t variableCount)
 // The explanation's cover of either form against the forms' proven minimum: as many products
 // (sums) and literals, and it holds every row it must and none it must not, the don't-cares
 // either way.
-void ExpectMinimalCovers(const std::string& variables, const std::vector<bool>& column,
-                         const std::vector<bool>& dontCare) {
+// Returns the kinds of line met, for a caller to see which ways through the core it took.
+std::set<TExplanationKind> ExpectMinimalCovers(const std::string& variables,
+                                               const std::vector<bool>& column,
+                                               const std::vector<bool>& dontCare) {
+    std::set<TExplanationKind> kinds;
     const std::size_t n = variables.size();
     std::vector<std::uint32_t> ones;
     for (std::uint32_t row = 0; row < column.size(); ++row) {
@@ -68,7 +72,7 @@ void ExpectMinimalCovers(const std::string& variables, const std::vector<bool>& 
     const TExpressionForms forms = FormsOf(variables, ones, dontCare);
     for (bool product : {false, true}) {
         SCOPED_TRACE(product ? "product of sums" : "sum of products");
-        ASSERT_TRUE(product ? forms.ProvenProduct : forms.Proven);
+        EXPECT_TRUE(product ? forms.ProvenProduct : forms.Proven);
         const TExplanation explanation = ExplainMinimalForm(forms, variables, product);
         EXPECT_TRUE(explanation.Minimal);
         EXPECT_LE(explanation.Lines.size(), ExplanationLineLimit);
@@ -83,12 +87,14 @@ void ExpectMinimalCovers(const std::string& variables, const std::vector<bool>& 
             const bool held =
                 std::any_of(explanation.Cover.begin(), explanation.Cover.end(),
                             [row](const TCube& cube) { return CubeHolds(cube, row); });
-            ASSERT_EQ(held, column[row] != product) << "row " << row;
+            EXPECT_EQ(held, column[row] != product) << "row " << row;
         }
         for (const TExplanationLine& line : explanation.Lines) {
             EXPECT_NE(line.Kind, TExplanationKind::Differs) << Utf8FromWindows1250(line.Text);
+            kinds.insert(line.Kind);
         }
     }
+    return kinds;
 }
 
 } // namespace
@@ -352,7 +358,7 @@ TEST(Explanation, EveryFunctionOfThreeVariablesEndsAtTheMinimum) {
         }
         SCOPED_TRACE("code " + std::to_string(code));
         ExpectMinimalCovers("abc", column, dontCare);
-        if (HasFatalFailure()) {
+        if (HasFailure()) {
             return;
         }
     }
@@ -360,6 +366,7 @@ TEST(Explanation, EveryFunctionOfThreeVariablesEndsAtTheMinimum) {
 
 TEST(Explanation, RandomFunctionsOfFourToEightVariablesEndAtTheMinimum) {
     std::mt19937 random(20270103);
+    std::set<TExplanationKind> kinds;
     for (std::size_t n = 4; n <= 8; ++n) {
         for (int i = 0; i < 120; ++i) {
             // Sparse, even and dense columns; some with don't-cares.
@@ -372,11 +379,19 @@ TEST(Explanation, RandomFunctionsOfFourToEightVariablesEndAtTheMinimum) {
                 dontCare[row] = either(random);
             }
             SCOPED_TRACE(std::to_string(n) + " variables, case " + std::to_string(i));
-            ExpectMinimalCovers(std::string("abcdefgh").substr(0, n), column, dontCare);
-            if (HasFatalFailure()) {
+            kinds.merge(
+                ExpectMinimalCovers(std::string("abcdefgh").substr(0, n), column, dontCare));
+            if (HasFailure()) {
                 return;
             }
         }
+    }
+    // Both ways through a core: its covers tried by size, and one too large for that.
+    for (TExplanationKind kind :
+         {TExplanationKind::CoreBound, TExplanationKind::CoreTry, TExplanationKind::CoreCut,
+          TExplanationKind::RowDominated, TExplanationKind::PrimeDominated,
+          TExplanationKind::DontCarePrime}) {
+        EXPECT_TRUE(kinds.contains(kind)) << static_cast<int>(kind);
     }
 }
 
