@@ -281,6 +281,12 @@ std::string ExplanationText(const TFormsReport& report, const std::string& varia
 TExitStatus WriteExplanation(const TRunInput& input, const TOptions& options, TOutput& output) {
     const std::string list =
         input.Variables ? *input.Variables : ExtractVariables(input.Expression);
+    // A faulty expression says so first, as the forms do, whatever its variables.
+    if (const TCheckCode check = CheckExpression(input.Expression);
+        !options.Minterms && check != TCheckCode::Acceptable) {
+        std::cerr << MessageText(std::string(CheckErrorLine(check))) << '\n';
+        return TExitStatus::FaultyExpression;
+    }
     if (list.size() < ExplanationLeastVariables || list.size() > ExplanationMostVariables) {
         std::cerr << "analizator-cli: "
                   << MessageText(ExplanationVariablesLine(list.size(), ExplanationLeastVariables,

@@ -1840,6 +1840,7 @@ TEST(Cli, ExplainWritesTheMethodOfEachPart) {
         {{"--explain", "a"}, "", range + "tu jest ich 1.\n", 2},
         {{"--explain", "abcdefghi"}, "", range + "tu jest ich 9.\n", 2},
         {{"--explain", "(a+b"}, "", ParenthesesLine, 1},
+        {{"--explain", "(a"}, "", ParenthesesLine, 1},
         {{"--explain", "--dont-cares", "1-4", "a+b"},
          "",
          "analizator-cli: Lista wierszy: wiersza 4 nie ma; wiersze są numerowane od 0 do 3.\n",
