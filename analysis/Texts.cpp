@@ -1,5 +1,6 @@
 #include "analysis/Texts.h"
 
+#include "analysis/Explanation.h"
 #include "analysis/Wording.h"
 
 #include <algorithm>
@@ -689,6 +690,267 @@ std::string JobFailedLine() {
 
 std::string ListFailedLine() {
     return AsWindows1250<"Błąd wątku listy: jej wiersze przepadły.">;
+}
+
+namespace {
+
+// "0, 1, 2" (with `separator` between), the first ExplanationListLimit of them and " i
+// jeszcze N" for the rest.
+std::string NumberList(const std::vector<std::uint32_t>& numbers, std::string_view separator = ", ",
+                       std::string_view prefix = "") {
+    std::string out;
+    const std::size_t shown = std::min(numbers.size(), ExplanationListLimit);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += std::string(prefix) + std::to_string(numbers[i]);
+    }
+    if (shown < numbers.size()) {
+        out += " i jeszcze " + std::to_string(numbers.size() - shown);
+    }
+    return out;
+}
+
+std::string PrimeList(const std::vector<std::uint32_t>& primes) {
+    return NumberList(primes, ", ", "P");
+}
+
+std::string Implicants(std::uint64_t count) {
+    return CountText(count, "implikant", "implikanty", AsWindows1250<"implikantów">);
+}
+
+} // namespace
+
+std::string ExplanationTitleLine(bool product, const std::vector<std::uint32_t>& rows,
+                                 const std::vector<std::uint32_t>& dontCares) {
+    std::string line =
+        product ? AsWindows1250<"Postać koniunkcyjna"> : AsWindows1250<"Postać alternatywna">;
+    line += AsWindows1250<" metodą Quine’a–McCluskeya">;
+    if (product) {
+        line += AsWindows1250<" (te same kroki na zerach funkcji; implikant zer, zanegowany, "
+                              "jest sumą postaci)">;
+    }
+    line += product ? ", z wierszy z 0: " : ", z wierszy z 1: ";
+    line += rows.empty() ? std::string(NoRows) : NumberList(rows);
+    if (!dontCares.empty()) {
+        line += AsWindows1250<"; obojętne: "> + NumberList(dontCares);
+    }
+    return line + ".";
+}
+
+std::string ExplanationKeyLine(std::string_view variables, bool product, bool dontCares) {
+    std::string line = AsWindows1250<"Cyfry w kolejności zmiennych "> + std::string(variables) +
+                       (product ? ": 0 zmienna w sumie, 1 jej negacja, - jej brak"
+                                : ": 1 zmienna, 0 jej negacja, - jej brak");
+    return line + (dontCares ? AsWindows1250<"; * wiersz obojętny."> : ".");
+}
+
+std::string ExplanationConstantLine(bool product) {
+    return product ? AsWindows1250<"Brak wierszy z 0: postać koniunkcyjna to 1.">
+                   : AsWindows1250<"Brak wierszy z 1: postać alternatywna to 0.">;
+}
+
+std::string ExplanationGroupLine(std::size_t ones, const std::vector<TExplanationItem>& items) {
+    std::string line = "Grupa " + std::to_string(ones) + " (" +
+                       CountText(ones, "jedynka", "jedynki", "jedynek") + "): ";
+    const std::size_t shown = std::min(items.size(), ExplanationListLimit);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) {
+            line += ", ";
+        }
+        line += std::to_string(items[i].Row) + " (" + items[i].Pattern + ")" +
+                (items[i].DontCare ? "*" : "");
+    }
+    if (shown < items.size()) {
+        line += " i jeszcze " + std::to_string(items.size() - shown);
+    }
+    return line;
+}
+
+std::string ExplanationStageLine(std::size_t stage, std::size_t made, std::size_t shown) {
+    std::string line = AsWindows1250<"Łączenie "> + std::to_string(stage) + ": ";
+    if (made == 0) {
+        return line + AsWindows1250<"żadna para nie różni się jedną cyfrą; koniec łączenia.">;
+    }
+    line += AsWindows1250<"pary z sąsiednich grup różniące się jedną cyfrą dają implikanty z "> +
+            std::to_string(stage) + " " + (stage == 1 ? AsWindows1250<"kreską"> : "kreskami") +
+            "; nowych: " + std::to_string(made);
+    if (shown < made) {
+        line += " (pokazano pierwsze " + std::to_string(shown) + ")";
+    }
+    return line + ".";
+}
+
+std::string ExplanationMergeLine(const std::vector<std::uint32_t>& firstRows,
+                                 std::string_view firstPattern,
+                                 const std::vector<std::uint32_t>& secondRows,
+                                 std::string_view secondPattern,
+                                 const std::vector<std::uint32_t>& rows, std::string_view pattern) {
+    return NumberList(firstRows, ",") + " (" + std::string(firstPattern) + ") + " +
+           NumberList(secondRows, ",") + " (" + std::string(secondPattern) +
+           ") = " + NumberList(rows, ",") + " (" + std::string(pattern) + ")";
+}
+
+std::string ExplanationPrimesLine(std::size_t count, bool product) {
+    return std::string(product ? "Implikanty proste zer" : "Implikanty proste") +
+           AsWindows1250<" (nie łączą się z żadnym innym): "> + std::to_string(count) + ".";
+}
+
+std::string ExplanationPrimeLine(std::size_t number, std::string_view term,
+                                 std::string_view pattern, const std::vector<std::uint32_t>& rows) {
+    return "P" + std::to_string(number) + " = " + std::string(term) + " (" + std::string(pattern) +
+           "): " + (rows.size() == 1 ? "wiersz " : "wiersze ") + NumberList(rows);
+}
+
+std::string ExplanationDontCarePrimeLine(const std::vector<std::uint32_t>& rows,
+                                         std::string_view pattern) {
+    return "Implikant " + NumberList(rows, ",") + " (" + std::string(pattern) +
+           AsWindows1250<") obejmuje same wiersze obojętne: nie wchodzi do tablicy.">;
+}
+
+std::string ExplanationOmittedLine(std::size_t count, std::size_t shown) {
+    return AsWindows1250<"… i jeszcze "> + std::to_string(count) + " (pokazano pierwsze " +
+           std::to_string(shown) + ").";
+}
+
+std::string ExplanationChartTitleLine(bool product) {
+    return AsWindows1250<"Tablica implikantów prostych: wiersze z "> +
+           std::string(product ? "0" : "1") +
+           AsWindows1250<" × implikanty; X: implikant pokrywa wiersz.">;
+}
+
+std::string ExplanationChartHeadLine(const std::vector<std::uint32_t>& primes, std::size_t width,
+                                     std::size_t rowWidth) {
+    std::string line = "wiersz";
+    line.resize(std::max(rowWidth, line.size()), ' ');
+    line += " |";
+    for (std::uint32_t prime : primes) {
+        std::string name = "P";
+        name += std::to_string(prime);
+        line.append(width > name.size() ? width - name.size() : 1, ' ');
+        line += name;
+    }
+    return line;
+}
+
+std::string ExplanationChartRowLine(std::uint32_t row, const std::vector<bool>& marks,
+                                    std::size_t width, std::size_t rowWidth) {
+    const std::string number = std::to_string(row);
+    std::string line(std::max({rowWidth, std::size_t{6}, number.size()}) - number.size(), ' ');
+    line += number + " |";
+    for (bool mark : marks) {
+        line += std::string(width - 1, ' ') + (mark ? 'X' : '.');
+    }
+    return line;
+}
+
+std::string ExplanationChartSummaryLine(std::size_t rows, std::size_t primes, std::size_t most) {
+    return AsWindows1250<"Tablica implikantów prostych ma "> +
+           CountText(rows, "wiersz", "wiersze", "wierszy") + " i " + Implicants(primes) +
+           AsWindows1250<", więcej niż "> + std::to_string(most) +
+           AsWindows1250<" w jednym wymiarze: nie jest pokazana.">;
+}
+
+std::string ExplanationEssentialLine(std::uint32_t prime, std::uint32_t row,
+                                     const std::vector<std::uint32_t>& rows) {
+    return "P" + std::to_string(prime) + " jest zasadniczy: tylko on pokrywa wiersz " +
+           std::to_string(row) + "; bierzemy go, pokrywa " +
+           (rows.size() == 1 ? "wiersz " : "wiersze ") + NumberList(rows) + ".";
+}
+
+std::string ExplanationRowDominatedLine(std::uint32_t row, std::uint32_t by,
+                                        const std::vector<std::uint32_t>& primes) {
+    return "Wiersz " + std::to_string(row) + AsWindows1250<" pomijamy: każdy implikant wiersza "> +
+           std::to_string(by) + " (" + PrimeList(primes) + AsWindows1250<") pokrywa też wiersz "> +
+           std::to_string(row) + ".";
+}
+
+std::string ExplanationPrimeDominatedLine(std::uint32_t prime, std::uint32_t by,
+                                          const std::vector<std::uint32_t>& rows,
+                                          std::size_t byLiterals, std::size_t literals) {
+    std::string line = "P" + std::to_string(prime) + " pomijamy: ";
+    if (by == 0) {
+        return line + AsWindows1250<"nie pokrywa już żadnego wiersza.">;
+    }
+    line += (rows.size() == 1 ? "jego wiersz (" : "jego wiersze (") + NumberList(rows) +
+            AsWindows1250<") pokrywa też P"> + std::to_string(by) + ", ";
+    if (byLiterals == literals) {
+        return line + AsWindows1250<"który ma tyle samo literałów ("> + std::to_string(literals) +
+               ").";
+    }
+    return line + AsWindows1250<"który ma mniej literałów ("> + std::to_string(byLiterals) +
+           " wobec " + std::to_string(literals) + ").";
+}
+
+std::string ExplanationReductionOmittedLine(std::size_t count, std::size_t shown) {
+    return AsWindows1250<"Dalszych kroków redukcji nie pokazano: "> + std::to_string(count) +
+           " (pokazano pierwsze " + std::to_string(shown) + ").";
+}
+
+std::string ExplanationCoreLine(const std::vector<std::uint32_t>& rows,
+                                const std::vector<std::uint32_t>& primes) {
+    if (rows.empty()) {
+        return AsWindows1250<"Wszystkie wiersze są pokryte.">;
+    }
+    return AsWindows1250<"Zostaje rdzeń cykliczny: wiersze "> + NumberList(rows) +
+           " i implikanty " + PrimeList(primes) +
+           AsWindows1250<"; żaden wiersz nie ma jednego implikantu i nic nie jest zdominowane.">;
+}
+
+std::string ExplanationCoreBoundLine(const std::vector<std::uint32_t>& rows, std::size_t least) {
+    return AsWindows1250<"Żadne dwa z wierszy "> + NumberList(rows) +
+           AsWindows1250<" nie mieszczą się w jednym implikancie, więc rdzeń potrzebuje co "
+                         "najmniej "> +
+           CountText(least, "implikantu", AsWindows1250<"implikantów">,
+                     AsWindows1250<"implikantów">) +
+           ".";
+}
+
+std::string ExplanationCoreTryLine(std::size_t size, const std::vector<std::uint32_t>& chosen,
+                                   std::size_t literals) {
+    const std::string primes =
+        CountText(size, "implikantu", AsWindows1250<"implikantów">, AsWindows1250<"implikantów">);
+    if (chosen.empty()) {
+        return "Pokrycia rdzenia z " + primes + ": brak.";
+    }
+    return "Pokrycie rdzenia z " + primes + AsWindows1250<" o najmniejszej liczbie literałów ("> +
+           std::to_string(literals) + "): " + PrimeList(chosen) + ".";
+}
+
+std::string ExplanationCoreCutLine(std::uint64_t steps, const std::vector<std::uint32_t>& primes,
+                                   std::size_t literals, bool proven) {
+    return AsWindows1250<"Przegląd pokryć rdzenia po kolei przerwano po "> + std::to_string(steps) +
+           AsWindows1250<" krokach; wiersze jeszcze niepokryte pokrywa najmniejszym zbiorem "> +
+           PrimeList(primes) + " (" +
+           CountText(literals, AsWindows1250<"literał">, AsWindows1250<"literały">,
+                     AsWindows1250<"literałów">) +
+           AsWindows1250<") przeszukiwanie z dolnymi ograniczeniami, to samo, które daje postać "
+                         "minimalną"> +
+           (proven ? "." : AsWindows1250<"; minimalności nie udowodniono.">);
+}
+
+std::string ExplanationCoverLine(const std::vector<std::uint32_t>& primes, std::size_t terms,
+                                 std::size_t literals, bool product) {
+    return "Pokrycie: " + (primes.empty() ? std::string(NoRows) : PrimeList(primes)) + "; " +
+           FormSize(terms, literals, product) + ".";
+}
+
+std::string ExplanationDiffersLine(std::size_t terms, std::size_t literals, bool product,
+                                   std::string_view form) {
+    return AsWindows1250<"Minimalizacja dokładna daje inną wielkość ("> +
+           FormSize(terms, literals, product) + "): " + std::string(form) + ".";
+}
+
+std::string ExplanationPartsLine(std::size_t shown, std::size_t parts) {
+    return "Kroki metody pokazano dla pierwszych " + std::to_string(shown) +
+           AsWindows1250<" wyrażeń z "> + std::to_string(parts) + ".";
+}
+
+std::string ExplanationVariablesLine(std::size_t variableCount, std::size_t least,
+                                     std::size_t most) {
+    return AsWindows1250<"Kroki metody pokazuje się dla "> + std::to_string(least) + " do " +
+           std::to_string(most) + " zmiennych; tu jest ich " + std::to_string(variableCount) + ".";
 }
 
 } // namespace Analizator

@@ -314,5 +314,97 @@ std::string JobFailedLine();
 
 // "Błąd wątku listy: jej wiersze przepadły.": the holder of the list's lines died.
 std::string ListFailedLine();
+// The lines of the method step by step (Explanation.h), `product` naming the product of sums,
+// worked over the rows of 0. Rows and numbers of primes are listed as given; a list of rows
+// longer than ExplanationListLimit ends with "i jeszcze N".
+// "Postać alternatywna metodą Quine’a–McCluskeya, z wierszy z 1: 1, 3, 7; obojętne: 0, 2."
+std::string ExplanationTitleLine(bool product, const std::vector<std::uint32_t>& rows,
+                                 const std::vector<std::uint32_t>& dontCares);
+// "Cyfry w kolejności zmiennych abcd: 1 zmienna, 0 jej negacja, - jej brak; * wiersz
+// obojętny." (for the product of sums: 0 the variable in the sum, 1 its negation; the
+// don't-care's mark only where there are some).
+std::string ExplanationKeyLine(std::string_view variables, bool product, bool dontCares);
+// "Brak wierszy z 1: postać alternatywna to 0." ("z 0", "koniunkcyjna to 1").
+std::string ExplanationConstantLine(bool product);
+// "Grupa 2 (2 jedynki): 3 (1100), 5 (1010), 6 (0110)*": the rows with that many ones,
+// each with its digits, a don't-care marked.
+struct TExplanationItem {
+    std::uint32_t Row = 0;
+    std::string Pattern;
+    bool DontCare = false;
+};
+std::string ExplanationGroupLine(std::size_t ones, const std::vector<TExplanationItem>& items);
+// "Łączenie 2: pary z sąsiednich grup różniące się jedną cyfrą dają implikanty z 2 kreskami;
+// nowych: 12 (pokazano pierwsze 64)."; none made: "Łączenie 3: żadna para nie różni się jedną
+// cyfrą; koniec łączenia."
+std::string ExplanationStageLine(std::size_t stage, std::size_t made, std::size_t shown);
+// "0,1 (000-) + 2,3 (001-) = 0,1,2,3 (00--)".
+std::string ExplanationMergeLine(const std::vector<std::uint32_t>& firstRows,
+                                 std::string_view firstPattern,
+                                 const std::vector<std::uint32_t>& secondRows,
+                                 std::string_view secondPattern,
+                                 const std::vector<std::uint32_t>& rows, std::string_view pattern);
+// "Implikanty proste (nie łączą się z żadnym innym): 5." ("implikanty proste zer").
+std::string ExplanationPrimesLine(std::size_t count, bool product);
+// "P1 = ~a~b (00--): wiersze 0, 1, 2, 3".
+std::string ExplanationPrimeLine(std::size_t number, std::string_view term,
+                                 std::string_view pattern, const std::vector<std::uint32_t>& rows);
+// "Implikant 0,2 (0-0-) obejmuje same wiersze obojętne: nie wchodzi do tablicy."
+std::string ExplanationDontCarePrimeLine(const std::vector<std::uint32_t>& rows,
+                                         std::string_view pattern);
+// "… i jeszcze 12 (pokazano pierwsze 64)."
+std::string ExplanationOmittedLine(std::size_t count, std::size_t shown);
+// "Tablica implikantów prostych: wiersze z 1 × implikanty; X: implikant pokrywa wiersz." and
+// its head and rows, the columns `width` characters wide; a chart larger than the list's
+// bound: "Tablica implikantów prostych ma 120 wierszy i 80 implikantów, więcej niż 64 w
+// jednym wymiarze: nie jest pokazana."
+std::string ExplanationChartTitleLine(bool product);
+std::string ExplanationChartHeadLine(const std::vector<std::uint32_t>& primes, std::size_t width,
+                                     std::size_t rowWidth);
+std::string ExplanationChartRowLine(std::uint32_t row, const std::vector<bool>& marks,
+                                    std::size_t width, std::size_t rowWidth);
+std::string ExplanationChartSummaryLine(std::size_t rows, std::size_t primes, std::size_t most);
+// "P2 jest zasadniczy: tylko on pokrywa wiersz 7; bierzemy go, pokrywa wiersze 3, 7, 11, 15."
+std::string ExplanationEssentialLine(std::uint32_t prime, std::uint32_t row,
+                                     const std::vector<std::uint32_t>& rows);
+// "Wiersz 5 pomijamy: każdy implikant wiersza 9 (P3, P4) pokrywa też wiersz 5."
+std::string ExplanationRowDominatedLine(std::uint32_t row, std::uint32_t by,
+                                        const std::vector<std::uint32_t>& primes);
+// "P5 pomijamy: jego wiersze (9, 13) pokrywa też P4, który ma mniej literałów (2 wobec 3)."
+// ("tyle samo literałów (2)"); `by` 0: "P6 pomijamy: nie pokrywa już żadnego wiersza."
+std::string ExplanationPrimeDominatedLine(std::uint32_t prime, std::uint32_t by,
+                                          const std::vector<std::uint32_t>& rows,
+                                          std::size_t byLiterals, std::size_t literals);
+// "Dalszych kroków redukcji nie pokazano: 40 (pokazano pierwsze 64)."
+std::string ExplanationReductionOmittedLine(std::size_t count, std::size_t shown);
+// "Zostaje rdzeń cykliczny: wiersze 2, 5, 7 i implikanty P1, P2, P3; żaden wiersz nie ma
+// jednego implikantu i nic nie jest zdominowane."; nothing left: "Wszystkie wiersze są
+// pokryte."
+std::string ExplanationCoreLine(const std::vector<std::uint32_t>& rows,
+                                const std::vector<std::uint32_t>& primes);
+// "Żadne dwa z wierszy 0, 5, 6 nie mieszczą się w jednym implikancie, więc rdzeń potrzebuje
+// co najmniej 3 implikantów."
+std::string ExplanationCoreBoundLine(const std::vector<std::uint32_t>& rows, std::size_t least);
+// "Pokrycia rdzenia z 2 implikantów: brak." / "Pokrycie rdzenia z 3 implikantów o
+// najmniejszej liczbie literałów (12): P1, P4, P5." (`chosen` empty for none).
+std::string ExplanationCoreTryLine(std::size_t size, const std::vector<std::uint32_t>& chosen,
+                                   std::size_t literals);
+// "Przegląd pokryć rdzenia po kolei przerwano po 50000 krokach; wiersze jeszcze niepokryte
+// pokrywa najmniejszym zbiorem P3, P7 (9 literałów) przeszukiwanie z dolnymi ograniczeniami,
+// to samo, które daje postać minimalną." (not `proven`: "…; minimalności nie udowodniono.").
+std::string ExplanationCoreCutLine(std::uint64_t steps, const std::vector<std::uint32_t>& primes,
+                                   std::size_t literals, bool proven);
+// "Pokrycie: P1, P2, P5; 3 iloczyny, 7 literałów." ("sumy" with `product`).
+std::string ExplanationCoverLine(const std::vector<std::uint32_t>& primes, std::size_t terms,
+                                 std::size_t literals, bool product);
+// "Minimalizacja dokładna daje inną wielkość (2 iloczyny, 4 literały): ab+c."
+std::string ExplanationDiffersLine(std::size_t terms, std::size_t literals, bool product,
+                                   std::string_view form);
+// "Kroki metody pokazano dla pierwszych 16 wyrażeń z 20." ("z 17 wyrażeń"): the parts
+// past the bound left out.
+std::string ExplanationPartsLine(std::size_t shown, std::size_t parts);
+// "Kroki metody pokazuje się dla 2 do 8 zmiennych; tu jest ich 9."
+std::string ExplanationVariablesLine(std::size_t variableCount, std::size_t least,
+                                     std::size_t most);
 
 } // namespace Analizator

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 using namespace Analizator;
@@ -220,12 +221,12 @@ std::string FormsJsonEntry(const TExpressionForms& forms, std::size_t variableCo
     return out + "}";
 }
 
-TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output) {
+std::variant<TFormsReport, TExitStatus>
+FormsOfInput(const TRunInput& input, const TOptions& options, const TFormsWanted& wanted) {
     const std::string list =
         input.Variables ? *input.Variables : ExtractVariables(input.Expression);
     TFormsOptions formsOptions;
-    formsOptions.Wanted = options.Wanted;
-    const bool json = options.Format == TTableFormat::Json;
+    formsOptions.Wanted = wanted;
     // A list of rows is read only for a table that forms are made for.
     const bool readable = list.size() <= FormsVariableLimit;
     if (readable) {
@@ -234,7 +235,6 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
             return *fault;
         }
     }
-    TFormsReport report;
     if (options.Minterms) {
         std::vector<std::uint32_t> rows;
         if (readable) {
@@ -247,10 +247,20 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
                 return RowsError(MintermAndDontCareLine(*both));
             }
         }
-        report = MakeFormsOfMinterms(list, rows, formsOptions);
-    } else {
-        report = MakeForms(input.Expression, list, formsOptions);
+        return MakeFormsOfMinterms(list, rows, formsOptions);
     }
+    return MakeForms(input.Expression, list, formsOptions);
+}
+
+TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput& output) {
+    const std::string list =
+        input.Variables ? *input.Variables : ExtractVariables(input.Expression);
+    const bool json = options.Format == TTableFormat::Json;
+    std::variant<TFormsReport, TExitStatus> made = FormsOfInput(input, options, options.Wanted);
+    if (const TExitStatus* status = std::get_if<TExitStatus>(&made)) {
+        return *status;
+    }
+    const TFormsReport& report = std::get<TFormsReport>(made);
     switch (report.End) {
     case TFormsEnd::Complete:
         break;

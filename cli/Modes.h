@@ -1,8 +1,8 @@
 // The command line's modes: the truth table, the road of one row (--steps), the forms
-// (--forms, --minterms), the comparison of the parts (--compare), the map (--karnaugh) and a
-// PLA file's table or forms (--pla). Each writes to `output`, made the file of the options'
-// --output where given, which takes its place only once whole; any other line goes to standard
-// error.
+// (--forms, --minterms), the method that finds the minimal ones (--explain), the comparison
+// of the parts (--compare), the map (--karnaugh) and a PLA file's table or forms (--pla). Each
+// writes to `output`, made the file of the options' --output where given, which takes its
+// place only once whole; any other line goes to standard error.
 #pragma once
 
 #include "cli/ExitStatus.h"
@@ -10,10 +10,13 @@
 #include "cli/Options.h"
 #include "cli/Output.h"
 
+#include "analysis/NormalForms.h"
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <variant>
 
 // Runs the table of the input as the window's run makes it, in the options' format, written
 // as it is made. A faulty expression gives its error line and FaultyExpression, a table cut
@@ -86,3 +89,15 @@ TExitStatus WritePla(const TOptions& options, TOutput& output);
 // its error line and FaultyExpression; more than 20 variables or 64 parts, or a cell that is
 // not 0 or 1, a line that says so and BadCall, nothing written; a failed write WriteError.
 TExitStatus WriteTableAsPla(const TRunInput& input, const TOptions& options, TOutput& output);
+// The forms of the input's ';'-separated parts, or of the options' --minterms column, those
+// `wanted`, with the rows that do not care. A faulty row list, or a row both in --minterms
+// and not cared about, says why on standard error and gives BadCall.
+std::variant<Analizator::TFormsReport, TExitStatus>
+FormsOfInput(const TRunInput& input, const TOptions& options,
+             const Analizator::TFormsWanted& wanted);
+
+// Writes the method, step by step, that finds the minimal sum of products and the minimal
+// product of sums of every ';'-separated part (or of the --minterms column): the lines of
+// each, or one JSON object with the same steps as data. A table of fewer than 2 or more than
+// 8 variables is refused with a line and BadCall; otherwise faults as WriteForms has them.
+TExitStatus WriteExplanation(const TRunInput& input, const TOptions& options, TOutput& output);

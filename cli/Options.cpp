@@ -29,6 +29,11 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE | --minterms WIERSZE\n"
            "       analizator-cli --pla PLIK [--forms[=LISTA]] [--format FORMAT]\n"
            "                       [--output PLIK | -o PLIK]\n"
+           "                       --explain [--dont-cares WIERSZE]\n"
+           "                       [--dont-cares-where WYRAŻENIE] WYRAŻENIE\n"
+           "       analizator-cli --vars LISTA --minterms WIERSZE --explain\n"
+           "                       [--dont-cares WIERSZE] [--dont-cares-where WYRAŻENIE]\n"
+           "                       [--format FORMAT] [--output PLIK | -o PLIK]\n"
            "       analizator-cli --help\n"
            "Wypisuje tablicę prawdy wyrażenia logicznego: jeden wiersz na każdą kombinację\n"
            "wartości zmiennych (pierwsza zmienna zmienia się najszybciej), cyfry, \" || \" i "
@@ -98,6 +103,13 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   każdego wyjścia z jego wierszami obojętnymi; najwyżej 20 wejść\n"
            "                   i 64 wyjścia; --format pla zapisuje tablicę jako plik PLA\n"
            "                   (.type fr, każdy wiersz)\n"
+           "  --explain        zamiast tablicy wypisuje krok po kroku, jak metoda\n"
+           "                   Quine’a–McCluskeya znajduje minimalną postać alternatywną i\n"
+           "                   koniunkcyjną: grupy, łączenia, implikanty proste, tablicę\n"
+           "                   pokrycia, implikanty zasadnicze, dominacje i wybór w rdzeniu;\n"
+           "                   z --minterms dla tej kolumny, z wierszami obojętnymi jak postaci;\n"
+           "                   z --format json jako jeden obiekt; od 2 do 8 zmiennych, najwyżej\n"
+           "                   64 pozycje każdej listy i 16 wyrażeń\n"
            "  --help           wyświetla ten opis\n"
            "\n"
            "Każdą opcję podaje się najwyżej raz.\n"
@@ -270,6 +282,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
                 return fault(std::move(again));
             }
             options.Compare = true;
+        } else if (!optionsEnded && argument == "--explain") {
+            if (std::string again = repeated("--explain", "--explain"); !again.empty()) {
+                return fault(std::move(again));
+            }
+            options.Explain = true;
         } else if (!optionsEnded && argument == "--steps-all") {
             if (std::string again = repeated("--steps-all", "--steps-all"); !again.empty()) {
                 return fault(std::move(again));
@@ -337,11 +354,16 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         options.Forms = options.Forms || !options.Karnaugh;
         options.Expression = std::string();
     }
+    if (options.Explain && std::any_of(given.begin(), given.end(), [](const auto& entry) {
+            return entry.first == "--forms";
+        })) {
+        return fault("--forms i --explain wykluczają się");
+    }
     if ((options.DontCares || options.DontCaresWhere) && !options.Forms && !options.Compare &&
-        !options.Karnaugh) {
+        !options.Karnaugh && !options.Explain) {
         return fault("wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
-                     "postaci (--forms, --minterms), porównania (--compare) i siatki "
-                     "(--karnaugh)");
+                     "postaci (--forms, --minterms), kroków metody (--explain), porównania "
+                     "(--compare) i siatki (--karnaugh)");
     }
     if (options.StepsAll && !options.Steps) {
         return fault("opcja --steps-all działa tylko z --steps");
@@ -358,6 +380,7 @@ std::string ModeConflict(const TOptions& options) {
     const char* notWithPla = options.Steps      ? "--steps"
                              : options.Compare  ? "--compare"
                              : options.Karnaugh ? "--karnaugh"
+                             : options.Explain  ? "--explain"
                                                 : nullptr;
     if (options.Pla && notWithPla != nullptr) {
         return std::string("--pla i ") + notWithPla + " wykluczają się";
@@ -371,13 +394,21 @@ std::string ModeConflict(const TOptions& options) {
     if (options.Steps && !textOrJson) {
         return "drogę wiersza (--steps) wypisuje się tekstem albo jako json";
     }
+    if (options.Explain && options.Steps) {
+        return "--explain i --steps wykluczają się";
+    }
+    if (options.Explain && !textOrJson) {
+        return "kroki metody (--explain) wypisuje się tekstem albo jako json";
+    }
     if (options.Forms && options.Steps) {
         return options.FormsOption + " i --steps wykluczają się";
     }
     // Each mode by the option that asks for it; two of them never go together.
     const std::pair<bool, std::string> modes[] = {
         {options.Steps.has_value(), "--steps"},
-        {options.Forms, options.FormsOption},
+        // --minterms with --explain asks for that column's method, not its forms.
+        {options.Forms && !options.Explain, options.FormsOption},
+        {options.Explain, "--explain"},
         {options.Compare, "--compare"},
         {options.Karnaugh.has_value(), "--karnaugh"},
     };

@@ -44,6 +44,8 @@ struct TOptions {
     std::optional<std::string> Pla;
     // --format pla: the table written as a PLA file (Format stays Text).
     bool PlaFormat = false;
+    // --explain: the method step by step, of the expression or of the --minterms column.
+    bool Explain = false;
 };
 
 enum class TParseEnd {
@@ -67,14 +69,14 @@ struct TParsedOptions {
 // value, an unknown option, format or form, an option given again (-o and --output are one),
 // a second expression; after the last argument, a map format or groups it does not know,
 // --groups without --karnaugh, --minterms with an expression, with --compare or without
-// --vars, rows that do not care without forms, a comparison or a map, --steps-all without
-// --steps, --pla with an expression, --vars, --minterms or rows that do not care, and no
-// expression at all.
+// --vars, --explain with --forms, rows that do not care without forms, a comparison, a map or
+// --explain, --steps-all without --steps, --pla with an expression, --vars, --minterms or rows
+// that do not care, and no expression at all.
 TParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
-// Why options that passed ParseOptions still go together in no mode (--steps, the forms or
-// the comparison in a format they are not written in, the map with --format, two of the
-// modes together, --steps with --pla, --format pla with --forms or --steps), in Polish,
+// Why options that passed ParseOptions still go together in no mode (--steps, the forms,
+// --explain or the comparison in a format they are not written in, the map with --format, two
+// of the modes together, --steps with --pla, --format pla with --forms or --steps), in Polish,
 // naming the forms by the option that asked for them; empty when they do.
 std::string ModeConflict(const TOptions& options);
 

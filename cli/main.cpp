@@ -112,6 +112,9 @@ TExitStatus RunCommandLine(int argc, char** argv) {
     if (options.Compare) {
         return WriteComparison(input, options, output);
     }
+    if (options.Explain) {
+        return WriteExplanation(input, options, output);
+    }
     if (options.Forms) {
         return WriteForms(input, options, output);
     }

@@ -2074,6 +2074,123 @@ TEST(Cli, FormsOfEachExpression) {
     }
 }
 
+TEST(Cli, ExplainWritesTheMethodOfEachPart) {
+    const std::string more = "\nWięcej: analizator-cli --help\n";
+    const std::string range = "analizator-cli: Kroki metody pokazuje się dla 2 do 8 zmiennych; ";
+    const TRunCase cases[] = {
+        {{"--explain", "a+b;~~a"},
+         "Wyrażenie: a+b\n"
+         "Postać alternatywna metodą Quine’a–McCluskeya, z wierszy z 1: 1, 2, 3.\n"
+         "Cyfry w kolejności zmiennych ab: 1 zmienna, 0 jej negacja, - jej brak.\n"
+         "Grupa 1 (1 jedynka): 1 (10), 2 (01)\n"
+         "Grupa 2 (2 jedynki): 3 (11)\n"
+         "Łączenie 1: pary z sąsiednich grup różniące się jedną cyfrą dają implikanty z 1 "
+         "kreską; nowych: 2.\n"
+         "1 (10) + 3 (11) = 1,3 (1-)\n"
+         "2 (01) + 3 (11) = 2,3 (-1)\n"
+         "Łączenie 2: żadna para nie różni się jedną cyfrą; koniec łączenia.\n"
+         "Implikanty proste (nie łączą się z żadnym innym): 2.\n"
+         "P1 = a (1-): wiersze 1, 3\n"
+         "P2 = b (-1): wiersze 2, 3\n"
+         "Tablica implikantów prostych: wiersze z 1 × implikanty; X: implikant pokrywa wiersz.\n"
+         "wiersz | P1 P2\n"
+         "     1 |  X  .\n"
+         "     2 |  .  X\n"
+         "     3 |  X  X\n"
+         "P1 jest zasadniczy: tylko on pokrywa wiersz 1; bierzemy go, pokrywa wiersze 1, 3.\n"
+         "P2 jest zasadniczy: tylko on pokrywa wiersz 2; bierzemy go, pokrywa wiersz 2.\n"
+         "Wszystkie wiersze są pokryte.\n"
+         "Pokrycie: P1, P2; 2 iloczyny, 2 literały.\n"
+         "Minimalna postać alternatywna: a+b\n"
+         "\n"
+         "Postać koniunkcyjna metodą Quine’a–McCluskeya (te same kroki na zerach funkcji; "
+         "implikant zer, zanegowany, jest sumą postaci), z wierszy z 0: 0.\n"
+         "Cyfry w kolejności zmiennych ab: 0 zmienna w sumie, 1 jej negacja, - jej brak.\n"
+         "Grupa 0 (0 jedynek): 0 (00)\n"
+         "Łączenie 1: żadna para nie różni się jedną cyfrą; koniec łączenia.\n"
+         "Implikanty proste zer (nie łączą się z żadnym innym): 1.\n"
+         "P1 = a+b (00): wiersz 0\n"
+         "Tablica implikantów prostych: wiersze z 0 × implikanty; X: implikant pokrywa wiersz.\n"
+         "wiersz | P1\n"
+         "     0 |  X\n"
+         "P1 jest zasadniczy: tylko on pokrywa wiersz 0; bierzemy go, pokrywa wiersz 0.\n"
+         "Wszystkie wiersze są pokryte.\n"
+         "Pokrycie: P1; 1 suma, 2 literały.\n"
+         "Minimalna postać koniunkcyjna: a+b\n"
+         "\n"
+         "Wyrażenie: ~~a\n"
+         "Brak postaci: wynik wiersza 10 to „~0”, nie 0 ani 1.\n",
+         "",
+         0},
+        // A column by its minterms, a don't-care where an expression gives 1: no expression
+        // line, and both forms end at the forms' own minimum.
+        {{"--vars", "abc", "--minterms", "7", "--dont-cares-where", "~c", "--explain"}, "", "", 0},
+        {{"--explain", "--explain", "a+b"},
+         "",
+         "analizator-cli: opcję --explain podano więcej niż raz" + more,
+         2},
+        {{"--forms", "--explain", "ab"},
+         "",
+         "analizator-cli: --forms i --explain wykluczają się" + more,
+         2},
+        {{"--explain", "--forms=minimal", "ab"},
+         "",
+         "analizator-cli: --forms i --explain wykluczają się" + more,
+         2},
+        {{"--explain", "--steps", "00", "ab"},
+         "",
+         "analizator-cli: --explain i --steps wykluczają się" + more,
+         2},
+        {{"--explain", "--format", "csv", "ab"},
+         "",
+         "analizator-cli: kroki metody (--explain) wypisuje się tekstem albo jako json" + more,
+         2},
+        {{"--explain", "a"}, "", range + "tu jest ich 1.\n", 2},
+        {{"--explain", "abcdefghi"}, "", range + "tu jest ich 9.\n", 2},
+        {{"--explain", "(a+b"}, "", ParenthesesLine, 1},
+        {{"--explain", "(a"}, "", ParenthesesLine, 1},
+        {{"--explain", "--dont-cares", "1-4", "a+b"},
+         "",
+         "analizator-cli: Lista wierszy: wiersza 4 nie ma; wiersze są numerowane od 0 do 3.\n",
+         2},
+    };
+    // Past 16 parts the rest is left out, and the last line says so.
+    std::string parts = "ab";
+    for (int i = 1; i < 17; ++i) {
+        parts += ";ab";
+    }
+    const TProcessResult many = RunCli({"--explain", parts});
+    EXPECT_EQ(many.Status, 0);
+    const auto count = [&many](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = many.Out.find(text); at != std::string::npos;
+             at = many.Out.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("Wyrażenie: ab\n"), 16u);
+    EXPECT_TRUE(many.Out.ends_with("\nKroki metody pokazano dla pierwszych 16 wyrażeń z 17.\n"));
+    const TProcessResult manyJson = RunCli({"--explain", "--format", "json", parts});
+    EXPECT_TRUE(manyJson.Out.ends_with("\n],\"complete\":false,\"reason\":\"Kroki metody "
+                                       "pokazano dla pierwszych 16 wyrażeń z 17.\"}\n"));
+    for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.back());
+        TProcessResult result = RunCli(c.Arguments);
+        if (c.Out.empty() && c.Status == 0) {
+            // The forms of abc with 7 and the rows of ~c free: ab for both.
+            EXPECT_NE(result.Out.find("\nMinimalna postać alternatywna: ab\n"), std::string::npos)
+                << result.Out;
+            EXPECT_NE(result.Out.find("\nMinimalna postać koniunkcyjna: ab\n"), std::string::npos);
+            EXPECT_EQ(result.Out.find("Wyrażenie"), std::string::npos);
+        } else {
+            EXPECT_EQ(result.Out, c.Out);
+        }
+        EXPECT_EQ(result.Err, c.Err);
+        EXPECT_EQ(result.Status, c.Status);
+    }
+}
+
 TEST(Cli, RefusalsSayTheirCauseOnOneLineAsGiven) {
     const std::string more = "\nWięcej: analizator-cli --help\n";
     const std::string tooMany = "; postaci tworzy się dla najwyżej 16777216 wartości wszystkich "
@@ -2426,7 +2543,8 @@ TEST(Cli, CompareHoldsEachPartAgainstTheFirst) {
         {{"--dont-cares", "1", "a;b"},
          "",
          "analizator-cli: wiersze obojętne (--dont-cares, --dont-cares-where) są tylko dla "
-         "postaci (--forms, --minterms), porównania (--compare) i siatki (--karnaugh)" +
+         "postaci (--forms, --minterms), kroków metody (--explain), porównania (--compare) i "
+         "siatki (--karnaugh)" +
              more,
          2},
     };

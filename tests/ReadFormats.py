@@ -392,6 +392,33 @@ def check_minterms(program, variables, minterms, dont_cares):
         raise Mismatch(f"not proven: {forms['proven']}, {forms['proven_product']}")
 
 
+def check_explain(program, variables, expression, dont_cares):
+    """--explain as JSON: one object whose every step has a kind and a line, and whose
+    form, for the sum and for the product, typed back over the same variables gives the
+    column on every row that is not a don't-care, as its cover does row by row."""
+    raw = call([program, "--explain", "--format", "json", "--vars", variables, "--dont-cares",
+                dont_cares, "--", expression], 120)
+    if raw.returncode != 0:
+        raise Mismatch(f"--explain status {raw.returncode}: {raw.stderr!r}")
+    report = json.loads(raw.stdout.decode("utf-8"))
+    column = [row[len(variables)] for row in expected_table(program, variables, expression)[1]]
+    free = {int(row) for row in dont_cares.split(",")}
+    for key, value in (("sum", "1"), ("product", "0")):
+        explained = report["expressions"][0][key]
+        if explained["minimal"] is not True:
+            raise Mismatch(f"{key} not minimal")
+        for step in explained["steps"]:
+            if not isinstance(step["kind"], str) or not step["text"]:
+                raise Mismatch(f"{key} step {step!r}")
+        form = [step for step in explained["steps"] if step["kind"] == "form"][-1]["form"]
+        back = [row[len(variables)] for row in expected_table(program, variables, form)[1]]
+        for row, digit in enumerate(column):
+            held = any(all(c == "-" or c == str((row >> i) & 1) for i, c in enumerate(cube))
+                       for cube in explained["cover"])
+            if row not in free and (back[row] != digit or held != (digit == value)):
+                raise Mismatch(f"{key} {form!r} gives {back[row]} in row {row}, not {digit}")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: ReadFormats.py ANALIZATOR-CLI")
@@ -417,6 +444,10 @@ def main():
                                             ("abcdefg", "3,5-40,77,90-99,101,127", "0-2,41,100,120-126")]:
         checks.append((f"--minterms {minterms!r} --dont-cares {dont_cares!r}", check_minterms,
                        (program, variables, minterms, dont_cares)))
+    for variables, expression, dont_cares in [("abcd", "ab+~cd+a^c", "3,12"),
+                                              ("abcdefg", "(a+b)(c^d)+~(e>f)g", "0,1,127")]:
+        checks.append((f"--explain {expression!r}", check_explain,
+                       (program, variables, expression, dont_cares)))
     for passed, (name, function, arguments) in enumerate(checks):
         try:
             function(*arguments)
