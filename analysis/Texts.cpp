@@ -144,7 +144,7 @@ std::string StepLine(const TStep& step) {
     return line;
 }
 
-std::string StepsTitle(std::string_view variables, std::string_view row) {
+std::string RoadTitle(std::string_view variables, std::string_view row) {
     return "Kroki wiersza " + std::string(row.substr(0, std::min(variables.size(), row.size())));
 }
 

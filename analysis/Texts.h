@@ -50,7 +50,7 @@ std::string StepHead(const TStep& step);
 
 // "Kroki wiersza 01": the title of the road of a table's row, by its digits (the row's first
 // characters, one per variable).
-std::string StepsTitle(std::string_view variables, std::string_view row);
+std::string RoadTitle(std::string_view variables, std::string_view row);
 
 // "dalsze kroki nie są pokazane (liczba pokazanych kroków: N); wynik: R": a road shown
 // only as far as its first `shown` steps.

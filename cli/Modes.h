@@ -33,7 +33,7 @@ TExitStatus WriteTable(TRunInput input, const TOptions& options, TOutput& output
 // faulty expression gives its error line and FaultyExpression; a combination that is not
 // one digit 0 or 1 per variable, a line naming them and BadCall; a failed write says why and
 // gives WriteError.
-TExitStatus WriteSteps(const TRunInput& input, const TOptions& options, TOutput& output);
+TExitStatus WriteRoad(const TRunInput& input, const TOptions& options, TOutput& output);
 
 // Writes the forms of every ';'-separated part of the expression, or of the options'
 // --minterms column, those the options want, with the rows that do not care: as lines, or

@@ -104,7 +104,7 @@ TExitStatus RunCommandLine(int argc, char** argv) {
         return WriteTableAsPla(input, options, output);
     }
     if (options.Steps) {
-        return WriteSteps(input, options, output);
+        return WriteRoad(input, options, output);
     }
     if (options.Karnaugh) {
         return WriteKarnaugh(input, options, output);

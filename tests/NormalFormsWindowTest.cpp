@@ -4,7 +4,7 @@
 // 1000x600).
 #include "ui/Messages.h"
 #include "ui/NormalFormsForm.h"
-#include "ui/Steps.h"
+#include "ui/RoadForm.h"
 #include "ui/UMain.h"
 
 #include "analysis/Encoding.h"
@@ -551,9 +551,9 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
     forms->close();
     QApplication::setActiveWindow(Window.get());
     ASSERT_TRUE(TakeListMenuEntry(QStringLiteral("Pokaż kroki")));
-    TStepsForm* steps = nullptr;
+    TRoadForm* steps = nullptr;
     for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (auto* found = dynamic_cast<TStepsForm*>(child); found && found->isVisible()) {
+        if (auto* found = dynamic_cast<TRoadForm*>(child); found && found->isVisible()) {
             steps = found;
         }
     }

@@ -37,8 +37,8 @@ TEST(Texts, ReadAsWritten) {
         {ProgressLine(22, 22), "22 z 22 wierszy"},
         {ProgressLine(1048576, 16777216), "1048576 z 16777216 wierszy"},
         // A row's road by its digits.
-        {StepsTitle("ab", "01 || 1"), "Kroki wiersza 01"},
-        {StepsTitle("abc", "0"), "Kroki wiersza 0"},
+        {RoadTitle("ab", "01 || 1"), "Kroki wiersza 01"},
+        {RoadTitle("abc", "0"), "Kroki wiersza 0"},
         // The check's refusals; the misspelt one as users know it.
         {std::string(CheckErrorLine(TCheckCode::UnequalParentheses)),
          "Nieprawidłowa liczba nawiasów otwierających i zamykająych"},

@@ -15,7 +15,7 @@
 #include "ui/Locale.h"
 #include "ui/Messages.h"
 #include "ui/QtText.h"
-#include "ui/Steps.h"
+#include "ui/RoadForm.h"
 #include "ui/TableFile.h"
 
 #include <QAbstractProxyModel>
@@ -1461,10 +1461,10 @@ TEST_F(WindowTest, TooManyVariablesForTheList) {
 namespace {
 
 // The windows of steps that the main window has open, in the order they were opened.
-std::vector<TStepsForm*> StepsWindows(TForm1& window) {
-    std::vector<TStepsForm*> open;
+std::vector<TRoadForm*> RoadWindows(TForm1& window) {
+    std::vector<TRoadForm*> open;
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        auto* steps = dynamic_cast<TStepsForm*>(child);
+        auto* steps = dynamic_cast<TRoadForm*>(child);
         if (steps != nullptr && steps->isVisible()) {
             open.push_back(steps);
         }
@@ -1473,10 +1473,10 @@ std::vector<TStepsForm*> StepsWindows(TForm1& window) {
 }
 
 // Windows of steps that still exist, open or closed.
-std::size_t StepsWindowsKept(TForm1& window) {
+std::size_t RoadWindowsKept(TForm1& window) {
     std::size_t kept = 0;
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        kept += dynamic_cast<TStepsForm*>(child) != nullptr ? 1 : 0;
+        kept += dynamic_cast<TRoadForm*>(child) != nullptr ? 1 : 0;
     }
     return kept;
 }
@@ -1524,9 +1524,9 @@ TEST_F(WindowTest, ShowStepsListsTheRoadOfTheRowUnderThePointer) {
         const QPoint row = list->visualRect(list->model()->index(test.Row, 0)).center();
         EXPECT_EQ(UseListMenu(StepsEntry, row).Enabled,
                   (QStringList{"Kopiuj wszystko", SaveAsEntry, StepsEntry, FormsEntry}));
-        std::vector<TStepsForm*> open = StepsWindows(*Window);
+        std::vector<TRoadForm*> open = RoadWindows(*Window);
         ASSERT_EQ(open.size(), 1u);
-        TStepsForm* steps = open.front();
+        TRoadForm* steps = open.front();
         EXPECT_EQ(LinesOf(*steps->ListBox1), test.Road);
         EXPECT_EQ(test.Road.back(), Lines().at(static_cast<std::size_t>(test.Row)))
             << "the last line is the row as the table shows it";
@@ -1548,9 +1548,9 @@ TEST_F(WindowTest, ShowStepsListsTheRoadOfTheRowUnderThePointer) {
 
         // Esc closes the window of steps and nothing else.
         QTest::keyClick(steps->ListBox1, Qt::Key_Escape);
-        EXPECT_TRUE(StepsWindows(*Window).empty());
+        EXPECT_TRUE(RoadWindows(*Window).empty());
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(StepsWindowsKept(*Window), 0u) << "a closed window is freed";
+        EXPECT_EQ(RoadWindowsKept(*Window), 0u) << "a closed window is freed";
         EXPECT_TRUE(Window->isVisible());
         QApplication::setActiveWindow(Window.get());
     }
@@ -1574,7 +1574,7 @@ TEST_F(WindowTest, ShowStepsIsOfferedOnlyForARowOfTheTable) {
     const QPoint added = list->visualRect(list->model()->index(4, 0)).center();
     EXPECT_EQ(UseListMenu(StepsEntry, added).Enabled,
               (QStringList{"Kopiuj wszystko", SaveAsEntry, FormsEntry}));
-    EXPECT_TRUE(StepsWindows(*Window).empty());
+    EXPECT_TRUE(RoadWindows(*Window).empty());
 }
 
 TEST_F(WindowTest, ShowStepsFromTheKeyboardTakesTheCurrentRow) {
@@ -1587,7 +1587,7 @@ TEST_F(WindowTest, ShowStepsFromTheKeyboardTakesTheCurrentRow) {
     ASSERT_EQ(list->currentIndex().row(), 1);
     // The pointer rests on row 3.
     UseListMenuFromKeyboard(StepsEntry, list->visualRect(list->model()->index(3, 0)).center());
-    std::vector<TStepsForm*> open = StepsWindows(*Window);
+    std::vector<TRoadForm*> open = RoadWindows(*Window);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(LinesOf(*open.front()->ListBox1),
               (TLines{"1>0", RuleLine(7, ">", "1>0", "0", 0, "0"), "10 || 0"}));
@@ -1595,7 +1595,7 @@ TEST_F(WindowTest, ShowStepsFromTheKeyboardTakesTheCurrentRow) {
     TypeInto(Window->Edit1, "~a");
     QTest::keyClick(Window->Edit1, Qt::Key_Return);
     EXPECT_EQ(Lines(), (TLines{"0 || 1", "1 || 0"}));
-    EXPECT_EQ(StepsWindows(*Window).size(), 1u);
+    EXPECT_EQ(RoadWindows(*Window).size(), 1u);
 }
 
 TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
@@ -1611,7 +1611,7 @@ TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
     TListBox* list = Window->ListBox1;
     UseListMenu(StepsEntry, list->visualRect(list->model()->index(1, 0)).center());
     ASSERT_TRUE(Window->IsRunning()) << "2^26 rows take longer than that";
-    std::vector<TStepsForm*> open = StepsWindows(*Window);
+    std::vector<TRoadForm*> open = RoadWindows(*Window);
     ASSERT_EQ(open.size(), 1u);
     // "1" and 25 zeros: the zeros join one by one behind the 1, then "10" gives 0.
     std::string row = "1";
@@ -1627,7 +1627,7 @@ TEST_F(WindowTest, ShowStepsWorksWhileABigTableIsStillMade) {
     // Esc in the window of steps leaves the run going.
     QApplication::setActiveWindow(open.front());
     QTest::keyClick(open.front()->ListBox1, Qt::Key_Escape);
-    EXPECT_TRUE(StepsWindows(*Window).empty());
+    EXPECT_TRUE(RoadWindows(*Window).empty());
     EXPECT_TRUE(Window->IsRunning());
 }
 
@@ -1641,7 +1641,7 @@ TEST_F(WindowTest, ALongRoadShowsItsFirstStepsAndTheResult) {
     ASSERT_TRUE(WaitForRunEnd(*Window, 60000));
     ASSERT_EQ(Lines().size(), 2u);
     UseListMenu(StepsEntry);
-    std::vector<TStepsForm*> open = StepsWindows(*Window);
+    std::vector<TRoadForm*> open = RoadWindows(*Window);
     ASSERT_EQ(open.size(), 1u);
     const TLines road = LinesOf(*open.front()->ListBox1);
     ASSERT_GE(road.size(), 4u);

@@ -9,7 +9,7 @@
 #include "analysis/Expression.h"
 #include "analysis/SystemMemory.h"
 #include "ui/NormalFormsForm.h"
-#include "ui/Steps.h"
+#include "ui/RoadForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,7 +128,7 @@ TForm1::TForm1() {
     ListBox1->AddMenuEntry(
         {QStringFromUtf8(u8"Pokaż kroki"), true,
          [this](std::optional<std::size_t> line) { return line && IsTableRow(*line); },
-         [this](std::optional<std::size_t> line) { ShowSteps(*line); }});
+         [this](std::optional<std::size_t> line) { ShowRoad(*line); }});
     // On an empty list the forms window takes a column by its minterms.
     ListBox1->AddMenuEntry({QStringFromUtf8(u8"Postaci kanoniczne i siatka Karnaugha"), false,
                             [this](std::optional<std::size_t>) {
@@ -205,7 +205,7 @@ void TForm1::Analyze() {
     if (start.Check != TCheckCode::Acceptable) {
         return;
     }
-    // Kept for the steps, the forms and the save of this run's rows.
+    // Kept for the road of a row, the forms and the save of this run's rows.
     RunExpression = start.Job.Expression;
     RunVariables = start.Job.Variables;
     VariableCount = RunVariables.size();
@@ -469,14 +469,14 @@ bool TForm1::IsTableRow(std::size_t line) const {
     return after != TableRows.end() && after->First <= line;
 }
 
-void TForm1::ShowSteps(std::size_t line) {
+void TForm1::ShowRoad(std::size_t line) {
     if (!IsTableRow(line)) {
         return;
     }
-    auto* steps = new TStepsForm(this, RunExpression, RunVariables, ListBox1->Items.LineText(line));
-    steps->show();
-    steps->raise();
-    steps->activateWindow();
+    auto* road = new TRoadForm(this, RunExpression, RunVariables, ListBox1->Items.LineText(line));
+    road->show();
+    road->raise();
+    road->activateWindow();
 }
 
 void TForm1::ShowForms() {

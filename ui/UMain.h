@@ -66,9 +66,9 @@ public:
     // one of the rows shown so far).
     bool IsTableRow(std::size_t line) const;
     // "Pokaż kroki": when line `line` is a row of the last run's table, opens at once a window
-    // of its own (TStepsForm) with the road of that row alone, whatever else the list holds
+    // of its own (TRoadForm) with the road of that row alone, whatever else the list holds
     // and whether or not the run is still going; the main window goes on working meanwhile.
-    void ShowSteps(std::size_t line);
+    void ShowRoad(std::size_t line);
     // "Postaci kanoniczne i siatka Karnaugha": while the list holds a table or one is being
     // made, opens at once a window of its own (TNormalFormsForm) with the forms of the last
     // run's expression over its variable list; on an empty list, the same window taking a

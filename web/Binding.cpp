@@ -563,8 +563,8 @@ val FormsMapValue(const TFormsMap& map) {
 }
 
 // The title of the road of `row`, a line of the table over `variables`.
-std::string StepsTitleText(const std::string& variables, const std::string& row) {
-    return Utf8(StepsTitle(Windows1250(variables), Windows1250(row)));
+std::string RoadTitleText(const std::string& variables, const std::string& row) {
+    return Utf8(RoadTitle(Windows1250(variables), Windows1250(row)));
 }
 
 // The forms of a run's expression: `line` when there are none at all, else per expression
@@ -645,7 +645,7 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("ListFailedText", &ListFailedText);
     emscripten::function("ProduceWebTable", &ProduceWebTable);
     emscripten::function("RowRoadLines", &RowRoadLines);
-    emscripten::function("StepsTitleText", &StepsTitleText);
+    emscripten::function("RoadTitleText", &RoadTitleText);
     emscripten::function("WebForms", &WebForms);
     emscripten::function("TableFormats", &TableFormats);
     emscripten::class_<TWebList>("TWebList")

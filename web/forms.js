@@ -4,7 +4,7 @@ import { forms as formsMessage } from './messages.js';
 import { startJob, stopJob } from './workers.js';
 import { coreFacts, focusList } from './list.js';
 import { holdsTable, runJob } from './run.js';
-import { fillLines } from './steps.js';
+import { fillLines } from './road.js';
 
 const $ = (id) => document.getElementById(id);
 

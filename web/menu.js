@@ -3,7 +3,7 @@
 import { lineCount, currentLine, selectedRanges, isTableRow, focusList } from './list.js';
 import { holdsTable } from './run.js';
 import { startCopy, saveAs } from './copy.js';
-import { showSteps } from './steps.js';
+import { showRoad } from './road.js';
 import { showForms } from './forms.js';
 
 const ListBox1 = document.getElementById('ListBox1');
@@ -49,7 +49,7 @@ function openMenu(place) {
     entry('copy').setAttribute('aria-disabled', String(selectedRanges().length === 0));
     entry('copyAll').setAttribute('aria-disabled', String(lineCount() === 0));
     entry('saveAs').setAttribute('aria-disabled', String(!table));
-    entry('steps').setAttribute('aria-disabled', String(!(menuLine >= 0 && isTableRow(menuLine))));
+    entry('road').setAttribute('aria-disabled', String(!(menuLine >= 0 && isTableRow(menuLine))));
     entry('forms').setAttribute('aria-disabled', String(!table));
     Menu1.hidden = false;
     Menu1.style.left = Math.min(x, innerWidth - Menu1.offsetWidth - 4) + 'px';
@@ -99,8 +99,8 @@ Menu1.addEventListener('click', (event) => {
         startCopy([[0, lineCount() - 1]]);
     } else if (chosen === 'saveAs') {
         saveAs();
-    } else if (chosen === 'steps') {
-        showSteps(menuLine);
+    } else if (chosen === 'road') {
+        showRoad(menuLine);
     } else if (chosen === 'forms') {
         showForms();
     }

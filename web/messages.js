@@ -28,7 +28,7 @@ export const Op = Object.freeze({
     Piece: 'piece',
     Stop: 'stop',
     // The page and a job's worker.
-    Steps: 'steps',
+    Road: 'road',
     Forms: 'forms',
     // The page's own lines, the core's texts made in the list's worker.
     AddEndLine: 'addEndLine',
@@ -43,7 +43,7 @@ export const Op = Object.freeze({
     AddListFailedLine: 'addListFailedLine',
 });
 
-// ---- From a worker, once its core is ready or has failed to load.
+// From a worker, once its core is ready or has failed to load.
 
 // The characters past ASCII the fields take, the formats of "Zapisz jako…" ({ name,
 // extension, filter, mime }), the texts that take no value, and the line of a job whose
@@ -56,7 +56,7 @@ export function coreFailed() {
     return { op: Op.CoreFailed };
 }
 
-// ---- A table.
+// A table.
 
 // To a table's worker: run `run`'s table, its blocks no larger than byteLimit; failAfterBlock
 // is the page's test of a worker that dies.
@@ -84,7 +84,7 @@ export function done(run, summary) {
     return { op: Op.Done, run, summary };
 }
 
-// ---- The list's worker.
+// The list's worker.
 
 // The run's start, the core's StartWebRun; its answer carries the token and what the core
 // returned (check named as the core's TCheckCode).
@@ -183,14 +183,14 @@ export function stop(job) {
     return { op: Op.Stop, job };
 }
 
-// ---- A job's worker: the road of a row, the forms of a run's expressions.
+// A job's worker: the road of a row, the forms of a run's expressions.
 
-export function steps(expression, variables, row) {
-    return { op: Op.Steps, expression, variables, row };
+export function road(expression, variables, row) {
+    return { op: Op.Road, expression, variables, row };
 }
 
-export function stepsLines(lines) {
-    return { op: Op.Steps, lines };
+export function roadLines(lines) {
+    return { op: Op.Road, lines };
 }
 
 export function forms(expression, variables) {
@@ -201,7 +201,7 @@ export function formsReport(report) {
     return { op: Op.Forms, report };
 }
 
-// ---- The page's own lines: each the core's text of what it carries.
+// The page's own lines: each the core's text of what it carries.
 
 // Why a table stopped short: `end` names the core's TTableEnd.
 export function endLine(end, rows, variableCount) {

@@ -8,7 +8,7 @@ import { listen, whenCoreReady, say, showHeldLines, clearLines } from './list.js
 import { readLink, onLinkChange } from './address.js';
 import { analyze, stopRun, cancelRun } from './run.js';
 import { stopCopyOrSave, closeSaveDialog } from './copy.js';
-import { closeSteps } from './steps.js';
+import { closeRoad } from './road.js';
 import { formsEscape } from './forms.js';
 import { closeMenuOnEscape } from './menu.js';
 
@@ -20,7 +20,7 @@ document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') {
         event.preventDefault();
         // Each says whether it took the key.
-        closeMenuOnEscape() || closeSaveDialog() || closeSteps() || formsEscape() || stopCopyOrSave()
+        closeMenuOnEscape() || closeSaveDialog() || closeRoad() || formsEscape() || stopCopyOrSave()
             || cancelRun();
     }
 }, true);

@@ -4,7 +4,7 @@
 import {
     Op, hello, coreFailed, block, blockTransfer, done, started, progressText, linesText,
     lineAnswer, lineTextAnswer, full as fullMessage, dropped, copyTooLarge, saveTooLarge, piece,
-    stepsLines, formsReport,
+    roadLines, formsReport,
 } from './messages.js';
 
 const pending = [];
@@ -140,7 +140,7 @@ function handle(data) {
     }
     case Op.Line: {
         const text = list.Line(data.line);
-        self.postMessage(lineAnswer(data.token, text, core.StepsTitleText(data.variables, text)));
+        self.postMessage(lineAnswer(data.token, text, core.RoadTitleText(data.variables, text)));
         break;
     }
     case Op.Copy:
@@ -169,8 +169,8 @@ function handle(data) {
     case Op.Stop:
         endJob(data.job);
         break;
-    case Op.Steps:
-        self.postMessage(stepsLines(core.RowRoadLines(data.expression, data.variables, data.row)));
+    case Op.Road:
+        self.postMessage(roadLines(core.RowRoadLines(data.expression, data.variables, data.row)));
         break;
     case Op.Forms:
         self.postMessage(formsReport(core.WebForms(data.expression, data.variables)));

@@ -414,7 +414,7 @@ describe('the page', () => {
         await chooseFromMenu('Pokaż kroki');
         const panel = page.getByRole('dialog', { name: 'Kroki wiersza 00' });
         await panel.waitFor();
-        await page.waitForFunction(() => document.querySelectorAll('#StepsList li').length > 0);
+        await page.waitForFunction(() => document.querySelectorAll('#RoadList li').length > 0);
         assert.deepEqual(await panel.getByRole('option').allTextContents(), [
             '~~0>0',
             'etap 1 (~0): „~0” zastąpione przez „1” od pozycji 1: ~1>0',

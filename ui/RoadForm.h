@@ -12,9 +12,9 @@
 // A window of its own, owned by `owner` and deleted once closed, titled "Kroki wiersza
 // <digits>", that lists the lines of DescribeRowRoad in the fixed-pitch font, where they can
 // be selected and copied; Esc closes it.
-class TStepsForm : public TForm {
+class TRoadForm : public TForm {
 public:
-    TStepsForm(QWidget* owner, std::string_view expression, std::string_view variables,
-               std::string_view row);
+    TRoadForm(QWidget* owner, std::string_view expression, std::string_view variables,
+              std::string_view row);
     TListBox* ListBox1;
 };

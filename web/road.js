@@ -1,5 +1,5 @@
 // "Pokaż kroki": a panel with the road of a row of the last run's table, made by a job's worker.
-import { steps } from './messages.js';
+import { road } from './messages.js';
 import { startJob } from './workers.js';
 import { coreFacts, focusList, isTableRow, lineText } from './list.js';
 import { runJob } from './run.js';
@@ -17,7 +17,7 @@ export function fillLines(element, lines) {
     }
 }
 
-export async function showSteps(line) {
+export async function showRoad(line) {
     if (!isTableRow(line)) {
         return;
     }
@@ -27,23 +27,23 @@ export async function showSteps(line) {
         return;
     }
     const { text: row, title } = answer;
-    const panel = $('StepsPanel');
-    $('StepsTitle').textContent = title;
-    fillLines($('StepsList'), []);
+    const panel = $('RoadPanel');
+    $('RoadTitle').textContent = title;
+    fillLines($('RoadList'), []);
     panel.hidden = false;
-    $('StepsList').focus();
-    startJob(steps(expression, variables, row), (data) => {
+    $('RoadList').focus();
+    startJob(road(expression, variables, row), (data) => {
         if (!panel.hidden) {
-            fillLines($('StepsList'), data === null ? [coreFacts().jobFailed] : data.lines);
+            fillLines($('RoadList'), data === null ? [coreFacts().jobFailed] : data.lines);
         }
     });
 }
 
-export function closeSteps() {
-    if ($('StepsPanel').hidden) {
+export function closeRoad() {
+    if ($('RoadPanel').hidden) {
         return false;
     }
-    $('StepsPanel').hidden = true;
+    $('RoadPanel').hidden = true;
     focusList();
     return true;
 }

@@ -233,7 +233,7 @@ bool WriteRoad(std::string_view substituted, std::string_view row, std::string_v
 
 } // namespace
 
-TExitStatus WriteSteps(const TRunInput& input, const TOptions& options, TOutput& output) {
+TExitStatus WriteRoad(const TRunInput& input, const TOptions& options, TOutput& output) {
     const std::string& expression = input.Expression;
     const std::string& digits = *options.Steps;
     if (TCheckCode checkCode = CheckExpression(expression); checkCode != TCheckCode::Acceptable) {

@@ -1,4 +1,4 @@
-#include "ui/Steps.h"
+#include "ui/RoadForm.h"
 
 #include "analysis/Table.h"
 #include "analysis/Texts.h"
@@ -9,11 +9,11 @@
 
 using namespace Analizator;
 
-TStepsForm::TStepsForm(QWidget* owner, std::string_view expression, std::string_view variables,
-                       std::string_view row)
+TRoadForm::TRoadForm(QWidget* owner, std::string_view expression, std::string_view variables,
+                     std::string_view row)
     : TForm(owner) {
     setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowTitle(QStringFromWindows1250(StepsTitle(variables, row)));
+    setWindowTitle(QStringFromWindows1250(RoadTitle(variables, row)));
     resize(640, 320);
     if (owner != nullptr) {
         move(owner->geometry().topLeft() + QPoint(24, 24));
