@@ -258,6 +258,29 @@ std::string MinimalFormLabel(bool proven, bool product, std::string_view size) {
     return label + (notes.empty() ? "" : " (" + notes + ")") + ": ";
 }
 
+std::string SharedFormLabel(bool proven, std::string_view size) {
+    return std::string(proven ? "Minimalna" : "Uproszczona") +
+           AsWindows1250<" wspólna postać alternatywna ("> +
+           (proven ? "" : AsWindows1250<"minimalności nie udowodniono; ">)+std::string(size) + ")";
+}
+
+std::string SharedPartLabel(std::size_t part) {
+    return AsWindows1250<"Część "> + std::to_string(part) + ": ";
+}
+
+std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most) {
+    return AsWindows1250<"Wspólną postać tworzy się dla najwyżej "> +
+           CountText(most, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
+           std::to_string(inputs) + ".";
+}
+
+std::string TooManySharedOutputsLine(std::size_t outputs, std::size_t most) {
+    return AsWindows1250<"Wspólną postać tworzy się dla najwyżej "> +
+           CountText(most, AsWindows1250<"wyrażenia">, AsWindows1250<"wyrażeń">,
+                     AsWindows1250<"wyrażeń">) +
+           "; tu jest ich " + std::to_string(outputs) + ".";
+}
+
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
     return (sums ? CountText(terms, "suma", "sumy", "sum")
                  : CountText(terms, "iloczyn", "iloczyny", AsWindows1250<"iloczynów">)) +

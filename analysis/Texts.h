@@ -126,6 +126,21 @@ inline constexpr const char* NoRows = AsWindows1250<"brak">;
 // empty, in the parentheses; then ": ".
 std::string MinimalFormLabel(bool proven, bool product, std::string_view size);
 
+// "Minimalna wspólna postać alternatywna (5 iloczynów, 12 literałów)", or "Uproszczona wspólna
+// postać alternatywna (minimalności nie udowodniono; 5 iloczynów, 12 literałów)" where not
+// `proven`: the heading of the shared form of several expressions, `size` in the parentheses.
+std::string SharedFormLabel(bool proven, std::string_view size);
+
+// "Część 2: ": the label of the shared form's sum of the second ';' part.
+std::string SharedPartLabel(std::size_t part);
+
+// "Wspólną postać tworzy się dla najwyżej 20 zmiennych; tu jest ich 21.", with the limit
+// `most`.
+std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most);
+
+// "Wspólną postać tworzy się dla najwyżej 64 wyrażeń; tu jest ich 65.", with the limit `most`.
+std::string TooManySharedOutputsLine(std::size_t outputs, std::size_t most);
+
 // "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, the nouns
 // in the form their numbers take.
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums);
