@@ -268,6 +268,16 @@ std::string SharedPartLabel(std::size_t part) {
     return AsWindows1250<"Część "> + std::to_string(part) + ": ";
 }
 
+std::string SharedMissingLine(std::size_t part) {
+    return AsWindows1250<"Brak wspólnej postaci: wyrażenie "> + std::to_string(part) +
+           " nie ma postaci.";
+}
+
+std::string SharedOnePartLine() {
+    return AsWindows1250<"Wspólną postać tworzy się dla co najmniej dwóch wyrażeń rozdzielonych "
+                         "„;”.">;
+}
+
 std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most) {
     return AsWindows1250<"Wspólną postać tworzy się dla najwyżej "> +
            CountText(most, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +

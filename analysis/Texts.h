@@ -134,6 +134,14 @@ std::string SharedFormLabel(bool proven, std::string_view size);
 // "Część 2: ": the label of the shared form's sum of the second ';' part.
 std::string SharedPartLabel(std::size_t part);
 
+// "Brak wspólnej postaci: wyrażenie 2 nie ma postaci.": the shared form of parts one of which
+// (the first such, counted from 1) has none.
+std::string SharedMissingLine(std::size_t part);
+
+// "Wspólną postać tworzy się dla co najmniej dwóch wyrażeń rozdzielonych „;”.": the shared
+// form asked for one column alone.
+std::string SharedOnePartLine();
+
 // "Wspólną postać tworzy się dla najwyżej 20 zmiennych; tu jest ich 21.", with the limit
 // `most`.
 std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most);

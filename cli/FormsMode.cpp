@@ -5,6 +5,7 @@
 #include "analysis/Format.h"
 #include "analysis/Minimal.h"
 #include "analysis/NormalForms.h"
+#include "analysis/SharedForms.h"
 #include "analysis/Texts.h"
 
 #include <cstdint>
@@ -18,10 +19,64 @@ using namespace Analizator;
 
 namespace {
 
+// The shared minimal form of the report's columns, or why there is none.
+struct TShared {
+    // Whether it is shown at all: two or more parts, or asked for alone.
+    bool Shown = false;
+    TSharedSum Sum;
+    // Why there is no sum, in Windows-1250; empty when there is one.
+    std::string Missing;
+};
+
+// The shared form as --forms shows it: made for two or more parts when `wanted`, the
+// don't-cares every part's.
+TShared MakeShared(const TFormsReport& report, std::size_t n, const std::vector<bool>& dontCare,
+                   bool wanted, bool alone, const TMinimizeOptions& minimize) {
+    TShared shared;
+    const std::size_t parts = report.Expressions.size();
+    shared.Shown = wanted && (parts >= 2 || alone);
+    if (!shared.Shown) {
+        return shared;
+    }
+    if (parts < 2) {
+        shared.Missing = SharedOnePartLine();
+        return shared;
+    }
+    std::vector<TSharedOutput> outputs;
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (!report.Expressions[i].Missing.empty()) {
+            shared.Missing = SharedMissingLine(i + 1);
+            return shared;
+        }
+    }
+    if (parts > SharedOutputLimit) {
+        shared.Missing = TooManySharedOutputsLine(parts, SharedOutputLimit);
+        return shared;
+    }
+    for (const TExpressionForms& forms : report.Expressions) {
+        outputs.push_back({forms.Column, dontCare});
+    }
+    shared.Sum = MinimizeShared(n, outputs, minimize);
+    if (shared.Sum.End == TSharedEnd::TooLarge || shared.Sum.End == TSharedEnd::Cancelled) {
+        shared.Missing = shared.Sum.Line.empty() ? FormsCancelledLine() : shared.Sum.Line;
+    }
+    return shared;
+}
+
+// The products output `part` takes, in order.
+std::vector<TCube> PartProducts(const TSharedSum& sum, std::size_t part) {
+    std::vector<TCube> terms;
+    for (std::uint32_t p : sum.Outputs[part]) {
+        terms.push_back(sum.Products[p]);
+    }
+    return terms;
+}
+
 // The forms of every expression of the report, those asked for: each expression's lines
-// with their labels and a blank line between expressions, or one JSON object.
+// with their labels and a blank line between expressions, then the shared form where it is
+// shown; or one JSON object.
 std::string FormsText(const TFormsReport& report, const std::string& variables, bool json,
-                      const TFormsWanted& wanted) {
+                      const TFormsWanted& wanted, const TShared& shared = {}) {
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -39,13 +94,34 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         return out + "]";
     };
     std::string out;
+    const bool parts = wanted.Minterms || wanted.Maxterms || wanted.Sum || wanted.Product ||
+                       wanted.Minimal || wanted.MinimalProduct;
     if (!json) {
         for (const TExpressionForms& forms : report.Expressions) {
+            if (!parts) {
+                break;
+            }
             if (!out.empty()) {
                 out += '\n';
             }
             for (const std::string& line : DescribeForms(forms, false, wanted)) {
                 out += utf8(line) + '\n';
+            }
+        }
+        if (shared.Shown) {
+            if (!out.empty()) {
+                out += '\n';
+            }
+            if (!shared.Missing.empty()) {
+                return out + utf8(shared.Missing) + '\n';
+            }
+            const TSharedSum& sum = shared.Sum;
+            out += utf8(SharedFormLabel(sum.End == TSharedEnd::Proven,
+                                        FormSize(sum.Products.size(), sum.Literals, false))) +
+                   '\n';
+            for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
+                out += utf8(SharedPartLabel(i + 1)) +
+                       SumOfProducts(variables, PartProducts(sum, i)) + '\n';
             }
         }
         return out;
@@ -105,7 +181,28 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         }
         out += "}";
     }
-    return out + "\n]}\n";
+    out += "\n]";
+    if (shared.Shown) {
+        out += ",\"shared\":";
+        if (!shared.Missing.empty()) {
+            out += "null,\"shared_reason\":" + JsonString(utf8(shared.Missing));
+        } else {
+            const TSharedSum& sum = shared.Sum;
+            out += "{\"products\":[";
+            for (std::size_t p = 0; p < sum.Products.size(); ++p) {
+                out += (p > 0 ? "," : "") + JsonString(SumOfProducts(variables, {sum.Products[p]}));
+            }
+            out += "],\"outputs\":[";
+            for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
+                out += (i > 0 ? "," : "") + numbers(sum.Outputs[i]);
+            }
+            out += std::string("],\"proven\":") +
+                   (sum.End == TSharedEnd::Proven ? "true" : "false") +
+                   ",\"products_count\":" + std::to_string(sum.Products.size()) +
+                   ",\"literals\":" + std::to_string(sum.Literals) + "}";
+        }
+    }
+    return out + "}\n";
 }
 
 // Says why a row list or the rows' expression is faulty; BadCall.
@@ -222,7 +319,12 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
         std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
         return TExitStatus::BadCall;
     }
-    const std::string text = FormsText(report, list, json, options.Wanted);
+    const bool alone =
+        !(options.Wanted.Minterms || options.Wanted.Maxterms || options.Wanted.Sum ||
+          options.Wanted.Product || options.Wanted.Minimal || options.Wanted.MinimalProduct);
+    const TShared shared = MakeShared(report, list.size(), formsOptions.DontCare, options.Shared,
+                                      alone, formsOptions.Minimize);
+    const std::string text = FormsText(report, list, json, options.Wanted, shared);
     if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
         !output.Commit()) {
         ReportWriteFailure(output, options.OutputPath);

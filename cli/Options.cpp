@@ -55,7 +55,11 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "jako\n"
            "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
            "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
-           "                   minimal-product\n"
+           "                   minimal-product, shared; dla dwóch lub więcej wyrażeń na końcu\n"
+           "                   minimalna wspólna postać alternatywna (shared): najmniej\n"
+           "                   różnych iloczynów dla wszystkich wyrażeń razem, potem najmniej\n"
+           "                   literałów, i suma każdego wyrażenia z tych iloczynów;\n"
+           "                   najwyżej 64 wyrażenia\n"
            "  --minterms WIERSZE\n"
            "                   postaci kolumny zamiast wyrażenia: 1 w wierszach o tych numerach\n"
            "                   (np. 1,3,5,7-9; numery jak w tablicy, od 0), 0 w pozostałych; "
@@ -87,12 +91,19 @@ constexpr std::pair<std::string_view, bool TFormsWanted::*> FormNames[] = {
 
 // Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
 // it does not know.
-bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& unknown) {
+bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, bool& shared,
+                      std::string& unknown) {
     wanted = {false, false, false, false, false, false};
+    shared = false;
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t end = std::min(list.find(',', start), list.size());
         const std::string_view name = list.substr(start, end - start);
+        if (name == "shared") {
+            shared = true;
+            start = end + 1;
+            continue;
+        }
         auto form = std::find_if(std::begin(FormNames), std::end(FormNames),
                                  [name](const auto& entry) { return entry.first == name; });
         if (form == std::end(FormNames)) {
@@ -214,10 +225,10 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             }
             std::string unknown;
             if (argument != "--forms" &&
-                !ParseWantedForms(argument.substr(8), options.Wanted, unknown)) {
+                !ParseWantedForms(argument.substr(8), options.Wanted, options.Shared, unknown)) {
                 return fault("nieznana postać „" + EscapeForMessage(unknown) +
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
-                             "minimal, minimal-product");
+                             "minimal, minimal-product, shared");
             }
         } else if (!optionsEnded && argument == "--steps-all") {
             if (std::string again = repeated("--steps-all", "--steps-all"); !again.empty()) {
