@@ -193,6 +193,19 @@ TEST(SharedMinimum, RefusesPastItsLimits) {
     EXPECT_EQ(most.Connections, 64u);
 }
 
+// ab may feed a as well as ab, but a needs only the product a: two connections, not three.
+TEST(SharedMinimum, EachOutputTakesTheFewestProducts) {
+    const std::vector<TSharedOutput> outputs = {
+        {{false, true, false, true}, {}},
+        {{false, false, false, true}, {}},
+    };
+    const TSharedSum sum = MinimizeShared(2, outputs, CountedSearch());
+    EXPECT_EQ(SharedCoverFault(2, outputs, sum), "");
+    EXPECT_EQ(sum.Products, (std::vector<TCube>{{3, 0}, {1, 2}}));
+    EXPECT_EQ(sum.Outputs, (std::vector<std::vector<std::uint32_t>>{{1}, {0}}));
+    EXPECT_EQ(sum.Connections, 2u);
+}
+
 // Constants: an output that is never 1 takes nothing, one that is 1 wherever it cares the
 // product without literals.
 TEST(SharedMinimum, Constants) {
