@@ -9,6 +9,8 @@
 #include <bit>
 #include <map>
 #include <numeric>
+#include <queue>
+#include <tuple>
 #include <utility>
 
 namespace Analizator {
@@ -198,28 +200,121 @@ struct TPairs {
     }
 };
 
+// The word operations past which the exact search is not started: its greedy start reads
+// every open column for each column it takes, unbounded by the budget (on 8 random outputs of
+// 12 inputs, 100000 primes, it took 30 s). The bound is a few seconds on one core, well
+// above what the search's parts, reduced first, then read.
+constexpr std::uint64_t SearchWorkLimit = 2'000'000'000;
+
+// Takes, again and again, the column holding most rows not yet held (of equals the cheapest,
+// then the first), each column's count read again only when it comes to the top, then drops
+// the columns the others make redundant, dearest first. Every row must be held by some
+// column.
+std::vector<std::uint32_t> LazyGreedy(std::size_t rows,
+                                      const std::vector<std::vector<std::uint32_t>>& columnRows,
+                                      const std::vector<std::uint64_t>& costs) {
+    std::vector<char> held(rows, 0);
+    using TEntry = std::tuple<std::size_t, std::uint64_t, std::uint32_t>;
+    auto worse = [](const TEntry& a, const TEntry& b) {
+        return std::get<0>(a) != std::get<0>(b)   ? std::get<0>(a) < std::get<0>(b)
+               : std::get<1>(a) != std::get<1>(b) ? std::get<1>(a) > std::get<1>(b)
+                                                  : std::get<2>(a) > std::get<2>(b);
+    };
+    std::priority_queue<TEntry, std::vector<TEntry>, decltype(worse)> queue(worse);
+    for (std::uint32_t c = 0; c < columnRows.size(); ++c) {
+        queue.emplace(columnRows[c].size(), costs[c], c);
+    }
+    std::vector<std::uint32_t> chosen;
+    std::size_t open = rows;
+    while (open > 0 && !queue.empty()) {
+        auto [gain, cost, c] = queue.top();
+        queue.pop();
+        std::size_t now = 0;
+        for (std::uint32_t r : columnRows[c]) {
+            now += held[r] == 0 ? 1 : 0;
+        }
+        if (now == 0) {
+            continue;
+        }
+        if (now < gain) {
+            queue.emplace(now, cost, c);
+            continue;
+        }
+        chosen.push_back(c);
+        for (std::uint32_t r : columnRows[c]) {
+            open -= held[r] == 0 ? 1 : 0;
+            held[r] = 1;
+        }
+    }
+    std::vector<std::uint32_t> count(rows, 0);
+    for (std::uint32_t c : chosen) {
+        for (std::uint32_t r : columnRows[c]) {
+            ++count[r];
+        }
+    }
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return costs[a] > costs[b]; });
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t c : chosen) {
+        const bool needed = std::any_of(columnRows[c].begin(), columnRows[c].end(),
+                                        [&](std::uint32_t r) { return count[r] == 1; });
+        if (needed) {
+            kept.push_back(c);
+        } else {
+            for (std::uint32_t r : columnRows[c]) {
+                --count[r];
+            }
+        }
+    }
+    return kept;
+}
+
+// A cover of rows by columns, and how it was found.
+struct TCoverFound {
+    std::vector<std::uint32_t> Columns;
+    // The exact search ended: the cover is its minimum.
+    bool Complete = false;
+    // The exact search was started: the problem was small enough.
+    bool Searched = false;
+};
+
+// A cover of the rows by the columns: the exact search's within `budget` where its tables
+// fit and its greedy start is cheap enough, else the lazy greedy one.
+TCoverFound SolveCover(std::size_t rows, std::vector<std::vector<std::uint32_t>> columnRows,
+                       std::vector<std::uint64_t> costs, std::uint64_t entries, TBudget& budget) {
+    std::vector<std::uint32_t> greedy = LazyGreedy(rows, columnRows, costs);
+    const std::uint64_t work =
+        std::uint64_t{greedy.size()} * columnRows.size() * ((rows + 63) / 64);
+    // As the single minimiser counts its solver: the bit sets, each pair listed five times at
+    // most, and a few numbers a row and a column.
+    if (work > SearchWorkLimit ||
+        !budget.Fits(TCoverSolver::Bytes(rows, columnRows.size()) +
+                     entries * sizeof(std::uint32_t) * 5 + (rows + columnRows.size()) * 64)) {
+        return {std::move(greedy), false, false};
+    }
+    TCoverSolver solver(rows, columnRows, std::move(costs), budget);
+    columnRows = {};
+    const bool complete = solver.Run();
+    return {solver.Chosen(), complete, true};
+}
+
 // The cheapest cover of every pair by the products, each feeding all its outputs, by the
-// exact search (fewest products, then fewest literals) within `budget`: the indexes of the
-// products chosen, and whether the search ended. Nothing, and not ended, when its tables do
-// not fit.
-std::pair<std::vector<std::uint32_t>, bool> CoverPairs(std::size_t n,
-                                                       const std::vector<TSharedPrime>& products,
-                                                       const TRowMasks& masks, const TPairs& pairs,
-                                                       TBudget& budget) {
+// exact search (fewest products, then fewest literals) within `budget`, as SolveCover finds
+// it. Nothing, and not searched, when the lists of pairs do not fit.
+TCoverFound CoverPairs(std::size_t n, const std::vector<TSharedPrime>& products,
+                       const TRowMasks& masks, const TPairs& pairs, TBudget& budget) {
     std::uint64_t entries = 0;
     for (const TSharedPrime& product : products) {
         ForEachRow(product.Cube, [&](std::uint32_t row) {
             entries += static_cast<std::uint64_t>(std::popcount(masks.On[row] & product.Outputs));
         });
         if (!budget.Spend()) {
-            return {{}, false};
+            return {};
         }
     }
-    // As the single minimiser counts its solver: the bit sets, each pair listed five times at
-    // most, and a few numbers a row and a column.
-    if (!budget.Fits(TCoverSolver::Bytes(pairs.Count, products.size()) +
-                     entries * sizeof(std::uint32_t) * 5 + (pairs.Count + products.size()) * 64)) {
-        return {{}, false};
+    // The lists themselves, and a few numbers a pair and a product for the greedy cover.
+    if (!budget.Fits(entries * sizeof(std::uint32_t) + products.size() * 64 + pairs.Count * 8)) {
+        return {};
     }
     std::vector<std::vector<std::uint32_t>> columnRows(products.size());
     std::vector<std::uint64_t> literals(products.size());
@@ -233,10 +328,7 @@ std::pair<std::vector<std::uint32_t>, bool> CoverPairs(std::size_t n,
             }
         });
     }
-    TCoverSolver solver(pairs.Count, columnRows, std::move(literals), budget);
-    columnRows = {};
-    const bool complete = solver.Run();
-    return {solver.Chosen(), complete};
+    return SolveCover(pairs.Count, std::move(columnRows), std::move(literals), entries, budget);
 }
 
 TCost CostOf(const std::vector<TSharedPrime>& products, std::size_t n) {
@@ -251,16 +343,19 @@ TCost CostOf(const std::vector<TSharedPrime>& products, std::size_t n) {
 // never larger than their sum.
 std::vector<TSharedPrime> JoinedSingles(std::size_t n, const std::vector<TSharedOutput>& outputs,
                                         const TRowMasks& masks, const TMinimizeOptions& options) {
-    std::vector<TSharedPrime> joined;
+    std::vector<TCube> cubes;
     const TMinimizeOptions share = ShareOf(options, static_cast<int>(2 * outputs.size()));
     for (const TSharedOutput& output : outputs) {
         const TMinimalSum single = MinimizeSumOfProducts(n, output.Column, output.DontCare, share);
-        for (const TCube& cube : single.Products) {
-            if (std::none_of(joined.begin(), joined.end(),
-                             [&](const TSharedPrime& known) { return known.Cube == cube; })) {
-                joined.push_back({cube, OutputsOf(cube, masks)});
-            }
-        }
+        cubes.insert(cubes.end(), single.Products.begin(), single.Products.end());
+    }
+    const auto key = [](const TCube& cube) { return std::pair(cube.Free, cube.Value); };
+    std::sort(cubes.begin(), cubes.end(),
+              [&](const TCube& a, const TCube& b) { return key(a) < key(b); });
+    cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
+    std::vector<TSharedPrime> joined;
+    for (const TCube& cube : cubes) {
+        joined.push_back({cube, OutputsOf(cube, masks)});
     }
     return joined;
 }
@@ -284,6 +379,7 @@ std::vector<std::vector<std::uint32_t>> Connect(std::size_t n,
         }
         std::vector<std::uint32_t> candidates;
         std::vector<std::vector<std::uint32_t>> columnRows;
+        std::uint64_t entries = 0;
         for (std::uint32_t p = 0; p < products.size(); ++p) {
             if ((products[p].Outputs & bit) == 0) {
                 continue;
@@ -295,15 +391,16 @@ std::vector<std::vector<std::uint32_t>> Connect(std::size_t n,
                     columnRows.back().push_back(index[row]);
                 }
             });
+            entries += columnRows.back().size();
         }
         if (ones == 0) {
             continue;
         }
         TBudget budget(ShareOf(options, static_cast<int>(2 * outputs)));
-        TCoverSolver solver(ones, columnRows, std::vector<std::uint64_t>(candidates.size(), 1),
-                            budget);
-        solver.Run();
-        for (std::uint32_t c : solver.Chosen()) {
+        const std::size_t count = candidates.size();
+        for (std::uint32_t c : SolveCover(ones, std::move(columnRows),
+                                          std::vector<std::uint64_t>(count, 1), entries, budget)
+                                   .Columns) {
             uses[o].push_back(candidates[c]);
         }
     }
@@ -332,6 +429,20 @@ TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOu
     if (pairs.Count == 0) {
         return result;
     }
+    // Every output that is 1 somewhere is 1 or free everywhere: the product without literals.
+    const TMask ones = std::accumulate(masks.On.begin(), masks.On.end(), TMask{0},
+                                       [](TMask a, TMask b) { return a | b; });
+    if (std::all_of(masks.Care.begin(), masks.Care.end(),
+                    [ones](TMask care) { return (care & ones) == ones; })) {
+        result.Products.push_back({0, n == 0 ? 0 : static_cast<std::uint32_t>((1u << n) - 1)});
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+            if ((ones >> o & 1) != 0) {
+                result.Outputs[o].push_back(0);
+                ++result.Connections;
+            }
+        }
+        return result;
+    }
     TBudget budget(options);
     auto cancelled = [&] {
         result = {};
@@ -342,6 +453,7 @@ TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOu
 
     std::vector<TSharedPrime> chosen;
     bool proven = false;
+    bool searched = false;
     std::vector<TSharedPrime> primes;
     TPhaseEnd step = budget.Fits(TPrimeWalk::Bytes(n)) ? TPrimeWalk(n, masks, budget, primes).Run()
                                                        : TPhaseEnd::OverBudget;
@@ -349,27 +461,32 @@ TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOu
         return cancelled();
     }
     if (step == TPhaseEnd::Done) {
-        auto [columns, complete] = CoverPairs(n, primes, masks, pairs, budget);
-        for (std::uint32_t c : columns) {
+        const TCoverFound found = CoverPairs(n, primes, masks, pairs, budget);
+        for (std::uint32_t c : found.Columns) {
             chosen.push_back(primes[c]);
         }
-        proven = complete;
+        proven = found.Complete;
+        searched = found.Searched;
     }
     primes = {};
     if (budget.Cancelled()) {
         return cancelled();
     }
-    if (!proven) {
+    // Where the primes gave no cover, or the search did not end, the outputs' own minimal
+    // sums: not where the primes' problem was too large to search, as the single minimiser's
+    // greedy start is not bounded by its budget either (on 16 random outputs of 14 inputs it
+    // took 48 s).
+    if (!proven && (chosen.empty() || searched)) {
         // Of the joined singles, the fewest that cover every pair, in a budget of its own: the
         // search may have spent all of its.
         std::vector<TSharedPrime> joined = JoinedSingles(n, outputs, masks, options);
         TBudget again(ShareOf(options, 2));
-        auto [columns, complete] = CoverPairs(n, joined, masks, pairs, again);
+        const TCoverFound found = CoverPairs(n, joined, masks, pairs, again);
         std::vector<TSharedPrime> cover;
-        for (std::uint32_t c : columns) {
+        for (std::uint32_t c : found.Columns) {
             cover.push_back(joined[c]);
         }
-        if (columns.empty()) {
+        if (found.Columns.empty()) {
             cover = std::move(joined);
         }
         if (budget.Cancelled()) {

@@ -26,8 +26,10 @@ struct TSharedOutput {
 enum class TSharedEnd {
     // Fewest products, then of those the fewest literals: the search ended.
     Proven,
-    // A cover not proven minimal, never more products than the outputs' own minimal sums
-    // (as the minimiser gives them within a share of the budget) joined.
+    // A cover not proven minimal: the best the exact search found within the budgets, or
+    // where its problem is too large to start, the greedy cover of the multiple-output primes;
+    // where those could not be made, the outputs' own minimal sums (as the minimiser gives
+    // them within a share of the budget) joined, the fewest of them that cover.
     Heuristic,
     Cancelled,
     // More than SharedInputLimit inputs or SharedOutputLimit outputs: Line says so.
@@ -53,9 +55,8 @@ struct TSharedSum {
 // long: the fewest distinct products, then the fewest literals of those, then for those
 // products each output's fewest (the connections). Made from the multiple-output primes (a
 // product with every output whose rows of 1 and don't-cares hold it), as a covering problem
-// over the (output, row of 1) pairs solved by the minimiser's exact search within `options`;
-// where the primes or the search do not fit, the outputs' own minimal sums joined and what is
-// redundant dropped. Whatever the end (but TooLarge and Cancelled, which give no products),
+// over the (output, row of 1) pairs solved by the minimiser's exact search within `options`
+// (see TSharedEnd::Heuristic for what stands where it cannot end). Whatever the end (but TooLarge and Cancelled, which give no products),
 // each output's sum gives 1 on its rows of 1 and 0 on every other row it cares about. Runs on
 // the calling thread; nothing is thrown but bad_alloc, which the memory bound keeps away.
 TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOutput>& outputs,

@@ -190,11 +190,17 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
             const TSharedSum& sum = shared.Sum;
             out += "{\"products\":[";
             for (std::size_t p = 0; p < sum.Products.size(); ++p) {
-                out += (p > 0 ? "," : "") + JsonString(SumOfProducts(variables, {sum.Products[p]}));
+                if (p > 0) {
+                    out += ',';
+                }
+                out += JsonString(SumOfProducts(variables, {sum.Products[p]}));
             }
             out += "],\"outputs\":[";
             for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
-                out += (i > 0 ? "," : "") + numbers(sum.Outputs[i]);
+                if (i > 0) {
+                    out += ',';
+                }
+                out += numbers(sum.Outputs[i]);
             }
             out += std::string("],\"proven\":") +
                    (sum.End == TSharedEnd::Proven ? "true" : "false") +
