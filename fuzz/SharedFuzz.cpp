@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMinimizeOptions options;
     // Steps, not time, so that a finding repeats on any machine.
     options.ExactTime = std::chrono::milliseconds::max();
-    options.ExactSteps = (data[2] & 1) != 0 ? 1 + (data[2] >> 3) : 5000;
+    options.ExactSteps = (data[2] & 1) != 0 ? 1 + (data[2] >> 3) : 1000;
     options.MemoryBytes = (data[2] & 2) != 0 ? 4096 : std::size_t{16} << 20;
     // Two bits an output's row, read round the input: 11 a don't-care, 10 a 1, else a 0; with
     // bit 2 of the third byte clear, no don't-cares.

@@ -38,6 +38,10 @@ struct TCircuit {
     std::size_t Literals;
 };
 
+void PrintTo(const TCircuit& circuit, std::ostream* out) {
+    *out << circuit.Name;
+}
+
 std::vector<TSharedOutput> OutputsOf(const TCircuit& circuit) {
     std::vector<TSharedOutput> outputs(circuit.Outputs);
     const std::uint32_t rows = 1u << circuit.Inputs;
