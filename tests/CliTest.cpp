@@ -1840,6 +1840,20 @@ TEST(Cli, FormsOfEachExpression) {
          "Część 2: b\n",
          "",
          0},
+        // The seven segments of a decimal digit (d its lowest bit), digits 10-15 never shown.
+        {{"--vars", "dcba", "--dont-cares", "10-15", "--forms=shared",
+          "a+c+bd+~b~d;~b+~c~d+cd;b+~c+d;~b~d+c~d+b~cd+~bc+a;~b~d+c~d;a+~c~d+b~c+b~d;"
+          "a+b~c+~bc+c~d"},
+         "Minimalna wspólna postać alternatywna (9 iloczynów, 18 literałów)\n"
+         "Część 1: dc+d~cb+~dc+~d~b+a\n"
+         "Część 2: dc+~d~c+~d~b+~c~b\n"
+         "Część 3: dc+d~cb+~db+~c~b\n"
+         "Część 4: d~cb+~dc+~d~b+c~b+a\n"
+         "Część 5: ~dc+~d~b\n"
+         "Część 6: d~cb+~d~c+~db+a\n"
+         "Część 7: d~cb+~db+c~b+a\n",
+         "",
+         0},
         {{"--forms=shared", "a^b;ab"},
          "Minimalna wspólna postać alternatywna (3 iloczyny, 6 literałów)\n"
          "Część 1: a~b+~ab\n"
