@@ -372,6 +372,39 @@ std::string MapSizeCaption(std::size_t fewest, std::size_t most, std::size_t var
            std::to_string(most) + " zmiennych; tu jest ich " + std::to_string(variableCount) + ".";
 }
 
+std::string SharedFormLabel(bool proven, std::string_view size) {
+    return std::string(proven ? "Minimalna" : "Uproszczona") +
+           AsWindows1250<" wspólna postać alternatywna ("> +
+           (proven ? "" : AsWindows1250<"minimalności nie udowodniono; ">)+std::string(size) + ")";
+}
+
+std::string SharedPartLabel(std::size_t part) {
+    return AsWindows1250<"Część "> + std::to_string(part) + ": ";
+}
+
+std::string SharedMissingLine(std::size_t part) {
+    return AsWindows1250<"Brak wspólnej postaci: wyrażenie "> + std::to_string(part) +
+           " nie ma postaci.";
+}
+
+std::string SharedOnePartLine() {
+    return AsWindows1250<"Wspólną postać tworzy się dla co najmniej dwóch wyrażeń rozdzielonych "
+                         "„;”.">;
+}
+
+std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most) {
+    return AsWindows1250<"Wspólną postać tworzy się dla najwyżej "> +
+           CountText(most, "zmiennej", "zmiennych", "zmiennych") + "; tu jest ich " +
+           std::to_string(inputs) + ".";
+}
+
+std::string TooManySharedOutputsLine(std::size_t outputs, std::size_t most) {
+    return AsWindows1250<"Wspólną postać tworzy się dla najwyżej "> +
+           CountText(most, AsWindows1250<"wyrażenia">, AsWindows1250<"wyrażeń">,
+                     AsWindows1250<"wyrażeń">) +
+           "; tu jest ich " + std::to_string(outputs) + ".";
+}
+
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums) {
     return (sums ? CountText(terms, "suma", "sumy", "sum")
                  : CountText(terms, "iloczyn", "iloczyny", AsWindows1250<"iloczynów">)) +

@@ -160,6 +160,29 @@ std::string MapSizeCaption(std::size_t fewest, std::size_t most, std::size_t var
 // "Brak siatki: kolumna nie ma postaci.": no map where the column has no forms.
 inline constexpr const char* NoMapCaption = AsWindows1250<"Brak siatki: kolumna nie ma postaci.">;
 
+// "Minimalna wspólna postać alternatywna (5 iloczynów, 12 literałów)", or "Uproszczona wspólna
+// postać alternatywna (minimalności nie udowodniono; 5 iloczynów, 12 literałów)" where not
+// `proven`: the heading of the shared form of several expressions, `size` in the parentheses.
+std::string SharedFormLabel(bool proven, std::string_view size);
+
+// "Część 2: ": the label of the shared form's sum of the second ';' part.
+std::string SharedPartLabel(std::size_t part);
+
+// "Brak wspólnej postaci: wyrażenie 2 nie ma postaci.": the shared form of parts one of which
+// (the first such, counted from 1) has none.
+std::string SharedMissingLine(std::size_t part);
+
+// "Wspólną postać tworzy się dla co najmniej dwóch wyrażeń rozdzielonych „;”.": the shared
+// form asked for one column alone.
+std::string SharedOnePartLine();
+
+// "Wspólną postać tworzy się dla najwyżej 20 zmiennych; tu jest ich 21.", with the limit
+// `most`.
+std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most);
+
+// "Wspólną postać tworzy się dla najwyżej 64 wyrażeń; tu jest ich 65.", with the limit `most`.
+std::string TooManySharedOutputsLine(std::size_t outputs, std::size_t most);
+
 // "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, the nouns
 // in the form their numbers take.
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums);

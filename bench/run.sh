@@ -85,3 +85,5 @@ expression20='(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t'
 read -r seconds kilobytes </tmp/cli_time.txt
 printf '  %-34s %6.2f s wall, peak %5.1f MB\n' "--forms, 20 variables, 1 core" "$seconds" \
     "$(echo "$kilobytes / 1024" | bc -l)"
+echo "   the shared form of several outputs (baseline: each output's own minimal form, one by one)"
+$one "$build/bench/shared_bench" --benchmark_color=false 2>/dev/null

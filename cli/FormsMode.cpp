@@ -5,6 +5,7 @@
 #include "analysis/Format.h"
 #include "analysis/Minimal.h"
 #include "analysis/NormalForms.h"
+#include "analysis/SharedForms.h"
 #include "analysis/Texts.h"
 
 #include <cstdint>
@@ -19,10 +20,71 @@ using namespace Analizator;
 
 namespace {
 
+// The shared minimal form of the report's columns, or why there is none.
+struct TShared {
+    // Whether it is shown at all: two or more parts, or asked for alone.
+    bool Shown = false;
+    TSharedSum Sum;
+    // Why there is no sum, in Windows-1250; empty when there is one.
+    std::string Missing;
+};
+
+// The shared form as --forms shows it: made for two or more parts when `wanted`, the
+// don't-cares every part's.
+TShared MakeShared(const TFormsReport& report, std::size_t n, const std::vector<bool>& dontCare,
+                   bool wanted, bool alone, const TMinimizeOptions& minimize) {
+    TShared shared;
+    const std::size_t parts = report.Expressions.size();
+    shared.Shown = wanted && (parts >= 2 || alone);
+    if (!shared.Shown) {
+        return shared;
+    }
+    if (parts < 2) {
+        shared.Missing = SharedOnePartLine();
+        return shared;
+    }
+    std::vector<TSharedOutput> outputs;
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (!report.Expressions[i].Missing.empty()) {
+            shared.Missing = SharedMissingLine(i + 1);
+            return shared;
+        }
+    }
+    if (parts > SharedOutputLimit) {
+        shared.Missing = TooManySharedOutputsLine(parts, SharedOutputLimit);
+        return shared;
+    }
+    for (const TExpressionForms& forms : report.Expressions) {
+        outputs.push_back({forms.Column, dontCare});
+    }
+    shared.Sum = MinimizeShared(n, outputs, minimize);
+    if (shared.Sum.End == TSharedEnd::TooLarge || shared.Sum.End == TSharedEnd::Cancelled) {
+        shared.Missing = shared.Sum.Line.empty() ? FormsCancelledLine() : shared.Sum.Line;
+    }
+    return shared;
+}
+
+// The products output `part` takes, in order.
+std::vector<TCube> PartProducts(const TSharedSum& sum, std::size_t part) {
+    std::vector<TCube> terms;
+    for (std::uint32_t p : sum.Outputs[part]) {
+        terms.push_back(sum.Products[p]);
+    }
+    return terms;
+}
+
+// Whether anything is asked for of each part, besides the shared form of them all.
+bool AnyPartForm(const TFormsWanted& wanted) {
+    return wanted.Minterms || wanted.Maxterms || wanted.Sum || wanted.Product || wanted.Minimal ||
+           wanted.MinimalProduct || wanted.Proof || wanted.ProofProduct || wanted.AllMinimal ||
+           wanted.AllMinimalProduct;
+}
+
 // The forms of every expression of the report, those asked for: each expression's lines
-// with their labels and a blank line between expressions, or one JSON object.
+// with their labels and a blank line between expressions, then the shared form where it is
+// shown; or one JSON object.
 std::string FormsText(const TFormsReport& report, const std::string& variables, bool json,
-                      const TFormsWanted& wanted) {
+                      const TFormsWanted& wanted, const TShared& shared = {}) {
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -30,13 +92,33 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         return out;
     };
     std::string out;
+    const bool parts = AnyPartForm(wanted);
     if (!json) {
         for (const TExpressionForms& forms : report.Expressions) {
+            if (!parts) {
+                break;
+            }
             if (!out.empty()) {
                 out += '\n';
             }
             for (const std::string& line : DescribeForms(forms, false, wanted)) {
                 out += utf8(line) + '\n';
+            }
+        }
+        if (shared.Shown) {
+            if (!out.empty()) {
+                out += '\n';
+            }
+            if (!shared.Missing.empty()) {
+                return out + utf8(shared.Missing) + '\n';
+            }
+            const TSharedSum& sum = shared.Sum;
+            out += utf8(SharedFormLabel(sum.End == TSharedEnd::Proven,
+                                        FormSize(sum.Products.size(), sum.Literals, false))) +
+                   '\n';
+            for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
+                out += utf8(SharedPartLabel(i + 1)) +
+                       SumOfProducts(variables, PartProducts(sum, i)) + '\n';
             }
         }
         return out;
@@ -56,7 +138,38 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
         out += i > 0 ? ",\n" : "\n";
         out += FormsJsonEntry(report.Expressions[i], variables.size(), wanted);
     }
-    return out + "\n]}\n";
+    out += "\n]";
+    if (shared.Shown) {
+        out += ",\"shared\":";
+        if (!shared.Missing.empty()) {
+            out += "null,\"shared_reason\":" + JsonString(utf8(shared.Missing));
+        } else {
+            const TSharedSum& sum = shared.Sum;
+            out += "{\"products\":[";
+            for (std::size_t p = 0; p < sum.Products.size(); ++p) {
+                if (p > 0) {
+                    out += ',';
+                }
+                out += JsonString(SumOfProducts(variables, {sum.Products[p]}));
+            }
+            out += "],\"outputs\":[";
+            for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
+                out += i > 0 ? ",[" : "[";
+                for (std::size_t p = 0; p < sum.Outputs[i].size(); ++p) {
+                    if (p > 0) {
+                        out += ',';
+                    }
+                    out += std::to_string(sum.Outputs[i][p]);
+                }
+                out += ']';
+            }
+            out += std::string("],\"proven\":") +
+                   (sum.End == TSharedEnd::Proven ? "true" : "false") +
+                   ",\"products_count\":" + std::to_string(sum.Products.size()) +
+                   ",\"literals\":" + std::to_string(sum.Literals) + "}";
+        }
+    }
+    return out + "}\n";
 }
 
 } // namespace
@@ -221,8 +334,10 @@ std::string FormsJsonEntry(const TExpressionForms& forms, std::size_t variableCo
     return out + "}";
 }
 
-std::variant<TFormsReport, TExitStatus>
-FormsOfInput(const TRunInput& input, const TOptions& options, const TFormsWanted& wanted) {
+std::variant<TFormsReport, TExitStatus> FormsOfInput(const TRunInput& input,
+                                                     const TOptions& options,
+                                                     const TFormsWanted& wanted,
+                                                     std::vector<bool>* dontCare) {
     const std::string list =
         input.Variables ? *input.Variables : ExtractVariables(input.Expression);
     TFormsOptions formsOptions;
@@ -234,6 +349,9 @@ FormsOfInput(const TRunInput& input, const TOptions& options, const TFormsWanted
                 ReadDontCares(options, list, formsOptions.DontCare)) {
             return *fault;
         }
+    }
+    if (dontCare != nullptr) {
+        *dontCare = formsOptions.DontCare;
     }
     if (options.Minterms) {
         std::vector<std::uint32_t> rows;
@@ -256,7 +374,9 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
     const std::string list =
         input.Variables ? *input.Variables : ExtractVariables(input.Expression);
     const bool json = options.Format == TTableFormat::Json;
-    std::variant<TFormsReport, TExitStatus> made = FormsOfInput(input, options, options.Wanted);
+    std::vector<bool> dontCare;
+    std::variant<TFormsReport, TExitStatus> made =
+        FormsOfInput(input, options, options.Wanted, &dontCare);
     if (const TExitStatus* status = std::get_if<TExitStatus>(&made)) {
         return *status;
     }
@@ -284,7 +404,10 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
         std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
         return TExitStatus::BadCall;
     }
-    const std::string text = FormsText(report, list, json, options.Wanted);
+    const bool alone = !AnyPartForm(options.Wanted);
+    const TShared shared =
+        MakeShared(report, list.size(), dontCare, options.Shared, alone, TFormsOptions{}.Minimize);
+    const std::string text = FormsText(report, list, json, options.Wanted, shared);
     if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
         !output.Commit()) {
         ReportWriteFailure(output, options.OutputPath);

@@ -90,11 +90,12 @@ TExitStatus WritePla(const TOptions& options, TOutput& output);
 // not 0 or 1, a line that says so and BadCall, nothing written; a failed write WriteError.
 TExitStatus WriteTableAsPla(const TRunInput& input, const TOptions& options, TOutput& output);
 // The forms of the input's ';'-separated parts, or of the options' --minterms column, those
-// `wanted`, with the rows that do not care. A faulty row list, or a row both in --minterms
-// and not cared about, says why on standard error and gives BadCall.
+// `wanted`, with the rows that do not care, which `dontCare` (if given) receives as a column.
+// A faulty row list, or a row both in --minterms and not cared about, says why on standard
+// error and gives BadCall.
 std::variant<Analizator::TFormsReport, TExitStatus>
 FormsOfInput(const TRunInput& input, const TOptions& options,
-             const Analizator::TFormsWanted& wanted);
+             const Analizator::TFormsWanted& wanted, std::vector<bool>* dontCare = nullptr);
 
 // Writes the method, step by step, that finds the minimal sum of products and the minimal
 // product of sums of every ';'-separated part (or of the --minterms column): the lines of

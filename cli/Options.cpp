@@ -69,11 +69,15 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "jako\n"
            "                   jeden obiekt; najwyżej 20 zmiennych; --forms=LISTA wypisuje tylko\n"
            "                   wymienione: minterms, maxterms, sum, product, minimal,\n"
-           "                   minimal-product, a także (tylko wymienione) proof i proof-product:\n"
-           "                   dowód minimalności (wiersze, z których żadnych dwóch nie obejmuje\n"
-           "                   jeden implikant prosty, albo przeszukanie), all-minimal i\n"
-           "                   all-minimal-product: wszystkie postaci minimalne, ile ich jest i\n"
-           "                   do 16 z nich (najwyżej 10 zmiennych)\n"
+           "                   minimal-product, shared, a także (tylko wymienione) proof i\n"
+           "                   proof-product: dowód minimalności (wiersze, z których żadnych\n"
+           "                   dwóch nie obejmuje jeden implikant prosty, albo przeszukanie),\n"
+           "                   all-minimal i all-minimal-product: wszystkie postaci minimalne,\n"
+           "                   ile ich jest i do 16 z nich (najwyżej 10 zmiennych); dla dwóch lub\n"
+           "                   więcej wyrażeń na końcu minimalna wspólna postać alternatywna\n"
+           "                   (shared): najmniej różnych iloczynów dla wszystkich wyrażeń razem,\n"
+           "                   potem najmniej literałów, i suma każdego wyrażenia z tych\n"
+           "                   iloczynów; najwyżej 64 wyrażenia\n"
            "  --minterms WIERSZE\n"
            "                   postaci (lub siatka) kolumny zamiast wyrażenia: 1 w wierszach\n"
            "                   o tych numerach (np. 1,3,5,7-9; numery jak w tablicy, od 0),\n"
@@ -139,12 +143,19 @@ constexpr std::pair<std::string_view, bool TFormsWanted::*> FormNames[] = {
 
 // Reads --forms=LIST: the names of the forms to print, separated by commas. False on a name
 // it does not know.
-bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, std::string& unknown) {
+bool ParseWantedForms(std::string_view list, TFormsWanted& wanted, bool& shared,
+                      std::string& unknown) {
     wanted = {false, false, false, false, false, false};
+    shared = false;
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t end = std::min(list.find(',', start), list.size());
         const std::string_view name = list.substr(start, end - start);
+        if (name == "shared") {
+            shared = true;
+            start = end + 1;
+            continue;
+        }
         auto form = std::find_if(std::begin(FormNames), std::end(FormNames),
                                  [name](const auto& entry) { return entry.first == name; });
         if (form == std::end(FormNames)) {
@@ -271,11 +282,11 @@ TParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             }
             std::string unknown;
             if (argument != "--forms" &&
-                !ParseWantedForms(argument.substr(8), options.Wanted, unknown)) {
+                !ParseWantedForms(argument.substr(8), options.Wanted, options.Shared, unknown)) {
                 return fault("nieznana postać „" + EscapeForMessage(unknown) +
                              "” w --forms; dostępne: minterms, maxterms, sum, product, "
-                             "minimal, minimal-product, proof, proof-product, all-minimal, "
-                             "all-minimal-product");
+                             "minimal, minimal-product, shared, proof, proof-product, "
+                             "all-minimal, all-minimal-product");
             }
         } else if (!optionsEnded && argument == "--compare") {
             if (std::string again = repeated("--compare", "--compare"); !again.empty()) {

@@ -28,6 +28,9 @@ struct TOptions {
     // The option that asked for the forms first, as typed: "--forms" or "--minterms".
     std::string FormsOption;
     Analizator::TFormsWanted Wanted;
+    // The shared minimal form of two or more expressions: asked for by --forms or named in
+    // its LIST as "shared".
+    bool Shared = true;
     // --minterms, --dont-cares: row lists as given.
     std::optional<std::string> Minterms;
     std::optional<std::string> DontCares;

@@ -1950,7 +1950,73 @@ TEST(Cli, FormsOfEachExpression) {
          "Kanoniczna postać alternatywna: ~a\n"
          "Kanoniczna postać koniunkcyjna: ~a\n"
          "Minimalna postać alternatywna: ~a\n"
-         "Minimalna postać koniunkcyjna: ~a\n",
+         "Minimalna postać koniunkcyjna: ~a\n"
+         "\n"
+         "Brak wspólnej postaci: wyrażenie 1 nie ma postaci.\n",
+         "",
+         0},
+        // A product that two parts take counted once: a and ab+b share b.
+        {{"--forms=minimal,shared", "a+b;ab+b"},
+         "Wyrażenie: a+b\n"
+         "Minimalna postać alternatywna: a+b\n"
+         "\n"
+         "Wyrażenie: ab+b\n"
+         "Minimalna postać alternatywna: b\n"
+         "\n"
+         "Minimalna wspólna postać alternatywna (2 iloczyny, 2 literały)\n"
+         "Część 1: a+b\n"
+         "Część 2: b\n",
+         "",
+         0},
+        // The seven segments of a decimal digit (d its lowest bit), digits 10-15 never shown.
+        {{"--vars", "dcba", "--dont-cares", "10-15", "--forms=shared",
+          "a+c+bd+~b~d;~b+~c~d+cd;b+~c+d;~b~d+c~d+b~cd+~bc+a;~b~d+c~d;a+~c~d+b~c+b~d;"
+          "a+b~c+~bc+c~d"},
+         "Minimalna wspólna postać alternatywna (9 iloczynów, 18 literałów)\n"
+         "Część 1: dc+d~cb+~dc+~d~b+a\n"
+         "Część 2: dc+~d~c+~d~b+~c~b\n"
+         "Część 3: dc+d~cb+~db+~c~b\n"
+         "Część 4: d~cb+~dc+~d~b+c~b+a\n"
+         "Część 5: ~dc+~d~b\n"
+         "Część 6: d~cb+~d~c+~db+a\n"
+         "Część 7: d~cb+~db+c~b+a\n",
+         "",
+         0},
+        {{"--forms=shared", "a^b;ab"},
+         "Minimalna wspólna postać alternatywna (3 iloczyny, 6 literałów)\n"
+         "Część 1: a~b+~ab\n"
+         "Część 2: ab\n",
+         "",
+         0},
+        {{"--forms=shared", "--format", "json", "a^b;ab;0"},
+         "{\"variables\":[\"a\",\"b\"],\"expressions\":[\n"
+         "{\"expression\":\"a^b\",\"dont_cares\":[]},\n"
+         "{\"expression\":\"ab\",\"dont_cares\":[]},\n"
+         "{\"expression\":\"0\",\"dont_cares\":[]}\n"
+         "],\"shared\":{\"products\":[\"ab\",\"a~b\",\"~ab\"],\"outputs\":[[1,2],[0],[]],"
+         "\"proven\":true,\"products_count\":3,\"literals\":6}}\n",
+         "",
+         0},
+        // The don't-cares are every part's: row 3 lets a+b cover both.
+        {{"--forms=shared", "--dont-cares", "3", "a^b;a~b"},
+         "Minimalna wspólna postać alternatywna (2 iloczyny, 2 literały)\n"
+         "Część 1: a+b\n"
+         "Część 2: a\n",
+         "",
+         0},
+        {{"--forms=shared",
+          [] {
+              std::string parts = "a";
+              for (int i = 1; i < 65; ++i) {
+                  parts += ";a";
+              }
+              return parts;
+          }()},
+         "Wspólną postać tworzy się dla najwyżej 64 wyrażeń; tu jest ich 65.\n",
+         "",
+         0},
+        {{"--forms=shared", "a+b"},
+         "Wspólną postać tworzy się dla co najmniej dwóch wyrażeń rozdzielonych „;”.\n",
          "",
          0},
         {{"--forms", "--format=json", "a>b;a?"},
@@ -1959,7 +2025,8 @@ TEST(Cli, FormsOfEachExpression) {
          "to „?”, nie 0 ani 1.\"},\n"
          "{\"expression\":\"a?\",\"forms\":null,\"reason\":\"Brak postaci: wynik wiersza 00 to "
          "„?”, nie 0 ani 1.\"}\n"
-         "]}\n",
+         "],\"shared\":null,\"shared_reason\":\"Brak wspólnej postaci: wyrażenie 1 nie ma "
+         "postaci.\"}\n",
          "",
          0},
         {{"--forms", "--format", "json", "a+b"},
@@ -2232,7 +2299,7 @@ TEST(Cli, RefusalsSayTheirCauseOnOneLineAsGiven) {
         {{"--forms=sum,x\x07", "a"},
          "",
          "analizator-cli: nieznana postać „x\\x07” w --forms; dostępne: minterms, maxterms, sum, "
-         "product, minimal, minimal-product, proof, proof-product, all-minimal, "
+         "product, minimal, minimal-product, shared, proof, proof-product, all-minimal, "
          "all-minimal-product" +
              more,
          2},
