@@ -452,7 +452,8 @@ bool SaveMapAs(TNormalFormsForm* forms, const QString& name, const QString& filt
     if (fromMenu) {
         const QList<QAction*> actions = forms->KarnaughMap1->actions();
         if (actions.size() != 1 || actions[0]->text() != QStringLiteral("Zapisz siatkę…") ||
-            !actions[0]->isEnabled()) {
+            !actions[0]->isEnabled() ||
+            forms->KarnaughMap1->contextMenuPolicy() != Qt::ActionsContextMenu) {
             return false;
         }
         actions[0]->trigger();
@@ -561,6 +562,7 @@ TEST_F(FormsWindowTest, AMapSaveThatFailsSaysWhyAndNoMapIsNoSave) {
     EXPECT_FALSE(forms->Button1->isEnabled());
     ASSERT_EQ(forms->KarnaughMap1->actions().size(), 1);
     EXPECT_FALSE(forms->KarnaughMap1->actions()[0]->isEnabled());
+    EXPECT_EQ(forms->KarnaughMap1->contextMenuPolicy(), Qt::NoContextMenu) << "no map's menu";
     bool asked = false;
     forms->AskFileName = [&](const QString&, QString&) {
         asked = true;

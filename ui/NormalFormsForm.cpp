@@ -161,10 +161,6 @@ void TNormalFormsForm::Build() {
     Label1->setWordWrap(true);
     KarnaughMap1 = new TKarnaughMap(this);
     KarnaughMap1->OnCellClicked = [this](std::uint32_t row) { CycleCell(row); };
-    auto* saveMap = new QAction(QStringFromUtf8(u8"Zapisz siatkę…"), KarnaughMap1);
-    connect(saveMap, &QAction::triggered, this, [this] { SaveMap(); });
-    KarnaughMap1->addAction(saveMap);
-    KarnaughMap1->setContextMenuPolicy(Qt::ActionsContextMenu);
     AskFileName = [this](const QString& filters, QString& selectedFilter) {
         return AskSaveFileName(this, QStringFromUtf8(u8"Zapisz siatkę"), LastMapName, filters,
                                selectedFilter);
@@ -173,6 +169,11 @@ void TNormalFormsForm::Build() {
     scroll->setWidget(KarnaughMap1);
     scroll->setWidgetResizable(false);
     scroll->setBackgroundRole(QPalette::Base);
+    // The map's menu, on the map and on the room around it.
+    SaveMapAction = new QAction(QStringFromUtf8(u8"Zapisz siatkę…"), this);
+    connect(SaveMapAction, &QAction::triggered, this, [this] { SaveMap(); });
+    KarnaughMap1->addAction(SaveMapAction);
+    scroll->addAction(SaveMapAction);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -391,8 +392,13 @@ void TNormalFormsForm::ShowMapGroups() {
 void TNormalFormsForm::OfferMapSave() {
     const bool offered = KarnaughMap1->HasMap() && !Saving;
     Button1->setEnabled(offered);
-    for (QAction* action : KarnaughMap1->actions()) {
-        action->setEnabled(offered);
+    SaveMapAction->setEnabled(offered);
+    // Without a map there is no map's menu; while one is saved, its entry is greyed.
+    for (QObject* object : SaveMapAction->associatedObjects()) {
+        if (auto* area = qobject_cast<QWidget*>(object)) {
+            area->setContextMenuPolicy(KarnaughMap1->HasMap() ? Qt::ActionsContextMenu
+                                                              : Qt::NoContextMenu);
+        }
     }
 }
 

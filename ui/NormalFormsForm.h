@@ -8,6 +8,7 @@
 #include "ui/KarnaughMap.h"
 
 #include <QAbstractListModel>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -124,6 +125,8 @@ private:
     std::thread Thread;
     std::atomic<bool> Cancel{false};
     bool Making = false;
+    // "Zapisz siatkę…" in the map's context menu.
+    QAction* SaveMapAction = nullptr;
     std::thread SaveThread;
     bool Saving = false;
     // The dialog starts where this window's last map went, in its format.
