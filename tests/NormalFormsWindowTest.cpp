@@ -1,29 +1,38 @@
 // The window of forms on Qt's offscreen platform: opened from the list's menu with the last
-// run's texts, the Karnaugh map's picture read back cell by cell, Esc during a long making,
-// every window within its screen (also run at twice the scale on screens of 1600x1000 and
+// run's texts, the comparison of ';' parts, the Karnaugh map's picture read back cell by
+// cell, the map saved as SVG and LaTeX, Esc during a long making, every window within its
+// screen (also run at twice the scale on screens of 1600x1000 and
 // 1000x600).
+#include "ui/MapFile.h"
 #include "ui/Messages.h"
 #include "ui/NormalFormsForm.h"
 #include "ui/RoadForm.h"
 #include "ui/UMain.h"
 
+#include "analysis/Comparison.h"
 #include "analysis/Encoding.h"
+#include "analysis/KarnaughDrawing.h"
 #include "analysis/Texts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace Analizator;
@@ -136,15 +145,18 @@ TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
     TNormalFormsForm* forms = OpenMadeForms();
     ASSERT_NE(forms, nullptr);
     EXPECT_EQ(forms->windowTitle(), FormsEntry);
-    EXPECT_EQ(LinesOf(*forms->ListBox1),
-              (std::vector<std::string>{
-                  Cp1250("Wyrażenie: ab+~ac+bc"), "Mintermy: 3, 4, 6, 7", "Makstermy: 0, 1, 2, 5",
-                  Cp1250("Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc"),
-                  Cp1250("Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)"),
-                  Cp1250("Minimalna postać alternatywna (2 iloczyny, 4 literały): ab+~ac"),
-                  Cp1250("Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)"), "",
-                  Cp1250("Wyrażenie: ~~a"),
-                  Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1.")}));
+    EXPECT_EQ(
+        LinesOf(*forms->ListBox1),
+        (std::vector<std::string>{
+            Cp1250("Wyrażenia 2 nie można porównać z wyrażeniem 1: wynik wiersza 100 w "
+                   "wyrażeniu 2 to „~0”, nie 0 ani 1."),
+            "", Cp1250("Wyrażenie: ab+~ac+bc"), "Mintermy: 3, 4, 6, 7", "Makstermy: 0, 1, 2, 5",
+            Cp1250("Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc"),
+            Cp1250("Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)"),
+            Cp1250("Minimalna postać alternatywna (2 iloczyny, 4 literały): ab+~ac"),
+            Cp1250("Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)"), "",
+            Cp1250("Wyrażenie: ~~a"),
+            Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1.")}));
     ASSERT_EQ(forms->ComboBox1->count(), 2);
     EXPECT_TRUE(forms->KarnaughMap1->HasMap());
     EXPECT_EQ(forms->Label1->text(), QStringLiteral("Grupy postaci minimalnej: ab+~ac"));
@@ -317,6 +329,251 @@ TEST_F(FormsWindowTest, DontCaresClicksAndTheProductsGroups) {
     forms->close();
 }
 
+// Two or more parts: the list opens with the core's comparison, made with the forms'
+// don't-cares, then an empty line and the forms.
+TEST_F(FormsWindowTest, TheComparisonOpensTheList) {
+    struct TCase {
+        const char* Expression;
+        // Typed into "Obojętne:", empty for none.
+        const char* DontCares;
+        std::vector<std::string> Lines;
+    };
+    const TCase cases[] = {
+        {"ab+~ac+bc;ab+~ac;~ac+ab",
+         "",
+         {"Wyrażenie 2 jest równoważne wyrażeniu 1 i jest minimalne.",
+          "Wyrażenie 3 jest równoważne wyrażeniu 1 i jest minimalne."}},
+        {"ab+~ac+bc;ab+~ac+bc;(~a+b)(a+c);~(~(ab)(a+~c))",
+         "",
+         {"Wyrażenie 2 jest równoważne wyrażeniu 1, ale nie jest minimalne: 3 iloczyny zamiast 2.",
+          "Wyrażenie 3 jest równoważne wyrażeniu 1 i jest minimalne.",
+          "Wyrażenie 4 jest równoważne wyrażeniu 1."}},
+        {"a+b;ab;~a~b",
+         "",
+         {"Wyrażenie 2 różni się od wyrażenia 1 w 2 wierszach: 1, 2. Wiersz 1 (10): wyrażenie 1 "
+          "daje 1, wyrażenie 2 daje 0.",
+          "Wyrażenie 3 różni się od wyrażenia 1 w 4 wierszach: 0, 1, 2, 3. Wiersz 0 (00): "
+          "wyrażenie 1 daje 0, wyrażenie 3 daje 1."}},
+        {"ab;a",
+         "",
+         {"Wyrażenie 2 różni się od wyrażenia 1 w 1 wierszu: 1. Wiersz 1 (10): "
+          "wyrażenie 1 daje 0, wyrażenie 2 daje 1."}},
+        // Row 1 free: the answer a is right, and the fewest the first part needs.
+        {"ab;a", "1", {"Wyrażenie 2 jest równoważne wyrażeniu 1 i jest minimalne."}},
+        {"ab;a;ab",
+         "a~b",
+         {"Wyrażenie 2 jest równoważne wyrażeniu 1 i jest minimalne.",
+          "Wyrażenie 3 jest równoważne wyrażeniu 1, ale nie jest minimalne: 2 literały zamiast "
+          "1."}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(std::string(test.Expression) + " with " + test.DontCares);
+        Run(test.Expression);
+        TNormalFormsForm* forms = OpenMadeForms();
+        ASSERT_NE(forms, nullptr);
+        if (*test.DontCares != '\0') {
+            forms->Edit1->setText(QString::fromUtf8(test.DontCares));
+            QTest::keyClick(forms->Edit1, Qt::Key_Return);
+            ASSERT_TRUE(WaitForForms(forms, 10000));
+        }
+        TFormsOptions options;
+        options.DontCare = DontCareColumn(forms->Report().Expressions.at(0));
+        const TComparison comparison =
+            CompareExpressions(test.Expression, Window->Edit2->Windows1250Text(), options);
+        ASSERT_EQ(comparison.Parts.size(), test.Lines.size());
+        const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
+        ASSERT_GT(lines.size(), test.Lines.size() + 1);
+        for (std::size_t i = 0; i < test.Lines.size(); ++i) {
+            EXPECT_EQ(lines[i], Cp1250(test.Lines[i]));
+            EXPECT_EQ(lines[i], comparison.Parts[i].Line);
+        }
+        EXPECT_EQ(lines[test.Lines.size()], "");
+        EXPECT_EQ(lines[test.Lines.size() + 1],
+                  Cp1250("Wyrażenie: ") + forms->Report().Expressions[0].Expression);
+        forms->close();
+        QApplication::setActiveWindow(Window.get());
+    }
+    // A single expression is not compared: its forms come first.
+    Run("ab+~ac+bc");
+    TNormalFormsForm* forms = OpenMadeForms();
+    ASSERT_NE(forms, nullptr);
+    EXPECT_EQ(LinesOf(*forms->ListBox1).at(0), Cp1250("Wyrażenie: ab+~ac+bc"));
+    forms->close();
+}
+
+// The cells of a saved SVG map, by row: the value each carries.
+struct TSvgMap {
+    bool Parsed = false;
+    QString Root;
+    std::map<std::uint32_t, QString> Values;
+    std::size_t CellGroups = 0;
+    std::size_t Groups = 0;
+};
+
+TSvgMap ReadSvgMap(const QByteArray& bytes) {
+    TSvgMap map;
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement()) {
+            continue;
+        }
+        if (map.Root.isEmpty()) {
+            map.Root = reader.name().toString();
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == QStringLiteral("g") && attributes.hasAttribute("data-row")) {
+            ++map.CellGroups;
+            map.Values[attributes.value("data-row").toUInt()] =
+                attributes.value("data-value").toString();
+        }
+        if (reader.name() == QStringLiteral("g") &&
+            attributes.value("class") == QStringLiteral("group")) {
+            ++map.Groups;
+        }
+    }
+    map.Parsed = !reader.hasError();
+    return map;
+}
+
+QByteArray FileBytes(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Takes "Zapisz siatkę…" with the dialog answering `name` in `filter`, and waits for the file.
+bool SaveMapAs(TNormalFormsForm* forms, const QString& name, const QString& filter,
+               bool fromMenu = false) {
+    forms->AskFileName = [&](const QString& filters, QString& selected) {
+        EXPECT_EQ(filters, MapFileFilters().join(";;"));
+        selected = filter;
+        return name;
+    };
+    if (fromMenu) {
+        const QList<QAction*> actions = forms->KarnaughMap1->actions();
+        if (actions.size() != 1 || actions[0]->text() != QStringLiteral("Zapisz siatkę…") ||
+            !actions[0]->isEnabled() ||
+            forms->KarnaughMap1->contextMenuPolicy() != Qt::ActionsContextMenu) {
+            return false;
+        }
+        actions[0]->trigger();
+    } else {
+        if (!forms->Button1->isEnabled()) {
+            return false;
+        }
+        QTest::mouseClick(forms->Button1, Qt::LeftButton);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (forms->IsSaving() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return !forms->IsSaving();
+}
+
+// The map shown, clicks included, saved as SVG: the file parses, and has one cell a row of
+// the table with that row's value, and the groups shown.
+TEST_F(FormsWindowTest, TheMapShownIsSavedAsSvg) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const char* const cases[] = {"a~b", "a~c+b", "b~d+a~c", "a~e+bcd", "a~e+bcd+f"};
+    for (const char* expression : cases) {
+        SCOPED_TRACE(expression);
+        Run(expression);
+        TNormalFormsForm* forms = OpenMadeForms();
+        ASSERT_NE(forms, nullptr);
+        std::vector<bool> column = forms->Report().Expressions.at(0).Column;
+        ASSERT_TRUE(forms->KarnaughMap1->HasMap());
+        // Row 0 is 0 in every case: one click makes it 1 on the map alone.
+        ASSERT_FALSE(column[0]);
+        QTest::mouseClick(forms->KarnaughMap1, Qt::LeftButton, {},
+                          forms->KarnaughMap1->CellRect(0).center());
+        column[0] = true;
+        const std::size_t groups = forms->KarnaughMap1->Shown().Groups.size();
+        const QString name = directory.filePath(QString::fromLatin1(expression));
+        ASSERT_TRUE(SaveMapAs(forms, name, MapFileFilters()[0]));
+        const TSvgMap map = ReadSvgMap(FileBytes(name + ".svg"));
+        ASSERT_TRUE(map.Parsed);
+        EXPECT_EQ(map.Root, QStringLiteral("svg"));
+        ASSERT_EQ(map.CellGroups, column.size());
+        ASSERT_EQ(map.Values.size(), column.size()) << "a row twice";
+        for (std::uint32_t row = 0; row < column.size(); ++row) {
+            EXPECT_EQ(map.Values.at(row), column[row] ? QStringLiteral("1") : QStringLiteral("0"))
+                << "row " << row;
+        }
+        EXPECT_GT(groups, 0u);
+        EXPECT_EQ(map.Groups, groups);
+        EXPECT_TRUE(QString::fromUtf8(FileBytes(name + ".svg"))
+                        .contains(QStringLiteral("Grupy siatki zmienionej kliknięciami: ")));
+        forms->close();
+        QApplication::setActiveWindow(Window.get());
+    }
+}
+
+// As LaTeX the file is the core's picture of the groups chosen; a typed extension wins over
+// the filter, and a name without one gains the filter's.
+TEST_F(FormsWindowTest, TheMapIsSavedAsLatex) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    Run("ab+~ac+bc");
+    TNormalFormsForm* forms = OpenMadeForms();
+    ASSERT_NE(forms, nullptr);
+    forms->ComboBox2->setCurrentIndex(1);
+    const std::string expected =
+        KarnaughTikz(MakeFormsMap(forms->Report().Expressions.at(0), "abc", TMapGroups::Zeros));
+    ASSERT_NE(expected.find("tikzpicture"), std::string::npos);
+    const std::size_t lines = forms->ListBox1->Items.Count();
+    ASSERT_TRUE(SaveMapAs(forms, directory.filePath("siatka.TEX"), MapFileFilters()[0]));
+    EXPECT_EQ(FileBytes(directory.filePath("siatka.TEX")).toStdString(), expected);
+    ASSERT_TRUE(SaveMapAs(forms, directory.filePath("mapa"), MapFileFilters()[1], true));
+    EXPECT_EQ(FileBytes(directory.filePath("mapa.tex")).toStdString(), expected);
+    // A name of another kind keeps it, in the filter's format.
+    ASSERT_TRUE(SaveMapAs(forms, directory.filePath("mapa.txt"), MapFileFilters()[1]));
+    EXPECT_EQ(FileBytes(directory.filePath("mapa.txt")).toStdString(), expected);
+    EXPECT_EQ(forms->ListBox1->Items.Count(), lines) << "a save says nothing";
+    forms->close();
+}
+
+TEST_F(FormsWindowTest, AMapSaveThatFailsSaysWhyAndNoMapIsNoSave) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    Run("a~c+b");
+    TNormalFormsForm* forms = OpenMadeForms();
+    ASSERT_NE(forms, nullptr);
+    const std::size_t lines = forms->ListBox1->Items.Count();
+    // The dialog closed without a name: nothing.
+    ASSERT_TRUE(SaveMapAs(forms, QString(), MapFileFilters()[0]));
+    EXPECT_EQ(forms->ListBox1->Items.Count(), lines);
+    const QString name = directory.filePath("brak/siatka.svg");
+    ASSERT_TRUE(SaveMapAs(forms, name, MapFileFilters()[0]));
+    ASSERT_EQ(forms->ListBox1->Items.Count(), lines + 1);
+    EXPECT_EQ(forms->ListBox1->Items.LineText(lines),
+              SaveFailedLine(FileNameForList(name), Cp1250("nie ma takiego katalogu")));
+    EXPECT_TRUE(QDir(directory.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+    EXPECT_TRUE(forms->Button1->isEnabled()) << "offered again";
+    forms->close();
+    QApplication::setActiveWindow(Window.get());
+
+    Run("abcdefg");
+    forms = OpenMadeForms();
+    ASSERT_NE(forms, nullptr);
+    EXPECT_FALSE(forms->Button1->isEnabled());
+    ASSERT_EQ(forms->KarnaughMap1->actions().size(), 1);
+    EXPECT_FALSE(forms->KarnaughMap1->actions()[0]->isEnabled());
+    EXPECT_EQ(forms->KarnaughMap1->contextMenuPolicy(), Qt::NoContextMenu) << "no map's menu";
+    bool asked = false;
+    forms->AskFileName = [&](const QString&, QString&) {
+        asked = true;
+        return directory.filePath("x.svg");
+    };
+    forms->SaveMap();
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(forms->IsSaving());
+    forms->close();
+}
+
 TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
     ASSERT_EQ(Window->ListBox1->Items.Count(), 0u);
     Window->Edit2->SetWindows1250Text("zyxw");
@@ -371,10 +628,14 @@ TEST_F(FormsWindowTest, ManyPartsAreNamedOnlyWhenShown) {
     forms->ComboBox1->setCurrentIndex(40000);
     EXPECT_TRUE(forms->KarnaughMap1->HasMap() || !forms->Label1->text().isEmpty());
 
-    // Seven lines a part, an empty one between two.
+    // A comparison's line for every part after the first and an empty line, then seven lines
+    // a part, an empty one between two.
     const std::size_t perPart = 7;
-    ASSERT_EQ(forms->ListBox1->Items.Count(), Parts * perPart + Parts - 1);
-    const std::size_t last = (Parts - 1) * (perPart + 1);
+    const std::size_t compared = Parts;
+    ASSERT_EQ(forms->ListBox1->Items.Count(), compared + Parts * perPart + Parts - 1);
+    EXPECT_EQ(forms->ListBox1->Items.LineText(Parts - 2),
+              Cp1250("Wyrażenie 65536 jest równoważne wyrażeniu 1 i jest minimalne."));
+    const std::size_t last = compared + (Parts - 1) * (perPart + 1);
     EXPECT_EQ(forms->ListBox1->Items.LineText(last), Cp1250("Wyrażenie: a"));
     EXPECT_EQ(forms->ListBox1->Items.LineText(last - 1), "");
     EXPECT_EQ(forms->ListBox1->Items.LineText(last + perPart - 1),

@@ -102,10 +102,14 @@ void UsePolishForQt() {
 
 QString AskTableFileName(QWidget* parent, const QString& start, const QString& filters,
                          QString& selectedFilter) {
+    return AskSaveFileName(parent, QStringLiteral("Zapisz tabelę"), start, filters, selectedFilter);
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& start,
+                        const QString& filters, QString& selectedFilter) {
     // Outlives the dialog, whose thread asks it for the files' types until the dialog ends.
     TNameIconProvider icons;
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(parent, QStringLiteral("Zapisz tabelę"), start, filters);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, title, start, filters);
     // A platform's own dialog would look at the files as it likes.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(&icons);

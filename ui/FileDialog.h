@@ -20,3 +20,7 @@ void UsePolishForQt();
 // for good).
 QString AskTableFileName(QWidget* parent, const QString& start, const QString& filters,
                          QString& selectedFilter);
+
+// The same dialog titled `title` ("Zapisz tabelę" is AskTableFileName's).
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& start,
+                        const QString& filters, QString& selectedFilter);

@@ -1,7 +1,12 @@
 #include "ui/NormalFormsForm.h"
 
 #include "analysis/Texts.h"
+#include "ui/FileDialog.h"
+#include "ui/MapFile.h"
+#include "ui/Messages.h"
+#include "ui/TableFile.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QProxyStyle>
@@ -22,10 +27,31 @@ constexpr std::size_t LineBlockBytes = std::size_t{64} << 20;
 // every name to measure.
 constexpr int MeasuredNames = 256;
 
-// The lines of DescribeForms for every expression of a complete report, an empty line
-// between two; fewer once `cancel` is set.
-std::vector<TRowBlock> FormsLines(const TFormsReport& report, const std::atomic<bool>& cancel) {
+// The comparison's lines and an empty line (or its one line where it was refused, as for want
+// of memory), then the lines of DescribeForms for every expression of a complete report, an
+// empty line between two; fewer once `cancel` is set.
+std::vector<TRowBlock> FormsLines(const TComparison& comparison, const TFormsReport& report,
+                                  const std::atomic<bool>& cancel) {
     std::vector<TRowBlock> blocks(1);
+    switch (comparison.End) {
+    case TComparisonEnd::Complete:
+        for (const TPartComparison& part : comparison.Parts) {
+            blocks.back().AppendLine(part.Line);
+        }
+        if (!comparison.Parts.empty()) {
+            blocks.back().AppendLine("");
+        }
+        break;
+    case TComparisonEnd::Faulty:
+    case TComparisonEnd::TooLarge:
+    case TComparisonEnd::OutOfMemory:
+        blocks.back().AppendLine(comparison.Line);
+        blocks.back().AppendLine("");
+        break;
+    case TComparisonEnd::OnePart:
+    case TComparisonEnd::Cancelled:
+        break;
+    }
     for (std::size_t i = 0; i < report.Expressions.size() && !cancel; ++i) {
         if (blocks.back().Bytes().size() > LineBlockBytes) {
             blocks.emplace_back();
@@ -128,14 +154,26 @@ void TNormalFormsForm::Build() {
     ComboBox2 = new QComboBox(this);
     ComboBox2->addItem(QStringLiteral("grupy postaci alternatywnej (jedynki)"));
     ComboBox2->addItem(QStringLiteral("grupy postaci koniunkcyjnej (zera)"));
+    Button1 = new TButton(this, 1);
+    Button1->SetCaption(u8"Zapisz &siatkę…");
+    Button1->OnClick = [this] { SaveMap(); };
     Label1 = new QLabel(this);
     Label1->setWordWrap(true);
     KarnaughMap1 = new TKarnaughMap(this);
     KarnaughMap1->OnCellClicked = [this](std::uint32_t row) { CycleCell(row); };
+    AskFileName = [this](const QString& filters, QString& selectedFilter) {
+        return AskSaveFileName(this, QStringFromUtf8(u8"Zapisz siatkę"), LastMapName, filters,
+                               selectedFilter);
+    };
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(KarnaughMap1);
     scroll->setWidgetResizable(false);
     scroll->setBackgroundRole(QPalette::Base);
+    // The map's menu, on the map and on the room around it.
+    SaveMapAction = new QAction(QStringFromUtf8(u8"Zapisz siatkę…"), this);
+    connect(SaveMapAction, &QAction::triggered, this, [this] { SaveMap(); });
+    KarnaughMap1->addAction(SaveMapAction);
+    scroll->addAction(SaveMapAction);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -164,7 +202,11 @@ void TNormalFormsForm::Build() {
     chooser->addWidget(ComboBox1, 1);
     layout->addLayout(chooser);
     // On a row of its own: beside the expressions it would widen the window past a small screen.
-    layout->addWidget(ComboBox2, 0, Qt::AlignLeft);
+    auto* groups = new QHBoxLayout();
+    groups->addWidget(ComboBox2);
+    groups->addStretch(1);
+    groups->addWidget(Button1);
+    layout->addLayout(groups);
     layout->addWidget(Label1);
     layout->addWidget(scroll, 3);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
@@ -173,6 +215,7 @@ void TNormalFormsForm::Build() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
     ComboBox1->setEnabled(false);
+    OfferMapSave();
 }
 
 void TNormalFormsForm::Start() {
@@ -184,6 +227,7 @@ void TNormalFormsForm::Start() {
     Forms = {};
     MapExpression = -1;
     KarnaughMap1->SetGrid({});
+    OfferMapSave();
     Label1->setText(QStringFromWindows1250(FormsMakingLabel()));
     Cancel = false;
     Making = true;
@@ -194,7 +238,12 @@ void TNormalFormsForm::Start() {
                                            : MakeForms(expression, variables, options);
         std::vector<TRowBlock> lines;
         if (report.End == TFormsEnd::Complete) {
-            lines = FormsLines(report, Cancel);
+            // A column typed by its minterms is one expression: nothing to compare.
+            TComparison comparison;
+            if (report.Expressions.size() > 1 && !Cancel) {
+                comparison = CompareExpressions(expression, variables, options);
+            }
+            lines = FormsLines(comparison, report, Cancel);
         }
         QMetaObject::invokeMethod(
             this,
@@ -253,6 +302,10 @@ bool TNormalFormsForm::Remake() {
 
 TNormalFormsForm::~TNormalFormsForm() {
     StopMaking();
+    // A map's file is a few kilobytes: it is written whole rather than left half made.
+    if (SaveThread.joinable()) {
+        SaveThread.join();
+    }
     // The report goes before the chooser that offers it.
     ExpressionNames->Offer(nullptr);
 }
@@ -330,8 +383,66 @@ void TNormalFormsForm::ShowMapGroups() {
                             ComboBox2->currentIndex() == 1 ? TMapGroups::Zeros : TMapGroups::Ones,
                             MapColumn, MapDontCare);
     KarnaughMap1->SetGrid(std::move(map.Grid));
-    Label1->setText(QStringFromWindows1250(map.Caption));
+    MapCaption = std::move(map.Caption);
+    Label1->setText(QStringFromWindows1250(MapCaption));
     KarnaughMap1->resize(KarnaughMap1->sizeHint());
+    OfferMapSave();
+}
+
+void TNormalFormsForm::OfferMapSave() {
+    const bool offered = KarnaughMap1->HasMap() && !Saving;
+    Button1->setEnabled(offered);
+    SaveMapAction->setEnabled(offered);
+    // Without a map there is no map's menu; while one is saved, its entry is greyed.
+    for (QObject* object : SaveMapAction->associatedObjects()) {
+        if (auto* area = qobject_cast<QWidget*>(object)) {
+            area->setContextMenuPolicy(KarnaughMap1->HasMap() ? Qt::ActionsContextMenu
+                                                              : Qt::NoContextMenu);
+        }
+    }
+}
+
+void TNormalFormsForm::SaveMap() {
+    if (!KarnaughMap1->HasMap() || Saving) {
+        return;
+    }
+    // What is shown now is saved, whatever the clicks change while the dialog is open.
+    const TFormsMap map{KarnaughMap1->Shown(), MapCaption};
+    const QStringList filters = MapFileFilters();
+    QString filter = filters.contains(LastMapFilter) ? LastMapFilter : filters.front();
+    QString fileName = AskFileName(filters.join(QStringLiteral(";;")), filter);
+    // The dialog may have closed the window's forms anew meanwhile, or a save begun.
+    if (fileName.isEmpty() || Saving) {
+        return;
+    }
+    const TMapFileFormat format = ChooseMapFileFormat(fileName, filter);
+    LastMapName = fileName;
+    LastMapFilter = filter;
+    std::string text = MapFileText(map, format);
+    if (SaveThread.joinable()) {
+        SaveThread.join();
+    }
+    Saving = true;
+    OfferMapSave();
+    SaveThread = std::thread([this, fileName, text = std::move(text)] {
+        const TTableFileResult result = WriteWholeFile(fileName, text);
+        QMetaObject::invokeMethod(
+            this, [this, fileName, failure = result.Failure] { FinishSaveMap(fileName, failure); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TNormalFormsForm::FinishSaveMap(const QString& fileName, const QString& failure) {
+    // The thread's last act was to post this.
+    SaveThread.join();
+    Saving = false;
+    OfferMapSave();
+    if (!failure.isEmpty()) {
+        ListBox1->Items.Add(
+            SaveFailedLine(FileNameForList(fileName), Windows1250FromQString(failure)));
+        ListBox1->scrollTo(ListBox1->model()->index(
+            static_cast<int>(std::min<std::size_t>(ListBox1->Items.Count() - 1, INT_MAX)), 0));
+    }
 }
 
 void TNormalFormsForm::CycleCell(std::uint32_t row) {

@@ -2,15 +2,18 @@
 // the Karnaugh map of one of them.
 #pragma once
 
+#include "analysis/Comparison.h"
 #include "analysis/NormalForms.h"
 #include "ui/Forms.h"
 #include "ui/KarnaughMap.h"
 
 #include <QAbstractListModel>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,15 +39,19 @@ private:
 // A window of its own, owned by `owner` and deleted once closed, titled "Postaci kanoniczne i
 // siatka Karnaugha". It makes the forms of `expression` over `variables` (the last run's
 // texts, Windows-1250) off the window's thread and then lists, for each expression, the lines
-// of DescribeForms in ListBox1, where they can be selected and copied; ComboBox1 chooses the
+// of DescribeForms in ListBox1, where they can be selected and copied; for two or more
+// ';'-separated expressions the list opens with the lines of CompareExpressions (each part
+// after the first against the first, with the same don't-cares), made on the same thread
+// with the forms, and an empty line. ComboBox1 chooses the
 // expression whose Karnaugh map KarnaughMap1 draws (2 to 6 variables; otherwise Label1 says
 // why there is no map) and ComboBox2 whose groups it draws: the minimal sum's, around the 1s,
 // or the minimal product's, around the 0s. Edit1 ("Obojętne:") takes the don't-care rows,
 // as row numbers ("2, 7, 12-15") or as an expression over the variables, where it gives 1;
 // Enter makes the forms anew with them (Label1 says what is wrong with a faulty entry). A
 // click on a cell of the map cycles it 0 -> 1 -> X for the map on screen alone, whose groups
-// then are those of that function. While the forms are being made Label1 says so and Esc
-// stops them; otherwise Esc closes the window. Closing it stops the making within
+// then are those of that function. Button1 ("Zapisz siatkę…", also in the map's context
+// menu) saves the map shown, enabled while one is drawn. While the forms are being made Label1 says
+// so and Esc stops them; otherwise Esc closes the window. Closing it stops the making within
 // milliseconds.
 class TNormalFormsForm : public TForm {
 public:
@@ -65,6 +72,7 @@ public:
     QLineEdit* Edit1;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
+    TButton* Button1;
 
     // Whether the forms are still being made.
     bool IsMaking() const { return Making; }
@@ -77,6 +85,19 @@ public:
     // why, when a field cannot be read.
     bool Remake();
 
+    // "Zapisz siatkę…": while a map is drawn and no map is being saved, asks AskFileName for
+    // a file, takes its format from ChooseMapFileFormat and returns at once, the map shown
+    // (after any clicks), with its groups and the line below it, being written off the
+    // window's thread by WriteWholeFile. Nothing is said once the file is written; a failure
+    // adds one line to ListBox1 naming the file and the cause (SaveFailedLine) and leaves no
+    // file. Closing the window waits for the write.
+    void SaveMap();
+    bool IsSaving() const { return Saving; }
+    // Asks where to save: offers `filters` (separated by ";;"), `selectedFilter` chosen at
+    // first, sets `selectedFilter` to the one chosen and returns the name; an empty name
+    // saves nothing. The file dialog, titled "Zapisz siatkę", unless replaced.
+    std::function<QString(const QString& filters, QString& selectedFilter)> AskFileName;
+
 private:
     void Build();
     void Start();
@@ -86,6 +107,8 @@ private:
     void ShowMapGroups();
     void CycleCell(std::uint32_t row);
     void StopMaking();
+    void FinishSaveMap(const QString& fileName, const QString& failure);
+    void OfferMapSave();
 
     std::string Expression;
     std::string Variables;
@@ -96,8 +119,17 @@ private:
     // The function the map shows, which clicks change.
     std::vector<bool> MapColumn;
     std::vector<bool> MapDontCare;
+    // The line below the map shown, which a saved map carries.
+    std::string MapCaption;
     int MapExpression = -1;
     std::thread Thread;
     std::atomic<bool> Cancel{false};
     bool Making = false;
+    // "Zapisz siatkę…" in the map's context menu.
+    QAction* SaveMapAction = nullptr;
+    std::thread SaveThread;
+    bool Saving = false;
+    // The dialog starts where this window's last map went, in its format.
+    QString LastMapName;
+    QString LastMapFilter;
 };

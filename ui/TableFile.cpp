@@ -147,6 +147,70 @@ QString FailureCause(const QFileDevice& file, const QString& creating = {}) {
     }
 }
 
+// A file written beside `fileName` that takes its place only once committed: until then a
+// failure, or its destruction, leaves no part of it and a file already there as it was.
+class TReplacingFile {
+public:
+    explicit TReplacingFile(const QString& fileName)
+        : Target(fileName),
+#if !defined(_WIN32)
+          ShortName(ShortNameBeside(fileName)),
+#endif
+          File(ShortName.isEmpty() ? fileName : ShortName) {
+    }
+
+    // Each sets `failure` to the cause and returns false when it fails.
+    bool Open(QString& failure) {
+        if (QFileInfo(Target).isDir()) {
+            failure = CauseText(EISDIR);
+            return false;
+        }
+        ClearSystemError();
+        if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            failure = FailureCause(File, File.fileName());
+            return false;
+        }
+        return true;
+    }
+
+    bool Write(std::string_view bytes, QString& failure) {
+        ClearSystemError();
+        const auto size = static_cast<qint64>(bytes.size());
+        if (File.write(bytes.data(), size) != size) {
+            failure = FailureCause(File);
+            return false;
+        }
+        return true;
+    }
+
+    bool Commit(QString& failure) {
+        ClearSystemError();
+        if (!File.commit()) {
+            failure = FailureCause(File);
+            return false;
+        }
+#if !defined(_WIN32)
+        if (!ShortName.isEmpty()) {
+            QFile::setPermissions(ShortName, QFileInfo(Target).permissions());
+            if (rename(QFile::encodeName(ShortName).constData(),
+                       QFile::encodeName(Target).constData()) != 0) {
+                failure = CauseText(errno);
+                QFile::remove(ShortName);
+                return false;
+            }
+        }
+#endif
+        return true;
+    }
+
+private:
+    QString Target;
+    QString ShortName;
+    // Until commit the text goes to a temporary file; the destructor of an uncommitted one
+    // removes it.
+    QSaveFile File;
+};
+
 } // namespace
 
 QStringList TableFileFilters() {
@@ -184,29 +248,13 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
                                 std::atomic<std::uint64_t>* progress) {
     TTableFileResult result;
     auto cancelled = [&] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
-    if (QFileInfo(fileName).isDir()) {
-        result.Failure = CauseText(EISDIR);
-        return result;
-    }
-#if !defined(_WIN32)
-    const QString shortName = ShortNameBeside(fileName);
-#else
-    const QString shortName;
-#endif
-    // Until commit the text goes to a temporary file; the destructor of an uncommitted one
-    // removes it.
-    QSaveFile file(shortName.isEmpty() ? fileName : shortName);
-    ClearSystemError();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.Failure = FailureCause(file, file.fileName());
+    TReplacingFile file(fileName);
+    if (!file.Open(result.Failure)) {
         return result;
     }
     std::string buffer;
     auto flush = [&] {
-        ClearSystemError();
-        const auto size = static_cast<qint64>(buffer.size());
-        if (file.write(buffer.data(), size) != size) {
-            result.Failure = FailureCause(file);
+        if (!file.Write(buffer, result.Failure)) {
             return false;
         }
         buffer.clear();
@@ -272,25 +320,20 @@ TTableFileResult WriteTableFile(const QString& fileName, const TTableWriter& wri
         result.Cancelled = true;
         return result;
     }
-    ClearSystemError();
-    if (!file.commit()) {
-        result.Failure = FailureCause(file);
+    if (!file.Commit(result.Failure)) {
         return result;
     }
-#if !defined(_WIN32)
-    if (!shortName.isEmpty()) {
-        QFile::setPermissions(shortName, QFileInfo(fileName).permissions());
-        if (rename(QFile::encodeName(shortName).constData(),
-                   QFile::encodeName(fileName).constData()) != 0) {
-            result.Failure = CauseText(errno);
-            QFile::remove(shortName);
-            return result;
-        }
-    }
-#endif
     if (progress != nullptr) {
         progress->store(done);
     }
     result.Written = true;
+    return result;
+}
+
+TTableFileResult WriteWholeFile(const QString& fileName, std::string_view bytes) {
+    TTableFileResult result;
+    TReplacingFile file(fileName);
+    result.Written = file.Open(result.Failure) && file.Write(bytes, result.Failure) &&
+                     file.Commit(result.Failure);
     return result;
 }

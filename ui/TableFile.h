@@ -1,5 +1,5 @@
 // A table saved to a file: the file dialog's filters, the format that a chosen name asks for,
-// and the write itself, which makes the whole file or none.
+// and the write itself, which makes the whole file or none; and any other text written so.
 #pragma once
 
 #include "analysis/Format.h"
@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The file dialog's name filters, one per format of the analysis' list in its order
@@ -41,3 +42,8 @@ TTableFileResult WriteTableFile(const QString& fileName, const Analizator::TTabl
                                 const TListSnapshot& snapshot, const std::vector<TLineRange>& rows,
                                 const std::atomic<bool>* cancel,
                                 std::atomic<std::uint64_t>* progress);
+
+// Writes `bytes` as the whole of `fileName`, as WriteTableFile writes a table: through a
+// temporary file beside it that replaces it only once complete, a failure named as there.
+// May run on any thread.
+TTableFileResult WriteWholeFile(const QString& fileName, std::string_view bytes);
