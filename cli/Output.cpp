@@ -313,15 +313,16 @@ bool TOutput::OpenFile(const std::string& path) {
     auto status = std::filesystem::status(std::filesystem::u8path(path), error);
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         Failed = true;
-        Reason = "to nie jest zwykły plik";
+        Reason =
+            std::filesystem::is_directory(status) ? "to jest katalog" : "to nie jest zwykły plik";
         return false;
     }
     auto hold = HoldInterrupt();
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName();
         // Shared for deletion alone, so that an interrupt can remove it while it is written.
-        HANDLE file = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             if (GetLastError() != ERROR_FILE_EXISTS) {
                 return Fail(ErrnoOf(GetLastError()));

@@ -69,6 +69,23 @@ for format in csv tsv markdown latex json; do
         failed=1
     fi
 done
+# -o: a name outside ASCII, an existing file replaced, nothing left after a faulty expression,
+# and the native build's reasons for a missing folder and a folder.
+scratch=$(mktemp -d)
+echo old >"$scratch/zażółć.csv"
+"$wine" "$exe" --format csv -o "$scratch/zażółć.csv" 'ab+c;ą' >/dev/null 2>&1 || true
+"$wine" "$exe" -o "$scratch/zły.txt" '(a+b' >/dev/null 2>&1 || true
+mkdir "$scratch/katalog"
+if [[ $(ls -A "$scratch") == $'katalog\nzażółć.csv' &&
+      $(build/cli/analizator-cli --format csv 'ab+c;ą' | cmp - "$scratch/zażółć.csv" && echo same) == same &&
+      $(windows -o "$scratch/nie/ma.txt" a) == "$(native -o "$scratch/nie/ma.txt" a)" &&
+      $(windows -o "$scratch/katalog" a) == "$(native -o "$scratch/katalog" a)" ]]; then
+    echo "same: -o"
+else
+    echo "DIFFERENT: -o"
+    failed=1
+fi
+rm -rf "$scratch"
 # Wine turns SIGINT into the console's Ctrl+C event for the program. 2^26 rows (2 GB) take
 # far longer to write than the wait for the temporary file; the interrupt ends the run, and
 # nothing of it may stay.
