@@ -73,8 +73,9 @@ void SyncDirectory(const std::string& directory) {
 #endif
 
 #if defined(_WIN32)
-// The console's handler has no argument: the one cleanup of the process is kept here.
-std::shared_ptr<TInterruptCleanup> ConsoleCleanup;
+// The console's handler has no argument: the one cleanup of the process is kept here, never
+// destroyed, since an event may still come while static objects are destroyed at the exit.
+TInterruptCleanup* ConsoleCleanup = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
@@ -143,7 +144,7 @@ std::wstring WidePath(const std::string& utf8) {
 #if defined(_WIN32)
 std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
     auto cleanup = std::make_shared<TInterruptCleanup>();
-    ConsoleCleanup = cleanup;
+    ConsoleCleanup = (new std::shared_ptr<TInterruptCleanup>(cleanup))->get();
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     return cleanup;
 }
