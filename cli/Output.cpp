@@ -14,6 +14,8 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include <windows.h>
+
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -70,9 +72,83 @@ void SyncDirectory(const std::string& directory) {
 }
 #endif
 
+#if defined(_WIN32)
+// The console's handler has no argument: the one cleanup of the process is kept here, never
+// destroyed, since an event may still come while static objects are destroyed at the exit.
+TInterruptCleanup* ConsoleCleanup = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        break;
+    default:
+        return FALSE;
+    }
+    TInterruptCleanup& cleanup = *ConsoleCleanup;
+    cleanup.Mutex.lock();
+    cleanup.Interrupted = true;
+    if (!cleanup.WidePath.empty()) {
+        // The file is open for writing, shared for deletion: it goes when the process does.
+        DeleteFileW(cleanup.WidePath.c_str());
+    }
+    // At once, as the system's own handler ends the process: another thread may be inside
+    // the runtime's locks, which an orderly exit would wait for.
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+// The errno of a failed file call of the system's, for the messages FileErrorText knows.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        return EINVAL;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+std::wstring WidePath(const std::string& utf8) {
+    return std::filesystem::u8path(utf8).wstring();
+}
+#endif
+
 } // namespace
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt() {
+    auto cleanup = std::make_shared<TInterruptCleanup>();
+    ConsoleCleanup = (new std::shared_ptr<TInterruptCleanup>(cleanup))->get();
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    return cleanup;
+}
+#else
 void EndBySignal(int signal) {
     std::signal(signal, SIG_DFL);
     sigset_t set;
@@ -184,7 +260,6 @@ std::string TOutput::TemporaryName() {
 #endif
 }
 
-#if !defined(_WIN32)
 std::unique_lock<std::mutex> TOutput::HoldInterrupt() {
     return Cleanup ? std::unique_lock(Cleanup->Mutex) : std::unique_lock<std::mutex>();
 }
@@ -193,6 +268,9 @@ void TOutput::SetTemporary(std::string path) {
     Temporary = std::move(path);
     if (Cleanup) {
         Cleanup->Path = Temporary;
+#if defined(_WIN32)
+        Cleanup->WidePath = Temporary.empty() ? std::wstring() : WidePath(Temporary);
+#endif
     }
 }
 
@@ -200,6 +278,15 @@ void TOutput::StopIfInterrupted(std::unique_lock<std::mutex>& hold) {
     if (!Cleanup) {
         return;
     }
+#if defined(_WIN32)
+    // The handler has set the flag under the lock and ends the process once it has it.
+    if (Cleanup->Interrupted) {
+        hold.unlock();
+        for (;;) {
+            Sleep(INFINITE);
+        }
+    }
+#else
     // A signal still waiting for its thread counts as one taken.
     sigset_t pending;
     sigemptyset(&pending);
@@ -217,8 +304,8 @@ void TOutput::StopIfInterrupted(std::unique_lock<std::mutex>& hold) {
     for (;;) {
         pause();
     }
-}
 #endif
+}
 
 bool TOutput::OpenFile(const std::string& path) {
     Target = path;
@@ -227,24 +314,35 @@ bool TOutput::OpenFile(const std::string& path) {
     auto status = std::filesystem::status(std::filesystem::u8path(path), error);
     if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         Failed = true;
-        Reason = "to nie jest zwykły plik";
+        Reason =
+            std::filesystem::is_directory(status) ? "to jest katalog" : "to nie jest zwykły plik";
         return false;
     }
+    auto hold = HoldInterrupt();
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName();
-        int descriptor = -1;
-        if (_sopen_s(&descriptor, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                     _SH_DENYRW, _S_IREAD | _S_IWRITE) == 0) {
-            Descriptor = descriptor;
-            Kind = TKind::Named;
-            Temporary = name;
-            return true;
+        // Shared for deletion alone, so that an interrupt can remove it while it is written.
+        HANDLE file = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() != ERROR_FILE_EXISTS) {
+                return Fail(ErrnoOf(GetLastError()));
+            }
+            continue;
         }
-        if (errno != EEXIST) {
-            break;
+        int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+        if (descriptor < 0) {
+            const int error = errno;
+            CloseHandle(file);
+            DeleteFileW(WidePath(name).c_str());
+            return Fail(error);
         }
+        Descriptor = descriptor;
+        Kind = TKind::Named;
+        SetTemporary(std::move(name));
+        return true;
     }
-    return Fail(errno);
+    return Fail(EEXIST);
 #else
     std::string place = path;
     struct stat info {};
@@ -449,15 +547,18 @@ bool TOutput::Commit() {
         Discard();
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::u8path(Temporary), std::filesystem::u8path(Target),
-                            error);
-    if (error) {
-        Fail(error.value());
-        Discard();
-        return false;
+    {
+        auto hold = HoldInterrupt();
+        StopIfInterrupted(hold);
+        if (!MoveFileExW(WidePath(Temporary).c_str(), WidePath(Target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING)) {
+            Fail(ErrnoOf(GetLastError()));
+            hold.unlock();
+            Discard();
+            return false;
+        }
+        SetTemporary({});
     }
-    Temporary.clear();
 #else
     if (Kind == TKind::Unnamed) {
         return CommitUnnamed();
@@ -497,8 +598,11 @@ void TOutput::Discard() {
     if (Descriptor >= 0) {
         _close(Descriptor);
     }
-    std::remove(Temporary.c_str());
-    Temporary.clear();
+    if (!Temporary.empty()) {
+        auto hold = HoldInterrupt();
+        DeleteFileW(WidePath(Temporary).c_str());
+        SetTemporary({});
+    }
 #else
     if (Descriptor >= 0) {
         close(Descriptor);

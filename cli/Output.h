@@ -16,6 +16,7 @@
 // Ends the process by `signal` as its default action does, whatever the caller had set up
 // for it (ignored, blocked, caught).
 [[noreturn]] void EndBySignal(int signal);
+#endif
 
 // The named temporary file that an interrupt removes before it ends the process.
 struct TInterruptCleanup {
@@ -23,17 +24,25 @@ struct TInterruptCleanup {
     // file or the one named in Path.
     std::mutex Mutex;
     std::string Path;
-    // The signals taken, and whether one has come: no file takes its place after that.
+#if defined(_WIN32)
+    // Path as the system takes it, made beforehand: the console's handler allocates nothing.
+    std::wstring WidePath;
+#else
+    // The signals taken.
     sigset_t Signals{};
+#endif
+    // Whether an interrupt has come: no file takes its place after that.
     std::atomic<bool> Interrupted{false};
 };
 
-// From here on a signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT; those the
-// caller did not set to be ignored) first removes the cleanup's file, then ends the program
-// as that signal would have: one thread waits for them while every other has them blocked.
-// Call once, before any other thread starts.
+// From here on an interrupt first removes the cleanup's file, then ends the program as it
+// would have ended without this. On Unix, a signal that ends the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT; those the caller did not set to be ignored): one thread waits for them
+// while every other has them blocked. On Windows, the console's events (Ctrl+C, Ctrl+Break,
+// the console closed, logoff, shutdown), in the handler the system runs on a thread of its
+// own; the process then ends with the status of an interrupted console program. Call once,
+// before any other thread starts.
 std::shared_ptr<TInterruptCleanup> RemoveOnInterrupt();
-#endif
 
 // Writes everything or says why not. On standard output, a broken pipe ends the process as
 // the Unix convention has it, by SIGPIPE, also when the caller ignored or blocked that
@@ -46,13 +55,11 @@ public:
     // Removes a temporary file that was not committed.
     ~TOutput();
 
-#if !defined(_WIN32)
     // The file that OpenFile names, while it exists, is `cleanup`'s to remove on an
     // interrupt.
     void RemoveOnInterrupt(std::shared_ptr<TInterruptCleanup> cleanup) {
         Cleanup = std::move(cleanup);
     }
-#endif
 
     // Makes the output a file: opens a temporary file in the directory of `path` (of the file
     // it links to, for a symbolic link). Where the system offers one, the temporary file has
@@ -88,7 +95,6 @@ private:
     bool Fail(int error);
     // A name for a temporary file beside the target, not taken when it was made.
     std::string TemporaryName();
-#if !defined(_WIN32)
     // Holds off the interrupt's removal while Temporary changes.
     std::unique_lock<std::mutex> HoldInterrupt();
     // Sets Temporary, and what the interrupt removes; HoldInterrupt must be held.
@@ -96,9 +102,10 @@ private:
     // Called with `hold` held just before the file takes its place: once an interrupt has
     // come, lets go and waits for the end of the process that it brings.
     void StopIfInterrupted(std::unique_lock<std::mutex>& hold);
+#if !defined(_WIN32)
     bool CommitUnnamed();
-    std::shared_ptr<TInterruptCleanup> Cleanup;
 #endif
+    std::shared_ptr<TInterruptCleanup> Cleanup;
 
     TKind Kind = TKind::Standard;
     int Descriptor = 1;

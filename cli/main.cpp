@@ -92,11 +92,9 @@ TExitStatus RunCommandLine(int argc, char** argv) {
         return UsageError(conflict);
     }
     TOutput output;
-#if !defined(_WIN32)
     if (options.OutputPath) {
         output.RemoveOnInterrupt(RemoveOnInterrupt());
     }
-#endif
     if (options.Pla) {
         return WritePla(options, output);
     }
