@@ -73,16 +73,6 @@ std::string ComparisonText(const TComparison& comparison, const std::string& var
     return out + "\n]}\n";
 }
 
-// Writes `text` to the output, the file of --output where given.
-TExitStatus WriteWhole(const std::string& text, const TOptions& options, TOutput& output) {
-    if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
-        !output.Commit()) {
-        ReportWriteFailure(output, options.OutputPath);
-        return TExitStatus::WriteError;
-    }
-    return TExitStatus::Success;
-}
-
 } // namespace
 
 TExitStatus WriteComparison(const TRunInput& input, const TOptions& options, TOutput& output) {

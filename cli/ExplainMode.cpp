@@ -302,25 +302,9 @@ TExitStatus WriteExplanation(const TRunInput& input, const TOptions& options, TO
         return *status;
     }
     const TFormsReport& report = std::get<TFormsReport>(made);
-    switch (report.End) {
-    case TFormsEnd::Complete:
-        break;
-    case TFormsEnd::Faulty:
-        std::cerr << MessageText(report.Line) << '\n';
-        return TExitStatus::FaultyExpression;
-    case TFormsEnd::OutOfMemory:
-        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
-        return TExitStatus::OutOfMemory;
-    case TFormsEnd::TooLarge:
-    case TFormsEnd::Cancelled:
-        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
-        return TExitStatus::BadCall;
+    if (const std::optional<TExitStatus> status = FormsEndStatus(report)) {
+        return *status;
     }
-    const std::string text = ExplanationText(report, list, options.Format == TTableFormat::Json);
-    if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
-        !output.Commit()) {
-        ReportWriteFailure(output, options.OutputPath);
-        return TExitStatus::WriteError;
-    }
-    return TExitStatus::Success;
+    return WriteWhole(ExplanationText(report, list, options.Format == TTableFormat::Json), options,
+                      output);
 }

@@ -334,6 +334,33 @@ std::string FormsJsonEntry(const TExpressionForms& forms, std::size_t variableCo
     return out + "}";
 }
 
+TExitStatus WriteWhole(const std::string& text, const TOptions& options, TOutput& output) {
+    if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
+        !output.Commit()) {
+        ReportWriteFailure(output, options.OutputPath);
+        return TExitStatus::WriteError;
+    }
+    return TExitStatus::Success;
+}
+
+std::optional<TExitStatus> FormsEndStatus(const TFormsReport& report) {
+    switch (report.End) {
+    case TFormsEnd::Complete:
+        return std::nullopt;
+    case TFormsEnd::Faulty:
+        std::cerr << MessageText(report.Line) << '\n';
+        return TExitStatus::FaultyExpression;
+    case TFormsEnd::OutOfMemory:
+        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
+        return TExitStatus::OutOfMemory;
+    case TFormsEnd::TooLarge:
+    case TFormsEnd::Cancelled:
+        break;
+    }
+    std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
+    return TExitStatus::BadCall;
+}
+
 std::variant<TFormsReport, TExitStatus> FormsOfInput(const TRunInput& input,
                                                      const TOptions& options,
                                                      const TFormsWanted& wanted,
@@ -381,37 +408,20 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
         return *status;
     }
     const TFormsReport& report = std::get<TFormsReport>(made);
-    switch (report.End) {
-    case TFormsEnd::Complete:
-        break;
-    case TFormsEnd::Faulty:
-        std::cerr << MessageText(report.Line) << '\n';
-        return TExitStatus::FaultyExpression;
-    case TFormsEnd::OutOfMemory:
-        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
-        return TExitStatus::OutOfMemory;
-    case TFormsEnd::TooLarge:
-        // As JSON the refusal is an object too, for a reader that waits for one, where the
-        // forms would have gone.
-        if (json &&
-            ((options.OutputPath && !output.OpenFile(*options.OutputPath)) ||
-             !output.Write(FormsText(report, list, true, options.Wanted)) || !output.Commit())) {
-            ReportWriteFailure(output, options.OutputPath);
-            return TExitStatus::WriteError;
+    // As JSON the refusal of too large a table is an object too, for a reader that waits for
+    // one, where the forms would have gone.
+    if (report.End == TFormsEnd::TooLarge && json) {
+        if (const TExitStatus written =
+                WriteWhole(FormsText(report, list, true, options.Wanted), options, output);
+            written != TExitStatus::Success) {
+            return written;
         }
-        [[fallthrough]];
-    case TFormsEnd::Cancelled:
-        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
-        return TExitStatus::BadCall;
+    }
+    if (const std::optional<TExitStatus> status = FormsEndStatus(report)) {
+        return *status;
     }
     const bool alone = !AnyPartForm(options.Wanted);
     const TShared shared =
         MakeShared(report, list.size(), dontCare, options.Shared, alone, TFormsOptions{}.Minimize);
-    const std::string text = FormsText(report, list, json, options.Wanted, shared);
-    if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
-        !output.Commit()) {
-        ReportWriteFailure(output, options.OutputPath);
-        return TExitStatus::WriteError;
-    }
-    return TExitStatus::Success;
+    return WriteWhole(FormsText(report, list, json, options.Wanted, shared), options, output);
 }

@@ -7,7 +7,9 @@
 #include "analysis/Texts.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
+#include <variant>
 
 using namespace Analizator;
 
@@ -28,38 +30,17 @@ TExitStatus WriteKarnaugh(const TRunInput& input, const TOptions& options, TOutp
     if (list.size() < KarnaughFewestVariables || list.size() > KarnaughMostVariables) {
         return Refuse(MakeFormsMap(TExpressionForms{}, list, groups).Caption);
     }
-    TFormsOptions formsOptions;
-    formsOptions.Wanted = {
-        false, false, false, false, !options.KarnaughZeros, options.KarnaughZeros};
-    if (std::optional<TExitStatus> fault = ReadDontCares(options, list, formsOptions.DontCare)) {
-        return *fault;
+    TFormsWanted wanted;
+    wanted.Minterms = wanted.Maxterms = wanted.Sum = wanted.Product = false;
+    wanted.Minimal = !options.KarnaughZeros;
+    wanted.MinimalProduct = options.KarnaughZeros;
+    std::variant<TFormsReport, TExitStatus> made = FormsOfInput(input, options, wanted);
+    if (const TExitStatus* status = std::get_if<TExitStatus>(&made)) {
+        return *status;
     }
-    TFormsReport report;
-    if (options.Minterms) {
-        std::vector<std::uint32_t> rows;
-        if (std::optional<TExitStatus> fault = ReadRows(*options.Minterms, list.size(), rows)) {
-            return *fault;
-        }
-        if (const std::optional<std::uint32_t> both =
-                MintermThatIsDontCare(rows, formsOptions.DontCare)) {
-            return RowsError(MintermAndDontCareLine(*both));
-        }
-        report = MakeFormsOfMinterms(list, rows, formsOptions);
-    } else {
-        report = MakeForms(input.Expression, list, formsOptions);
-    }
-    switch (report.End) {
-    case TFormsEnd::Complete:
-        break;
-    case TFormsEnd::Faulty:
-        std::cerr << MessageText(report.Line) << '\n';
-        return TExitStatus::FaultyExpression;
-    case TFormsEnd::OutOfMemory:
-        std::cerr << "analizator-cli: " << MessageText(report.Line) << '\n';
-        return TExitStatus::OutOfMemory;
-    case TFormsEnd::TooLarge:
-    case TFormsEnd::Cancelled:
-        return Refuse(report.Line);
+    const TFormsReport& report = std::get<TFormsReport>(made);
+    if (const std::optional<TExitStatus> status = FormsEndStatus(report)) {
+        return *status;
     }
     if (report.Expressions.size() != 1) {
         std::cerr << "analizator-cli: siatkę (--karnaugh) rysuje się dla jednego wyrażenia; "
@@ -76,10 +57,5 @@ TExitStatus WriteKarnaugh(const TRunInput& input, const TOptions& options, TOutp
     if (text.empty()) {
         return Refuse(map.Caption);
     }
-    if ((options.OutputPath && !output.OpenFile(*options.OutputPath)) || !output.Write(text) ||
-        !output.Commit()) {
-        ReportWriteFailure(output, options.OutputPath);
-        return TExitStatus::WriteError;
-    }
-    return TExitStatus::Success;
+    return WriteWhole(text, options, output);
 }

@@ -93,6 +93,15 @@ TExitStatus WriteTableAsPla(const TRunInput& input, const TOptions& options, TOu
 // `wanted`, with the rows that do not care, which `dontCare` (if given) receives as a column.
 // A faulty row list, or a row both in --minterms and not cared about, says why on standard
 // error and gives BadCall.
+// Writes `text` whole to the output, the file of --output where given, that file taking its
+// place only once complete; a failed write says why and gives WriteError, else Success.
+TExitStatus WriteWhole(const std::string& text, const TOptions& options, TOutput& output);
+
+// How a mode ends on forms that did not come whole: none for a complete report; else the
+// report's line on standard error and FaultyExpression (a faulty expression, its error line
+// alone), OutOfMemory, or BadCall (too large, cancelled).
+std::optional<TExitStatus> FormsEndStatus(const Analizator::TFormsReport& report);
+
 std::variant<Analizator::TFormsReport, TExitStatus>
 FormsOfInput(const TRunInput& input, const TOptions& options,
              const Analizator::TFormsWanted& wanted, std::vector<bool>* dontCare = nullptr);

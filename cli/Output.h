@@ -85,9 +85,7 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Discard();
     // Why the last operation failed, in Polish.
-    const std::string& FailureReason() const {
-        return Reason;
-    }
+    const std::string& FailureReason() const { return Reason; }
 
 private:
     enum class TKind { Standard, Unnamed, Named };
