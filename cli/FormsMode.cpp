@@ -6,6 +6,7 @@
 #include "analysis/Minimal.h"
 #include "analysis/NormalForms.h"
 #include "analysis/SharedForms.h"
+#include "analysis/SharedReport.h"
 #include "analysis/Texts.h"
 
 #include <cstdint>
@@ -20,59 +21,6 @@ using namespace Analizator;
 
 namespace {
 
-// The shared minimal form of the report's columns, or why there is none.
-struct TShared {
-    // Whether it is shown at all: two or more parts, or asked for alone.
-    bool Shown = false;
-    TSharedSum Sum;
-    // Why there is no sum, in Windows-1250; empty when there is one.
-    std::string Missing;
-};
-
-// The shared form as --forms shows it: made for two or more parts when `wanted`, the
-// don't-cares every part's.
-TShared MakeShared(const TFormsReport& report, std::size_t n, const std::vector<bool>& dontCare,
-                   bool wanted, bool alone, const TMinimizeOptions& minimize) {
-    TShared shared;
-    const std::size_t parts = report.Expressions.size();
-    shared.Shown = wanted && (parts >= 2 || alone);
-    if (!shared.Shown) {
-        return shared;
-    }
-    if (parts < 2) {
-        shared.Missing = SharedOnePartLine();
-        return shared;
-    }
-    std::vector<TSharedOutput> outputs;
-    for (std::size_t i = 0; i < parts; ++i) {
-        if (!report.Expressions[i].Missing.empty()) {
-            shared.Missing = SharedMissingLine(i + 1);
-            return shared;
-        }
-    }
-    if (parts > SharedOutputLimit) {
-        shared.Missing = TooManySharedOutputsLine(parts, SharedOutputLimit);
-        return shared;
-    }
-    for (const TExpressionForms& forms : report.Expressions) {
-        outputs.push_back({forms.Column, dontCare});
-    }
-    shared.Sum = MinimizeShared(n, outputs, minimize);
-    if (shared.Sum.End == TSharedEnd::TooLarge || shared.Sum.End == TSharedEnd::Cancelled) {
-        shared.Missing = shared.Sum.Line.empty() ? FormsCancelledLine() : shared.Sum.Line;
-    }
-    return shared;
-}
-
-// The products output `part` takes, in order.
-std::vector<TCube> PartProducts(const TSharedSum& sum, std::size_t part) {
-    std::vector<TCube> terms;
-    for (std::uint32_t p : sum.Outputs[part]) {
-        terms.push_back(sum.Products[p]);
-    }
-    return terms;
-}
-
 // Whether anything is asked for of each part, besides the shared form of them all.
 bool AnyPartForm(const TFormsWanted& wanted) {
     return wanted.Minterms || wanted.Maxterms || wanted.Sum || wanted.Product || wanted.Minimal ||
@@ -84,7 +32,7 @@ bool AnyPartForm(const TFormsWanted& wanted) {
 // with their labels and a blank line between expressions, then the shared form where it is
 // shown; or one JSON object.
 std::string FormsText(const TFormsReport& report, const std::string& variables, bool json,
-                      const TFormsWanted& wanted, const TShared& shared = {}) {
+                      const TFormsWanted& wanted, const TSharedReport& shared = {}) {
     const TUtf8Encoder encoder;
     auto utf8 = [&](std::string_view text) {
         std::string out;
@@ -109,16 +57,8 @@ std::string FormsText(const TFormsReport& report, const std::string& variables, 
             if (!out.empty()) {
                 out += '\n';
             }
-            if (!shared.Missing.empty()) {
-                return out + utf8(shared.Missing) + '\n';
-            }
-            const TSharedSum& sum = shared.Sum;
-            out += utf8(SharedFormLabel(sum.End == TSharedEnd::Proven,
-                                        FormSize(sum.Products.size(), sum.Literals, false))) +
-                   '\n';
-            for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
-                out += utf8(SharedPartLabel(i + 1)) +
-                       SumOfProducts(variables, PartProducts(sum, i)) + '\n';
+            for (const std::string& line : SharedReportLines(shared, variables)) {
+                out += utf8(line) + '\n';
             }
         }
         return out;
@@ -421,7 +361,7 @@ TExitStatus WriteForms(const TRunInput& input, const TOptions& options, TOutput&
         return *status;
     }
     const bool alone = !AnyPartForm(options.Wanted);
-    const TShared shared =
-        MakeShared(report, list.size(), dontCare, options.Shared, alone, TFormsOptions{}.Minimize);
+    const TSharedReport shared = MakeSharedReport(report, list.size(), dontCare, options.Shared,
+                                                  alone, TFormsOptions{}.Minimize);
     return WriteWhole(FormsText(report, list, json, options.Wanted, shared), options, output);
 }

@@ -1,11 +1,14 @@
 // The page's binding to the analysis: each function takes and gives the page's UTF-8 texts and
 // leaves every rule, line and format to the core.
+#include "analysis/Comparison.h"
 #include "analysis/CompiledTable.h"
 #include "analysis/Encoding.h"
 #include "analysis/Format.h"
 #include "analysis/Karnaugh.h"
+#include "analysis/KarnaughDrawing.h"
 #include "analysis/NormalForms.h"
 #include "analysis/RowRoad.h"
+#include "analysis/SharedReport.h"
 #include "analysis/Run.h"
 #include "analysis/Table.h"
 #include "analysis/Texts.h"
@@ -570,7 +573,9 @@ std::string RoadTitleText(const std::string& variables, const std::string& row) 
 // The forms of a run's expression: `line` when there are none at all, else per expression
 // its lines and its map (FormsMapValue).
 val WebForms(const std::string& expression, const std::string& variables) {
-    const TFormsReport report = MakeForms(Windows1250(expression), Windows1250(variables));
+    const std::string text = Windows1250(expression);
+    const std::string list = Windows1250(variables);
+    const TFormsReport report = MakeForms(text, list);
     val result = val::object();
     result.set("complete", report.End == TFormsEnd::Complete);
     result.set("line", Utf8(report.Line));
@@ -584,12 +589,54 @@ val WebForms(const std::string& expression, const std::string& variables) {
         }
         item.set("lines", Strings(lines));
         item.set("expression", Utf8(forms.Expression));
-        item.set("map",
-                 FormsMapValue(MakeFormsMap(forms, Windows1250(variables), TMapGroups::Ones)));
+        item.set("map", FormsMapValue(MakeFormsMap(forms, list, TMapGroups::Ones)));
         expressions.call<void>("push", item);
     }
     result.set("expressions", expressions);
+    // Before the parts, as the window lists them: each part after the first held against it,
+    // or the one line that says why not.
+    std::vector<std::string> compare;
+    std::vector<std::string> shared;
+    if (report.End == TFormsEnd::Complete && report.Expressions.size() > 1) {
+        const TComparison comparison = CompareExpressions(text, list);
+        switch (comparison.End) {
+        case TComparisonEnd::Complete:
+            for (const TPartComparison& part : comparison.Parts) {
+                compare.push_back(Utf8(part.Line));
+            }
+            break;
+        case TComparisonEnd::Faulty:
+        case TComparisonEnd::TooLarge:
+        case TComparisonEnd::OutOfMemory:
+            compare.push_back(Utf8(comparison.Line));
+            break;
+        case TComparisonEnd::OnePart:
+        case TComparisonEnd::Cancelled:
+            break;
+        }
+        for (const std::string& line :
+             SharedReportLines(MakeSharedReport(report, list.size(), {}, true, false), list)) {
+            shared.push_back(Utf8(line));
+        }
+    }
+    result.set("compare", Strings(compare));
+    result.set("shared", Strings(shared));
     return result;
+}
+
+// "Zapisz siatkę…": the map of the expression's part `index` (counted from 0) as the file the
+// window saves, SVG or, with `tikz`, LaTeX; empty where there is no map.
+std::string WebMapFile(const std::string& expression, const std::string& variables, int index,
+                       bool tikz) {
+    const std::string list = Windows1250(variables);
+    const TFormsReport report = MakeForms(Windows1250(expression), list);
+    if (report.End != TFormsEnd::Complete || index < 0 ||
+        static_cast<std::size_t>(index) >= report.Expressions.size()) {
+        return {};
+    }
+    const TFormsMap map =
+        MakeFormsMap(report.Expressions[static_cast<std::size_t>(index)], list, TMapGroups::Ones);
+    return tikz ? KarnaughTikz(map) : KarnaughSvg(map);
 }
 
 // The formats of "Zapisz jako…", in the analysis' order: name, extension, the dialog's text,
@@ -647,6 +694,7 @@ EMSCRIPTEN_BINDINGS(analizator) {
     emscripten::function("RowRoadLines", &RowRoadLines);
     emscripten::function("RoadTitleText", &RoadTitleText);
     emscripten::function("WebForms", &WebForms);
+    emscripten::function("WebMapFile", &WebMapFile);
     emscripten::function("TableFormats", &TableFormats);
     emscripten::class_<TWebList>("TWebList")
         .constructor<>()

@@ -1,6 +1,6 @@
 // "Postaci kanoniczne i siatka Karnaugha": a panel with the forms lines of every expression of
 // the last run and the Karnaugh map of the one chosen, made by a job's worker.
-import { forms as formsMessage } from './messages.js';
+import { forms as formsMessage, mapFile } from './messages.js';
 import { startJob, stopJob } from './workers.js';
 import { coreFacts, focusList } from './list.js';
 import { holdsTable, runJob } from './run.js';
@@ -23,6 +23,7 @@ export function showForms() {
     choice.textContent = '';
     choice.disabled = true;
     $('FormsMap').textContent = '';
+    $('FormsSave').hidden = true;
     $('FormsLabel').textContent = texts.formsMaking;
     panel.hidden = false;
     $('FormsList').focus();
@@ -40,8 +41,16 @@ export function showForms() {
             $('FormsLabel').textContent = '';
             return;
         }
-        forms = { report, variables };
-        showReportLines(report.expressions);
+        forms = { report, expression, variables, index: 0 };
+        // The comparison first and the shared form last, as the window and --forms list them.
+        const blocks = report.expressions.map((item) => item.lines);
+        if (report.compare.length > 0) {
+            blocks.unshift(report.compare);
+        }
+        if (report.shared.length > 0) {
+            blocks.push(report.shared);
+        }
+        showReportLines(blocks);
         report.expressions.forEach((item, i) => {
             const option = document.createElement('option');
             option.value = String(i);
@@ -63,7 +72,7 @@ const reportLines = { expressions: null, starts: null, count: 0, height: 16, fir
 function showReportLines(expressions) {
     const starts = new Float64Array(expressions.length + 1);
     for (let i = 0; i < expressions.length; i++) {
-        starts[i + 1] = starts[i] + expressions[i].lines.length + (i > 0 ? 1 : 0);
+        starts[i + 1] = starts[i] + expressions[i].length + (i > 0 ? 1 : 0);
     }
     Object.assign(reportLines, { expressions, starts, count: starts[expressions.length], first: -1, last: -1 });
     const list = $('FormsList');
@@ -90,7 +99,7 @@ function reportLine(line) {
         }
     }
     const at = line - starts[low] - (low > 0 ? 1 : 0);
-    return at < 0 ? '' : expressions[low].lines[at];
+    return at < 0 ? '' : expressions[low][at];
 }
 
 function lineItem(text) {
@@ -170,8 +179,41 @@ function showMap(index) {
     if (map.rows.length > 0) {
         place.appendChild(karnaughMap(map));
     }
+    forms.index = index;
+    // Offered only for a map drawn, as the window offers it.
+    $('FormsSave').hidden = map.rows.length === 0;
     $('FormsLabel').textContent = map.caption;
 }
+
+// "Zapisz siatkę…": the map shown, written by the core as the window writes its file.
+$('FormsSaveButton').addEventListener('click', () => {
+    if (!forms || formsMaking || $('FormsSave').hidden) {
+        return;
+    }
+    const tikz = $('FormsSaveFormat').value === 'tex';
+    const { expression, variables, index } = forms;
+    const shown = forms;
+    const button = $('FormsSaveButton');
+    button.disabled = true;
+    startJob(mapFile(expression, variables, index, tikz), (data) => {
+        button.disabled = false;
+        if (forms !== shown) {
+            return;
+        }
+        if (data === null || data.text === '') {
+            $('FormsLabel').textContent = coreFacts().jobFailed;
+            return;
+        }
+        const blob = new Blob([data.text], { type: tikz ? 'application/x-tex' : 'image/svg+xml' });
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = tikz ? 'siatka.tex' : 'siatka.svg';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    });
+});
 
 // The core's Karnaugh map drawn as the window draws it: a cell's value and its row number;
 // each group's boxes as outlines, open towards an edge that the group wraps round.

@@ -30,6 +30,7 @@ export const Op = Object.freeze({
     // The page and a job's worker.
     Road: 'road',
     Forms: 'forms',
+    MapFile: 'mapFile',
     // The page's own lines, the core's texts made in the list's worker.
     AddEndLine: 'addEndLine',
     AddLeftOutLine: 'addLeftOutLine',
@@ -199,6 +200,15 @@ export function forms(expression, variables) {
 
 export function formsReport(report) {
     return { op: Op.Forms, report };
+}
+
+// "Zapisz siatkę…": the map of part `index` as a file, SVG or with `tikz` LaTeX.
+export function mapFile(expression, variables, index, tikz) {
+    return { op: Op.MapFile, expression, variables, index, tikz };
+}
+
+export function mapFileText(text) {
+    return { op: Op.MapFile, text };
 }
 
 // The page's own lines: each the core's text of what it carries.

@@ -4,7 +4,7 @@
 import {
     Op, hello, coreFailed, block, blockTransfer, done, started, progressText, linesText,
     lineAnswer, lineTextAnswer, full as fullMessage, dropped, copyTooLarge, saveTooLarge, piece,
-    roadLines, formsReport,
+    roadLines, formsReport, mapFileText,
 } from './messages.js';
 
 const pending = [];
@@ -174,6 +174,9 @@ function handle(data) {
         break;
     case Op.Forms:
         self.postMessage(formsReport(core.WebForms(data.expression, data.variables)));
+        break;
+    case Op.MapFile:
+        self.postMessage(mapFileText(core.WebMapFile(data.expression, data.variables, data.index, data.tikz)));
         break;
     }
 }

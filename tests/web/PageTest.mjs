@@ -469,13 +469,17 @@ describe('the page', () => {
         const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
         await page.waitForFunction(() => document.querySelectorAll('#FormsList li[role=option]').length > 1);
         const options = () => panel.getByRole('listbox').getByRole('option');
+        const expression = Array(parts).fill('a').join(';');
+        // The comparison's lines come first, the shared form's line (refused: too many parts) last.
+        const compare = runCli(['--compare', expression]).stdout.trimEnd().split('\n');
+        const shared = runCli(['--forms=shared', expression]).stdout.trimEnd().split('\n');
+        assert.equal(compare.length, parts - 1);
+        assert.equal(shared.length, 1);
         const first = await options().allTextContents();
-        const block = first.slice(0, first.indexOf(''));
+        assert.deepEqual(first, compare.slice(0, first.length));
         // The part's own lines, as the command line has them up to the minimal forms' sizes.
         const cli = runCli(['--forms', 'a']).stdout.trimEnd().split('\n');
-        assert.deepEqual(block.slice(0, 5), cli.slice(0, 5));
-        assert.equal(block.length, cli.length);
-        const count = parts * block.length + parts - 1;
+        const count = compare.length + 1 + parts * cli.length + parts - 1 + 1 + shared.length;
         assert.equal(await options().first().getAttribute('aria-setsize'), String(count));
         assert.ok(first.length < 200, `${first.length} lines made of ${count}`);
         // Scrolled to the end, the last part's lines are drawn, as few again.
@@ -486,9 +490,97 @@ describe('the page', () => {
         }, count);
         const last = await options().allTextContents();
         assert.ok(last.length < 200, `${last.length} lines made of ${count}`);
-        assert.deepEqual(last.slice(-block.length), block);
-        assert.equal(last[last.length - block.length - 1], '');
+        assert.deepEqual(last.slice(-shared.length), shared);
+        const block = last.slice(-shared.length - 1 - cli.length, -shared.length - 1);
+        assert.deepEqual(block.slice(0, 5), cli.slice(0, 5));
+        assert.equal(last[last.length - shared.length - 1], '');
+        assert.equal(last[last.length - shared.length - 2 - cli.length], '');
         assert.equal(await page.locator('#FormsChoice option').count(), parts);
+        await page.keyboard.press('Escape');
+        await panel.waitFor({ state: 'hidden' });
+    });
+
+    test('a list\'s comparison comes first and its shared form last, the command line\'s bytes', async () => {
+        const expression = 'ab+~ac+bc;ab+~ac;a+b;ab;a~b+~ac+bc';
+        await analyzeText(expression);
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li[role=option]').length > 1);
+        const lines = await panel.getByRole('listbox').getByRole('option').allTextContents();
+        const compare = runCli(['--compare', expression]);
+        const shared = runCli(['--forms=shared', expression]);
+        assert.equal(compare.status, 0);
+        assert.equal(shared.status, 0);
+        const compareLines = compare.stdout.trimEnd().split('\n');
+        const sharedLines = shared.stdout.trimEnd().split('\n');
+        assert.equal(compareLines.length, 4);
+        assert.ok(compareLines[0].startsWith('Wyrażenie 2 jest równoważne wyrażeniu 1'), compareLines[0]);
+        assert.ok(compareLines[1].startsWith('Wyrażenie 3 różni się od wyrażenia 1'), compareLines[1]);
+        assert.ok(sharedLines[0].startsWith('Minimalna wspólna postać alternatywna ('), sharedLines[0]);
+        assert.equal(sharedLines.length, 6);
+        assert.equal(Buffer.from(lines.slice(0, 4).join('\n') + '\n').toString('hex'),
+            Buffer.from(compare.stdout).toString('hex'));
+        assert.equal(lines[4], '');
+        assert.equal(Buffer.from(lines.slice(-6).join('\n') + '\n').toString('hex'),
+            Buffer.from(shared.stdout).toString('hex'));
+        assert.equal(lines[lines.length - 7], '');
+        // Between them every part's forms, as for one part alone.
+        const parts = expression.split(';');
+        const between = lines.slice(5, -7).join('\n').split('\n\n');
+        assert.equal(between.length, parts.length);
+        for (let i = 0; i < parts.length; i++) {
+            const alone = runCli(['--vars', 'abc', '--forms=minterms,maxterms', parts[i]]).stdout.trimEnd();
+            assert.ok(between[i].startsWith(alone), `part ${i + 1}: ${between[i]}`);
+        }
+        await page.keyboard.press('Escape');
+        await panel.waitFor({ state: 'hidden' });
+    });
+
+    test('"Zapisz siatkę…" downloads the map shown, offered only when one is drawn', async () => {
+        const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
+        const saveMap = async (format) => {
+            await panel.getByRole('combobox', { name: 'Format:' }).selectOption(format);
+            const download = page.waitForEvent('download');
+            await panel.getByRole('button', { name: 'Zapisz siatkę…' }).click();
+            const file = await download;
+            return { name: file.suggestedFilename(), text: readFileSync(await file.path(), 'utf8') };
+        };
+        for (const [expression, n] of [['ab+~ac+bc', 3], ['~a~b~c+bd+a~bc;abcde+~e', 5], ['a~bc~d+e~f+ab', 6]]) {
+            await analyzeText(expression);
+            await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+            await page.waitForFunction(() => document.querySelectorAll('#FormsMap svg').length > 0);
+            const first = expression.split(';')[0];
+            const svg = await saveMap('svg');
+            assert.equal(svg.name, 'siatka.svg');
+            assert.equal(svg.text, runCli(['--vars', await variablesBox().inputValue(), '--karnaugh', 'svg', first]).stdout);
+            const parsed = await page.evaluate((text) => {
+                const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+                if (doc.getElementsByTagName('parsererror').length > 0) {
+                    return null;
+                }
+                return [...doc.querySelectorAll('g[data-row]')].map((g) => [Number(g.dataset.row), g.dataset.value]);
+            }, svg.text);
+            assert.notEqual(parsed, null, 'the SVG parses');
+            assert.equal(parsed.length, 2 ** n);
+            assert.deepEqual(parsed.map(([row]) => row).sort((x, y) => x - y), [...Array(2 ** n).keys()]);
+            // Each cell's value is the table's on its row.
+            const table = runCli(['--vars', await variablesBox().inputValue(), first]).stdout.trimEnd().split('\n');
+            for (const [row, value] of parsed) {
+                assert.equal(value, table[row].split(' || ')[1], `row ${row}`);
+            }
+            const tex = await saveMap('tex');
+            assert.equal(tex.name, 'siatka.tex');
+            assert.match(tex.text, /\\begin\{tikzpicture\}/);
+            assert.equal((tex.text.match(/^% cell /gm) || []).length, 2 ** n);
+            await page.keyboard.press('Escape');
+            await panel.waitFor({ state: 'hidden' });
+        }
+        // Seven variables: no map, nothing to save.
+        await analyzeText('abcdefg');
+        await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
+        await page.waitForFunction(() => document.querySelectorAll('#FormsList li[role=option]').length > 1);
+        assert.equal(await page.locator('#FormsMap svg').count(), 0);
+        assert.equal(await panel.getByRole('button', { name: 'Zapisz siatkę…' }).isVisible(), false);
         await page.keyboard.press('Escape');
         await panel.waitFor({ state: 'hidden' });
     });
