@@ -4,10 +4,12 @@
 #pragma once
 
 #include "analysis/Minimal.h"
+#include "analysis/NormalForms.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Analizator {
@@ -56,9 +58,10 @@ struct TSharedSum {
 // products each output's fewest (the connections). Made from the multiple-output primes (a
 // product with every output whose rows of 1 and don't-cares hold it), as a covering problem
 // over the (output, row of 1) pairs solved by the minimiser's exact search within `options`
-// (see TSharedEnd::Heuristic for what stands where it cannot end). Whatever the end (but TooLarge and Cancelled, which give no products),
-// each output's sum gives 1 on its rows of 1 and 0 on every other row it cares about. Runs on
-// the calling thread; nothing is thrown but bad_alloc, which the memory bound keeps away.
+// (see TSharedEnd::Heuristic for what stands where it cannot end). Whatever the end (but TooLarge
+// and Cancelled, which give no products), each output's sum gives 1 on its rows of 1 and 0 on every
+// other row it cares about. Runs on the calling thread; nothing is thrown but bad_alloc, which the
+// memory bound keeps away.
 TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOutput>& outputs,
                           const TMinimizeOptions& options = {});
 
@@ -68,5 +71,15 @@ TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOu
 // literals or connections), with the output and row; the empty text when it is one.
 std::string SharedCoverFault(std::size_t variableCount, const std::vector<TSharedOutput>& outputs,
                              const TSharedSum& sum);
+
+// The shared minimal form of a complete report of two or more parts over `variables`, the
+// don't-cares (empty, or one per row) every part's, as lines in Windows-1250: the heading
+// (SharedFormLabel), each part's sum over the shared products (SharedPartLabel), then each
+// product with the parts it feeds (SharedProductLine); or the one line that says why there is
+// none (a part without forms, too many parts, too many variables). No lines for fewer than two
+// parts, or once `options.Cancel` is set.
+std::vector<std::string> DescribeSharedForm(const TFormsReport& report, std::string_view variables,
+                                            const std::vector<bool>& dontCare,
+                                            const TMinimizeOptions& options = {});
 
 } // namespace Analizator

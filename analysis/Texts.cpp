@@ -398,6 +398,15 @@ std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most) {
            std::to_string(inputs) + ".";
 }
 
+std::string SharedProductLine(std::string_view product, const std::vector<std::uint32_t>& parts) {
+    std::string line = "Iloczyn " + std::string(product) +
+                       (parts.size() == 1 ? AsWindows1250<": część "> : AsWindows1250<": części ">);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        line += (i > 0 ? ", " : "") + std::to_string(parts[i]);
+    }
+    return line + ".";
+}
+
 std::string TooManySharedOutputsLine(std::size_t outputs, std::size_t most) {
     return AsWindows1250<"Wspólną postać tworzy się dla najwyżej "> +
            CountText(most, AsWindows1250<"wyrażenia">, AsWindows1250<"wyrażeń">,

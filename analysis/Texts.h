@@ -183,6 +183,10 @@ std::string TooManySharedInputsLine(std::size_t inputs, std::size_t most);
 // "Wspólną postać tworzy się dla najwyżej 64 wyrażeń; tu jest ich 65.", with the limit `most`.
 std::string TooManySharedOutputsLine(std::size_t outputs, std::size_t most);
 
+// "Iloczyn ab: części 1, 2." ("część 2." for one part): which ';' parts (counted from 1) a
+// product of the shared form feeds, `product` as written.
+std::string SharedProductLine(std::string_view product, const std::vector<std::uint32_t>& parts);
+
 // "5 iloczynów, 12 literałów" (or "sum" with `sums`): the size of a minimal form, the nouns
 // in the form their numbers take.
 std::string FormSize(std::size_t terms, std::size_t literals, bool sums);

@@ -105,7 +105,8 @@ forms_active() { [[ $(xdotool getactivewindow 2>/dev/null || true) == "$forms" ]
 wait_until 10 forms_active || { echo "the window of forms never became active"; exit 1; }
 clipboard_ends_with() { [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null || true) == *"$1" ]]; }
 xdotool key ctrl+a ctrl+c
-if ! wait_until 10 clipboard_ends_with $'\nMinimalna postać koniunkcyjna (2 sumy, 4 literały): (a+c)(b+c)'; then
+# The last minimal form, with its proof under it.
+if ! wait_until 10 clipboard_ends_with $'\nMinimalna postać koniunkcyjna (2 sumy, 4 literały): (a+c)(b+c)\nDowód minimalności postaci koniunkcyjnej: Żadne dwa z wierszy 1, 2 nie mieszczą się w jednym implicencie prostym, więc potrzeba co najmniej 2 sum; żaden z nich nie leży w implicencie krótszym od obejmującej go sumy tej postaci, więc potrzeba co najmniej 4 literałów.'; then
     echo "the window of forms gave to the clipboard:"
     timeout 5 xclip -o -selection clipboard 2>/dev/null || true
     exit 1

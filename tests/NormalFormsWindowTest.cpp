@@ -3,6 +3,7 @@
 // cell, the map saved as SVG and LaTeX, Esc during a long making, every window within its
 // screen (also run at twice the scale on screens of 1600x1000 and
 // 1000x600).
+#include "ui/ExplanationForm.h"
 #include "ui/MapFile.h"
 #include "ui/Messages.h"
 #include "ui/NormalFormsForm.h"
@@ -11,7 +12,9 @@
 
 #include "analysis/Comparison.h"
 #include "analysis/Encoding.h"
+#include "analysis/Explanation.h"
 #include "analysis/KarnaughDrawing.h"
+#include "analysis/SharedForms.h"
 #include "analysis/Texts.h"
 
 #include <QApplication>
@@ -154,9 +157,18 @@ TEST_F(FormsWindowTest, TheMenuEntryShowsTheFormsOfTheLastRun) {
             Cp1250("Kanoniczna postać alternatywna: ab~c+~a~bc+~abc+abc"),
             Cp1250("Kanoniczna postać koniunkcyjna: (a+b+c)(~a+b+c)(a+~b+c)(~a+b+~c)"),
             Cp1250("Minimalna postać alternatywna (2 iloczyny, 4 literały): ab+~ac"),
-            Cp1250("Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)"), "",
-            Cp1250("Wyrażenie: ~~a"),
-            Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1.")}));
+            Cp1250("Dowód minimalności postaci alternatywnej: Żadne dwa z wierszy 3, 4 nie "
+                   "mieszczą się w jednym implikancie prostym, więc potrzeba co najmniej 2 "
+                   "iloczynów; żaden z nich nie leży w implikancie krótszym od obejmującego go "
+                   "iloczynu tej postaci, więc potrzeba co najmniej 4 literałów."),
+            Cp1250("Minimalna postać koniunkcyjna (2 sumy, 4 literały): (~a+b)(a+c)"),
+            Cp1250("Dowód minimalności postaci koniunkcyjnej: Żadne dwa z wierszy 0, 5 nie "
+                   "mieszczą się w jednym implicencie prostym, więc potrzeba co najmniej 2 sum; "
+                   "żaden z nich nie leży w implicencie krótszym od obejmującej go sumy tej "
+                   "postaci, więc potrzeba co najmniej 4 literałów."),
+            "", Cp1250("Wyrażenie: ~~a"),
+            Cp1250("Brak postaci: wynik wiersza 100 to „~0”, nie 0 ani 1."), "",
+            Cp1250("Brak wspólnej postaci: wyrażenie 2 nie ma postaci.")}));
     ASSERT_EQ(forms->ComboBox1->count(), 2);
     EXPECT_TRUE(forms->KarnaughMap1->HasMap());
     EXPECT_EQ(forms->Label1->text(), QStringLiteral("Grupy postaci minimalnej: ab+~ac"));
@@ -266,9 +278,17 @@ TEST_F(FormsWindowTest, NoMapBeyondSixVariables) {
     EXPECT_FALSE(forms->KarnaughMap1->HasMap());
     EXPECT_TRUE(forms->Label1->text().contains(QStringLiteral("2 do 6 zmiennych")));
     const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
-    EXPECT_EQ(lines[lines.size() - 2],
+    // Each minimal form with its proof under it.
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4],
               Cp1250("Minimalna postać alternatywna (1 iloczyn, 7 literałów): abcdefg"));
-    EXPECT_EQ(lines.back(), Cp1250("Minimalna postać koniunkcyjna (7 sum, 7 literałów): abcdefg"));
+    EXPECT_EQ(lines[lines.size() - 2],
+              Cp1250("Minimalna postać koniunkcyjna (7 sum, 7 literałów): abcdefg"));
+    EXPECT_EQ(lines.back(),
+              Cp1250("Dowód minimalności postaci koniunkcyjnej: Żadne dwa z wierszy 63, 95, 111, "
+                     "119, 123, 125, 126 nie mieszczą się w jednym implicencie prostym, więc "
+                     "potrzeba co najmniej 7 sum; żaden z nich nie leży w implicencie krótszym od "
+                     "obejmującej go sumy tej postaci, więc potrzeba co najmniej 7 literałów."));
 }
 
 // The colour at the middle of a cell's upper left quarter, clear of digits and outlines.
@@ -590,7 +610,8 @@ TEST_F(FormsWindowTest, OnAnEmptyListItTakesMinterms) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Mintermy: 1, 3, 7, 11, 15");
     EXPECT_EQ(lines[2], Cp1250("Obojętne: 0, 2, 5"));
-    EXPECT_EQ(lines.back(), Cp1250("Minimalna postać koniunkcyjna (2 sumy, 3 literały): z(y+~w)"));
+    EXPECT_EQ(lines[lines.size() - 2],
+              Cp1250("Minimalna postać koniunkcyjna (2 sumy, 3 literały): z(y+~w)"));
     EXPECT_TRUE(forms->KarnaughMap1->HasMap());
     forms->Edit3->setText(QStringLiteral("1,x"));
     EXPECT_FALSE(forms->Remake());
@@ -628,17 +649,20 @@ TEST_F(FormsWindowTest, ManyPartsAreNamedOnlyWhenShown) {
     forms->ComboBox1->setCurrentIndex(40000);
     EXPECT_TRUE(forms->KarnaughMap1->HasMap() || !forms->Label1->text().isEmpty());
 
-    // A comparison's line for every part after the first and an empty line, then seven lines
-    // a part, an empty one between two.
-    const std::size_t perPart = 7;
+    // A comparison's line for every part after the first and an empty line, then nine lines
+    // a part (the minimal forms with their proofs), an empty one between two; then an empty
+    // line and why there is no shared form.
+    const std::size_t perPart = 9;
     const std::size_t compared = Parts;
-    ASSERT_EQ(forms->ListBox1->Items.Count(), compared + Parts * perPart + Parts - 1);
+    ASSERT_EQ(forms->ListBox1->Items.Count(), compared + Parts * perPart + Parts - 1 + 2);
+    EXPECT_EQ(forms->ListBox1->Items.LineText(forms->ListBox1->Items.Count() - 1),
+              TooManySharedOutputsLine(Parts, SharedOutputLimit));
     EXPECT_EQ(forms->ListBox1->Items.LineText(Parts - 2),
               Cp1250("Wyrażenie 65536 jest równoważne wyrażeniu 1 i jest minimalne."));
     const std::size_t last = compared + (Parts - 1) * (perPart + 1);
     EXPECT_EQ(forms->ListBox1->Items.LineText(last), Cp1250("Wyrażenie: a"));
     EXPECT_EQ(forms->ListBox1->Items.LineText(last - 1), "");
-    EXPECT_EQ(forms->ListBox1->Items.LineText(last + perPart - 1),
+    EXPECT_EQ(forms->ListBox1->Items.LineText(last + perPart - 2),
               Cp1250("Minimalna postać koniunkcyjna (1 suma, 1 literał): a"));
 }
 
@@ -824,3 +848,108 @@ TEST_F(FormsWindowTest, EveryWindowOpensWithinItsScreen) {
 }
 
 } // namespace
+
+// The shared minimal form closes the list: a product that two parts take is built once and
+// says so; the lines copy with the others.
+TEST_F(FormsWindowTest, TheSharedFormEndsTheListOfParts) {
+    struct TCase {
+        const char* Expression;
+        const char* Variables;
+        std::vector<std::string> Shared;
+    };
+    const TCase cases[] = {
+        // The half adder: nothing to share, three products.
+        {"a^b;ab",
+         "ab",
+         {"Minimalna wspólna postać alternatywna (3 iloczyny, 6 literałów)", "Część 1: a~b+~ab",
+          "Część 2: ab", "Iloczyn ab: część 2.", "Iloczyn a~b: część 1.", "Iloczyn ~ab: część 1."}},
+        // Alone each part takes two products; together three, ab built once for both.
+        {"ab+c;ab+~c",
+         "abc",
+         {"Minimalna wspólna postać alternatywna (3 iloczyny, 4 literały)", "Część 1: ab+c",
+          "Część 2: ab+~c", "Iloczyn ab: części 1, 2.", "Iloczyn c: część 1.",
+          "Iloczyn ~c: część 2."}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Expression);
+        Run(test.Expression);
+        TNormalFormsForm* forms = OpenMadeForms();
+        ASSERT_NE(forms, nullptr);
+        const std::vector<std::string> lines = LinesOf(*forms->ListBox1);
+        ASSERT_GT(lines.size(), test.Shared.size());
+        std::vector<std::string> shared;
+        for (const std::string& line : test.Shared) {
+            shared.push_back(Cp1250(line));
+        }
+        const std::vector<std::string> tail(lines.end() - static_cast<long>(shared.size()),
+                                            lines.end());
+        EXPECT_EQ(tail, shared);
+        EXPECT_EQ(lines[lines.size() - shared.size() - 1], "");
+        // The core's lines, as the list shows them.
+        EXPECT_EQ(DescribeSharedForm(forms->Report(), test.Variables, {}), shared);
+
+        forms->ListBox1->setFocus();
+        QTest::keySequence(forms->ListBox1, QKeySequence::SelectAll);
+        QTest::keySequence(forms->ListBox1, QKeySequence::Copy);
+        std::string copied;
+        for (const std::string& line : test.Shared) {
+            copied += "\n" + line;
+        }
+        EXPECT_TRUE(QApplication::clipboard()->text().toStdString().ends_with(copied));
+        forms->close();
+    }
+}
+
+// "Jak to policzono" opens the core's method for the expression chosen, in a window of its
+// own; beyond eight variables the button is greyed.
+TEST_F(FormsWindowTest, TheMethodStepByStepIsTheCores) {
+    Run("a^b;ab+~ac+bc");
+    TNormalFormsForm* forms = OpenMadeForms();
+    ASSERT_NE(forms, nullptr);
+    EXPECT_EQ(forms->Button2->text(), QStringLiteral("&Jak to policzono"));
+    forms->ComboBox1->setCurrentIndex(1);
+    ASSERT_TRUE(forms->Button2->isEnabled());
+    QTest::mouseClick(forms->Button2, Qt::LeftButton);
+    TExplanationForm* explanation = nullptr;
+    for (QWidget* child : forms->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* found = dynamic_cast<TExplanationForm*>(child)) {
+            explanation = found;
+        }
+    }
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_EQ(explanation->windowTitle(), QStringLiteral("Jak to policzono"));
+    QElapsedTimer clock;
+    clock.start();
+    while (explanation->IsMaking() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(explanation->IsMaking());
+    const TExpressionForms& chosen = forms->Report().Expressions.at(1);
+    std::vector<std::string> expected{Cp1250("Wyrażenie: ab+~ac+bc")};
+    for (bool product : {false, true}) {
+        if (product) {
+            expected.emplace_back();
+        }
+        for (const TExplanationLine& line : ExplainMinimalForm(chosen, "abc", product).Lines) {
+            expected.push_back(line.Text);
+        }
+    }
+    EXPECT_GT(expected.size(), 10u);
+    EXPECT_EQ(LinesOf(*explanation->ListBox1), expected);
+    explanation->close();
+    forms->close();
+
+    struct TCase {
+        const char* Expression;
+        bool Offered;
+    };
+    const TCase cases[] = {{"a", false}, {"abcdefgh", true}, {"abcdefghi", false}};
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Expression);
+        Run(test.Expression);
+        TNormalFormsForm* made = OpenMadeForms();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Button2->isEnabled(), test.Offered);
+        made->close();
+    }
+}

@@ -1,6 +1,9 @@
 #include "ui/NormalFormsForm.h"
 
+#include "analysis/Explanation.h"
+#include "analysis/SharedForms.h"
 #include "analysis/Texts.h"
+#include "ui/ExplanationForm.h"
 #include "ui/FileDialog.h"
 #include "ui/MapFile.h"
 #include "ui/Messages.h"
@@ -29,8 +32,11 @@ constexpr int MeasuredNames = 256;
 
 // The comparison's lines and an empty line (or its one line where it was refused, as for want
 // of memory), then the lines of DescribeForms for every expression of a complete report, an
-// empty line between two; fewer once `cancel` is set.
+// empty line between two, then an empty line and the shared form's lines where there are
+// any; fewer once `cancel` is set.
 std::vector<TRowBlock> FormsLines(const TComparison& comparison, const TFormsReport& report,
+                                  const TFormsWanted& wanted,
+                                  const std::vector<std::string>& shared,
                                   const std::atomic<bool>& cancel) {
     std::vector<TRowBlock> blocks(1);
     switch (comparison.End) {
@@ -59,7 +65,13 @@ std::vector<TRowBlock> FormsLines(const TComparison& comparison, const TFormsRep
         if (i > 0) {
             blocks.back().AppendLine("");
         }
-        for (const std::string& line : DescribeForms(report.Expressions[i], true)) {
+        for (const std::string& line : DescribeForms(report.Expressions[i], true, wanted)) {
+            blocks.back().AppendLine(line);
+        }
+    }
+    if (!shared.empty() && !cancel) {
+        blocks.back().AppendLine("");
+        for (const std::string& line : shared) {
             blocks.back().AppendLine(line);
         }
     }
@@ -118,12 +130,16 @@ TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string expression, std::
                                    TFormsOptions options)
     : TForm(owner), Expression(std::move(expression)), Variables(std::move(variables)),
       Options(std::move(options)) {
+    Options.Wanted.Proof = true;
+    Options.Wanted.ProofProduct = true;
     Build();
     Start();
 }
 
 TNormalFormsForm::TNormalFormsForm(QWidget* owner, std::string variables)
     : TForm(owner), Variables(std::move(variables)), FromMinterms(true) {
+    Options.Wanted.Proof = true;
+    Options.Wanted.ProofProduct = true;
     Build();
     Label1->setText(QStringFromWindows1250(MintermsPromptLabel()));
     Edit3->setFocus();
@@ -157,6 +173,9 @@ void TNormalFormsForm::Build() {
     Button1 = new TButton(this, 1);
     Button1->SetCaption(u8"Zapisz &siatkę…");
     Button1->OnClick = [this] { SaveMap(); };
+    Button2 = new TButton(this, 2);
+    Button2->SetCaption(u8"&Jak to policzono");
+    Button2->OnClick = [this] { ShowExplanation(); };
     Label1 = new QLabel(this);
     Label1->setWordWrap(true);
     KarnaughMap1 = new TKarnaughMap(this);
@@ -205,6 +224,7 @@ void TNormalFormsForm::Build() {
     auto* groups = new QHBoxLayout();
     groups->addWidget(ComboBox2);
     groups->addStretch(1);
+    groups->addWidget(Button2);
     groups->addWidget(Button1);
     layout->addLayout(groups);
     layout->addWidget(Label1);
@@ -216,6 +236,7 @@ void TNormalFormsForm::Build() {
     connect(escape, &QShortcut::activated, this, [this] { OnCancel(); });
     ComboBox1->setEnabled(false);
     OfferMapSave();
+    OfferExplanation();
 }
 
 void TNormalFormsForm::Start() {
@@ -228,6 +249,7 @@ void TNormalFormsForm::Start() {
     MapExpression = -1;
     KarnaughMap1->SetGrid({});
     OfferMapSave();
+    OfferExplanation();
     Label1->setText(QStringFromWindows1250(FormsMakingLabel()));
     Cancel = false;
     Making = true;
@@ -238,12 +260,16 @@ void TNormalFormsForm::Start() {
                                            : MakeForms(expression, variables, options);
         std::vector<TRowBlock> lines;
         if (report.End == TFormsEnd::Complete) {
-            // A column typed by its minterms is one expression: nothing to compare.
+            // A column typed by its minterms is one expression: nothing to compare or share.
             TComparison comparison;
+            std::vector<std::string> shared;
             if (report.Expressions.size() > 1 && !Cancel) {
                 comparison = CompareExpressions(expression, variables, options);
+                TMinimizeOptions minimize = options.Minimize;
+                minimize.Cancel = &Cancel;
+                shared = DescribeSharedForm(report, variables, options.DontCare, minimize);
             }
-            lines = FormsLines(comparison, report, Cancel);
+            lines = FormsLines(comparison, report, options.Wanted, shared, Cancel);
         }
         QMetaObject::invokeMethod(
             this,
@@ -372,6 +398,24 @@ void TNormalFormsForm::ShowMap(int expression) {
     MapColumn = forms.Column;
     MapDontCare = DontCareColumn(forms);
     ShowMapGroups();
+    OfferExplanation();
+}
+
+void TNormalFormsForm::OfferExplanation() {
+    const bool chosen = !Making && MapExpression >= 0 &&
+                        static_cast<std::size_t>(MapExpression) < Forms.Expressions.size() &&
+                        Forms.Expressions[static_cast<std::size_t>(MapExpression)].Missing.empty();
+    Button2->setEnabled(chosen && Variables.size() >= ExplanationLeastVariables &&
+                        Variables.size() <= ExplanationMostVariables);
+}
+
+void TNormalFormsForm::ShowExplanation() {
+    if (!Button2->isEnabled()) {
+        return;
+    }
+    auto* explanation = new TExplanationForm(
+        this, Forms.Expressions[static_cast<std::size_t>(MapExpression)], Variables);
+    explanation->show();
 }
 
 void TNormalFormsForm::ShowMapGroups() {

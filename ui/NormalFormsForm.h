@@ -39,10 +39,11 @@ private:
 // A window of its own, owned by `owner` and deleted once closed, titled "Postaci kanoniczne i
 // siatka Karnaugha". It makes the forms of `expression` over `variables` (the last run's
 // texts, Windows-1250) off the window's thread and then lists, for each expression, the lines
-// of DescribeForms in ListBox1, where they can be selected and copied; for two or more
-// ';'-separated expressions the list opens with the lines of CompareExpressions (each part
-// after the first against the first, with the same don't-cares), made on the same thread
-// with the forms, and an empty line. ComboBox1 chooses the
+// of DescribeForms in ListBox1 (each minimal form with its proof), where they can be selected
+// and copied; for two or more ';'-separated expressions the list opens with the lines of
+// CompareExpressions (each part after the first against the first, with the same don't-cares)
+// and an empty line, and ends with an empty line and the shared minimal form's lines
+// (DescribeSharedForm), both made on the same thread with the forms. ComboBox1 chooses the
 // expression whose Karnaugh map KarnaughMap1 draws (2 to 6 variables; otherwise Label1 says
 // why there is no map) and ComboBox2 whose groups it draws: the minimal sum's, around the 1s,
 // or the minimal product's, around the 0s. Edit1 ("Obojętne:") takes the don't-care rows,
@@ -50,9 +51,10 @@ private:
 // Enter makes the forms anew with them (Label1 says what is wrong with a faulty entry). A
 // click on a cell of the map cycles it 0 -> 1 -> X for the map on screen alone, whose groups
 // then are those of that function. Button1 ("Zapisz siatkę…", also in the map's context
-// menu) saves the map shown, enabled while one is drawn. While the forms are being made Label1 says
-// so and Esc stops them; otherwise Esc closes the window. Closing it stops the making within
-// milliseconds.
+// menu) saves the map shown, enabled while one is drawn. Button2 ("Jak to policzono") shows
+// the method step by step for the expression ComboBox1 chooses (ShowExplanation). While the
+// forms are being made Label1 says so and Esc stops them; otherwise Esc closes the window.
+// Closing it stops the making within milliseconds.
 class TNormalFormsForm : public TForm {
 public:
     TNormalFormsForm(QWidget* owner, std::string expression, std::string variables,
@@ -73,6 +75,7 @@ public:
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
     TButton* Button1;
+    TButton* Button2;
 
     // Whether the forms are still being made.
     bool IsMaking() const { return Making; }
@@ -93,6 +96,10 @@ public:
     // file. Closing the window waits for the write.
     void SaveMap();
     bool IsSaving() const { return Saving; }
+
+    // "Jak to policzono": for the expression ComboBox1 chooses, with forms and 2 to 8
+    // variables (otherwise Button2 is greyed), opens a TExplanationForm of its own.
+    void ShowExplanation();
     // Asks where to save: offers `filters` (separated by ";;"), `selectedFilter` chosen at
     // first, sets `selectedFilter` to the one chosen and returns the name; an empty name
     // saves nothing. The file dialog, titled "Zapisz siatkę", unless replaced.
@@ -109,6 +116,7 @@ private:
     void StopMaking();
     void FinishSaveMap(const QString& fileName, const QString& failure);
     void OfferMapSave();
+    void OfferExplanation();
 
     std::string Expression;
     std::string Variables;
