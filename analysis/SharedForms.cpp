@@ -581,47 +581,4 @@ std::string SharedCoverFault(std::size_t variableCount, const std::vector<TShare
     return {};
 }
 
-std::vector<std::string> DescribeSharedForm(const TFormsReport& report, std::string_view variables,
-                                            const std::vector<bool>& dontCare,
-                                            const TMinimizeOptions& options) {
-    const std::size_t parts = report.Expressions.size();
-    if (report.End != TFormsEnd::Complete || parts < 2) {
-        return {};
-    }
-    for (std::size_t i = 0; i < parts; ++i) {
-        if (!report.Expressions[i].Missing.empty()) {
-            return {SharedMissingLine(i + 1)};
-        }
-    }
-    if (parts > SharedOutputLimit) {
-        return {TooManySharedOutputsLine(parts, SharedOutputLimit)};
-    }
-    std::vector<TSharedOutput> outputs;
-    for (const TExpressionForms& forms : report.Expressions) {
-        outputs.push_back({forms.Column, dontCare});
-    }
-    const TSharedSum sum = MinimizeShared(variables.size(), outputs, options);
-    if (sum.End == TSharedEnd::Cancelled) {
-        return {};
-    }
-    if (sum.End == TSharedEnd::TooLarge) {
-        return {sum.Line};
-    }
-    std::vector<std::string> lines{SharedFormLabel(
-        sum.End == TSharedEnd::Proven, FormSize(sum.Products.size(), sum.Literals, false))};
-    std::vector<std::vector<std::uint32_t>> feeds(sum.Products.size());
-    for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
-        std::vector<TCube> terms;
-        for (std::uint32_t p : sum.Outputs[i]) {
-            terms.push_back(sum.Products[p]);
-            feeds[p].push_back(static_cast<std::uint32_t>(i + 1));
-        }
-        lines.push_back(SharedPartLabel(i + 1) + SumOfProducts(variables, terms));
-    }
-    for (std::size_t p = 0; p < sum.Products.size(); ++p) {
-        lines.push_back(SharedProductLine(SumOfProducts(variables, {sum.Products[p]}), feeds[p]));
-    }
-    return lines;
-}
-
 } // namespace Analizator

@@ -72,14 +72,4 @@ TSharedSum MinimizeShared(std::size_t variableCount, const std::vector<TSharedOu
 std::string SharedCoverFault(std::size_t variableCount, const std::vector<TSharedOutput>& outputs,
                              const TSharedSum& sum);
 
-// The shared minimal form of a complete report of two or more parts over `variables`, the
-// don't-cares (empty, or one per row) every part's, as lines in Windows-1250: the heading
-// (SharedFormLabel), each part's sum over the shared products (SharedPartLabel), then each
-// product with the parts it feeds (SharedProductLine); or the one line that says why there is
-// none (a part without forms, too many parts, too many variables). No lines for fewer than two
-// parts, or once `options.Cancel` is set.
-std::vector<std::string> DescribeSharedForm(const TFormsReport& report, std::string_view variables,
-                                            const std::vector<bool>& dontCare,
-                                            const TMinimizeOptions& options = {});
-
 } // namespace Analizator

@@ -46,8 +46,8 @@ std::vector<TCube> SharedPartProducts(const TSharedSum& sum, std::size_t part) {
     return terms;
 }
 
-std::vector<std::string> SharedReportLines(const TSharedReport& shared,
-                                           std::string_view variables) {
+std::vector<std::string> SharedReportLines(const TSharedReport& shared, std::string_view variables,
+                                           bool products) {
     std::vector<std::string> lines;
     if (!shared.Shown) {
         return lines;
@@ -62,6 +62,18 @@ std::vector<std::string> SharedReportLines(const TSharedReport& shared,
     for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
         lines.push_back(SharedPartLabel(i + 1) +
                         SumOfProducts(variables, SharedPartProducts(sum, i)));
+    }
+    if (products) {
+        std::vector<std::vector<std::uint32_t>> feeds(sum.Products.size());
+        for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
+            for (std::uint32_t p : sum.Outputs[i]) {
+                feeds[p].push_back(static_cast<std::uint32_t>(i + 1));
+            }
+        }
+        for (std::size_t p = 0; p < sum.Products.size(); ++p) {
+            lines.push_back(
+                SharedProductLine(SumOfProducts(variables, {sum.Products[p]}), feeds[p]));
+        }
     }
     return lines;
 }

@@ -32,8 +32,10 @@ TSharedReport MakeSharedReport(const TFormsReport& report, std::size_t variableC
 std::vector<TCube> SharedPartProducts(const TSharedSum& sum, std::size_t part);
 
 // Its lines, Windows-1250: the heading with the size then "Część N: " and each part's sum
-// over `variables`; or the one line of Missing. None where it is not shown.
-std::vector<std::string> SharedReportLines(const TSharedReport& shared,
-                                           std::string_view variables);
+// over `variables`, and with `products` each product with the parts it feeds ("Iloczyn ab:
+// części 1, 2."), as the forms window and panel show it; or the one line of Missing. None
+// where it is not shown.
+std::vector<std::string> SharedReportLines(const TSharedReport& shared, std::string_view variables,
+                                           bool products = false);
 
 } // namespace Analizator

@@ -14,7 +14,7 @@
 #include "analysis/Encoding.h"
 #include "analysis/Explanation.h"
 #include "analysis/KarnaughDrawing.h"
-#include "analysis/SharedForms.h"
+#include "analysis/SharedReport.h"
 #include "analysis/Texts.h"
 
 #include <QApplication>
@@ -886,7 +886,11 @@ TEST_F(FormsWindowTest, TheSharedFormEndsTheListOfParts) {
         EXPECT_EQ(tail, shared);
         EXPECT_EQ(lines[lines.size() - shared.size() - 1], "");
         // The core's lines, as the list shows them.
-        EXPECT_EQ(DescribeSharedForm(forms->Report(), test.Variables, {}), shared);
+        EXPECT_EQ(SharedReportLines(MakeSharedReport(forms->Report(),
+                                                     std::string_view(test.Variables).size(), {},
+                                                     true, false),
+                                    test.Variables, true),
+                  shared);
 
         forms->ListBox1->setFocus();
         QTest::keySequence(forms->ListBox1, QKeySequence::SelectAll);

@@ -1,7 +1,7 @@
 #include "ui/NormalFormsForm.h"
 
 #include "analysis/Explanation.h"
-#include "analysis/SharedForms.h"
+#include "analysis/SharedReport.h"
 #include "analysis/Texts.h"
 #include "ui/ExplanationForm.h"
 #include "ui/FileDialog.h"
@@ -267,7 +267,11 @@ void TNormalFormsForm::Start() {
                 comparison = CompareExpressions(expression, variables, options);
                 TMinimizeOptions minimize = options.Minimize;
                 minimize.Cancel = &Cancel;
-                shared = DescribeSharedForm(report, variables, options.DontCare, minimize);
+                const TSharedReport made = MakeSharedReport(
+                    report, variables.size(), options.DontCare, true, false, minimize);
+                if (made.Sum.End != TSharedEnd::Cancelled) {
+                    shared = SharedReportLines(made, variables, true);
+                }
             }
             lines = FormsLines(comparison, report, options.Wanted, shared, Cancel);
         }

@@ -43,9 +43,9 @@ private:
 // and copied; for two or more ';'-separated expressions the list opens with the lines of
 // CompareExpressions (each part after the first against the first, with the same don't-cares)
 // and an empty line, and ends with an empty line and the shared minimal form's lines
-// (DescribeSharedForm), both made on the same thread with the forms. ComboBox1 chooses the
-// expression whose Karnaugh map KarnaughMap1 draws (2 to 6 variables; otherwise Label1 says
-// why there is no map) and ComboBox2 whose groups it draws: the minimal sum's, around the 1s,
+// (MakeSharedReport, SharedReportLines), both made on the same thread with the forms. ComboBox1
+// chooses the expression whose Karnaugh map KarnaughMap1 draws (2 to 6 variables; otherwise Label1
+// says why there is no map) and ComboBox2 whose groups it draws: the minimal sum's, around the 1s,
 // or the minimal product's, around the 0s. Edit1 ("Obojętne:") takes the don't-care rows,
 // as row numbers ("2, 7, 12-15") or as an expression over the variables, where it gives 1;
 // Enter makes the forms anew with them (Label1 says what is wrong with a faulty entry). A

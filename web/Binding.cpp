@@ -8,8 +8,8 @@
 #include "analysis/KarnaughDrawing.h"
 #include "analysis/NormalForms.h"
 #include "analysis/RowRoad.h"
-#include "analysis/SharedReport.h"
 #include "analysis/Run.h"
+#include "analysis/SharedReport.h"
 #include "analysis/Table.h"
 #include "analysis/Texts.h"
 
@@ -614,8 +614,8 @@ val WebForms(const std::string& expression, const std::string& variables) {
         case TComparisonEnd::Cancelled:
             break;
         }
-        for (const std::string& line :
-             SharedReportLines(MakeSharedReport(report, list.size(), {}, true, false), list)) {
+        for (const std::string& line : SharedReportLines(
+                 MakeSharedReport(report, list.size(), {}, true, false), list, true)) {
             shared.push_back(Utf8(line));
         }
     }

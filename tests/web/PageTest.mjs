@@ -506,7 +506,13 @@ describe('the page', () => {
         await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
         const panel = page.getByRole('dialog', { name: 'Postaci kanoniczne i siatka Karnaugha' });
         await page.waitForFunction(() => document.querySelectorAll('#FormsList li[role=option]').length > 1);
-        const lines = await panel.getByRole('listbox').getByRole('option').allTextContents();
+        const all = await panel.getByRole('listbox').getByRole('option').allTextContents();
+        // The shared products, each with the parts it feeds, end the list, as in the window.
+        let products = 0;
+        while (all[all.length - 1 - products].startsWith('Iloczyn ')) {
+            products++;
+        }
+        const lines = all.slice(0, all.length - products);
         const compare = runCli(['--compare', expression]);
         const shared = runCli(['--forms=shared', expression]);
         assert.equal(compare.status, 0);
@@ -523,6 +529,10 @@ describe('the page', () => {
         assert.equal(lines[4], '');
         assert.equal(Buffer.from(lines.slice(-6).join('\n') + '\n').toString('hex'),
             Buffer.from(shared.stdout).toString('hex'));
+        assert.equal(String(products), sharedLines[0].match(/\((\d+) iloczyn/)[1]);
+        for (const line of all.slice(-products)) {
+            assert.match(line, /^Iloczyn \S+: (część \d+|części \d+(, \d+)+)\.$/);
+        }
         assert.equal(lines[lines.length - 7], '');
         // Between them every part's forms, as for one part alone.
         const parts = expression.split(';');
