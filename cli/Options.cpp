@@ -396,7 +396,14 @@ std::string ModeConflict(const TOptions& options) {
     if (options.Pla && notWithPla != nullptr) {
         return std::string("--pla i ") + notWithPla + " wykluczają się";
     }
-    if (options.PlaFormat && (options.Forms || notWithPla != nullptr)) {
+    // A file's shared cover alone can be written back as PLA.
+    const bool sharedCover = options.Pla && options.Forms && options.Shared &&
+                             !options.Wanted.Minterms && !options.Wanted.Maxterms &&
+                             !options.Wanted.Sum && !options.Wanted.Product &&
+                             !options.Wanted.Minimal && !options.Wanted.MinimalProduct &&
+                             !options.Wanted.Proof && !options.Wanted.ProofProduct &&
+                             !options.Wanted.AllMinimal && !options.Wanted.AllMinimalProduct;
+    if (options.PlaFormat && !sharedCover && (options.Forms || notWithPla != nullptr)) {
         return std::string(options.Forms ? options.FormsOption : notWithPla) +
                " i --format pla wykluczają się";
     }
