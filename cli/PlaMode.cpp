@@ -244,7 +244,7 @@ TExitStatus WriteOutputForms(const TPlaTable& table, const std::string& variable
                     terms.push_back(sum.Products[p]);
                 }
                 encoder.Append(out, PlaOutputLine(heads[j]));
-                out += ' ' + SumOfProducts(variables, terms) + '\n';
+                out += ": " + SumOfProducts(variables, terms) + '\n';
             }
         }
     }
