@@ -65,7 +65,10 @@ with open(os.path.join(pla_dir, "reference.tsv")) as f:
         published = cells[3] if len(cells) == 11 else ""
         ref[cells[0]] = (int(cells[1]), int(cells[2]), published)
 
-print("# The core gives no lower bound: the bound column is the published minimum or bounds.")
+print("# bound: the core gives no lower bound, so '-' throughout; published: the minimum or")
+print("# lo..hi bounds of the literature ('0..hi' where only an upper bound is known).")
+print("# verified: our cover read back by our reader equals the file on every cared row / and")
+print("# espresso -Dverify of the file against our cover (it reads some files otherwise, see docs).")
 print("# Times in seconds, one pinned core; '>%g' = stopped at the limit." % limit)
 head = ["name", "in", "out", "ours", "lits", "proven", "bound", "our_s", "verified",
         "esp", "esp_s", "strong", "strong_s", "exact", "exact_s", "published"]
@@ -89,9 +92,11 @@ for name in sorted(ref):
             with tempfile.NamedTemporaryFile(suffix=".pla") as tmp:
                 tmp.write(cover); tmp.flush()
                 back, orig = minterm_rows(tmp.name), minterm_rows(path)
-            good = products(cover) == ours and all(
-                o == "-" or o == back[r][j] for r, outs in orig.items() for j, o in enumerate(outs))
-            verified = "yes" if good else "NO"
+                good = products(cover) == ours and all(
+                    o == "-" or o == back[r][j] for r, outs in orig.items() for j, o in enumerate(outs))
+                verified = "yes" if good else "NO"
+                esp_ok = subprocess.run([esp, "-Dverify", path, tmp.name], capture_output=True)
+                verified += "/" + ("yes" if esp_ok.returncode == 0 else "no")
     e = espresso([], path); s = espresso(["-estrong"], path); x = espresso(["-Dexact"], path)
     fmt = lambda v: "-" if v is None else str(v)
     tm = lambda v, ok: ("%.3f" % v) if ok else ">%g" % limit
@@ -100,7 +105,7 @@ for name in sorted(ref):
     rows.append(row)
     print("\t".join([name, str(n), str(m), fmt(ours), fmt(lits),
                      "-" if proven is None else ("yes" if proven else "no"),
-                     published or "none", tm(t, p is not None), verified,
+                     "-", tm(t, p is not None), verified,
                      fmt(e[0]), tm(e[1], e[0] is not None), fmt(s[0]), tm(s[1], s[0] is not None),
                      fmt(x[0]), tm(x[1], x[0] is not None), published or "none"]), flush=True)
 
@@ -128,7 +133,9 @@ print("#   of those proven by us: %s" % (", ".join(r["name"] for r in unknown if
 finished = [r for r in rows if r["proven"] and r["exact"][0] is not None]
 m4 = [r["name"] + " %.3f vs %.3f s" % (r["t"], r["exact"][1]) for r in finished if r["t"] > r["exact"][1]]
 report("proven result within espresso's exact time (where it finishes)", m4, len(finished))
+print("#   of those by more than 0.01 s: %s" % ("; ".join(x for r, x in zip([r for r in finished if r["t"] > r["exact"][1]], m4) if r["t"] > r["exact"][1] + 0.01) or "none"))
 heur = [r for r in rows if r["ours"] is not None and not r["proven"]]
 m5 = [r["name"] + " %.3f vs 2x%.3f s" % (r["t"], r["esp"][1]) for r in heur if r["t"] > 2 * r["esp"][1]]
 report("heuristic result within twice espresso's default time", m5, len(heur))
+print("#   of those by more than 0.01 s: %s" % ("; ".join(x for r, x in zip([r for r in heur if r["t"] > 2 * r["esp"][1]], m5) if r["t"] > 2 * r["esp"][1] + 0.01) or "none"))
 PY
