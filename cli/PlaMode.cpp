@@ -235,8 +235,9 @@ TExitStatus WriteOutputForms(const TPlaTable& table, const std::string& variable
             if (each) {
                 out += '\n';
             }
-            encoder.Append(out, SharedFormLabel(sum.End == TSharedEnd::Proven,
-                                                FormSize(sum.Products.size(), sum.Literals, false)));
+            encoder.Append(out,
+                           SharedFormLabel(sum.End == TSharedEnd::Proven,
+                                           FormSize(sum.Products.size(), sum.Literals, false)));
             out += '\n';
             for (std::size_t j = 0; j < sum.Outputs.size(); ++j) {
                 std::vector<TCube> terms;

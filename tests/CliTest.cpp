@@ -1278,7 +1278,8 @@ TEST(CliPla, FormsOfEveryOutputWithItsDontCares) {
 
 // The shared cover, written as PLA, reads back as the file's table on every row it cares about.
 TEST(CliPla, SharedCoverWrittenAsPla) {
-    const std::string file = ".i 3\n.o 2\n.ilb x y z\n.ob f g\n11- 10\n1-1 01\n011 11\n000 -0\n.e\n";
+    const std::string file =
+        ".i 3\n.o 2\n.ilb x y z\n.ob f g\n11- 10\n1-1 01\n011 11\n000 -0\n.e\n";
     TProcessResult json = RunCli({"--pla", "-", "--forms=shared", "--format", "json"}, file);
     EXPECT_EQ(json.Status, 0) << json.Err;
     EXPECT_EQ(json.Out, "{\"variables\":[\"x\",\"y\",\"z\"],\"expressions\":[\n],\"shared\":"
@@ -1286,7 +1287,8 @@ TEST(CliPla, SharedCoverWrittenAsPla) {
                         "\"proven\":true,\"products_count\":3,\"literals\":6}}\n");
     TProcessResult cover = RunCli({"--pla", "-", "--forms=shared", "--format", "pla"}, file);
     EXPECT_EQ(cover.Status, 0) << cover.Err;
-    EXPECT_EQ(cover.Out, ".i 3\n.o 2\n.ilb x y z\n.ob f g\n.type f\n.p 3\n11- 10\n1-1 01\n-11 11\n.e\n");
+    EXPECT_EQ(cover.Out,
+              ".i 3\n.o 2\n.ilb x y z\n.ob f g\n.type f\n.p 3\n11- 10\n1-1 01\n-11 11\n.e\n");
     const std::string table = RunCli({"--pla", "-"}, file).Out;
     const std::string back = RunCli({"--pla", "-"}, cover.Out).Out;
     ASSERT_EQ(table.size(), back.size());
