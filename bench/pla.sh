@@ -10,6 +10,7 @@ build=${1:-$here/../build}
 pla_dir=${2:-$here/../../shared/pla}
 limit=${LIMIT:-60}
 cli=$build/cli/analizator-cli
+# shellcheck source=bench/cores.sh
 source "$here/cores.sh"
 
 esp_dir=${ESPRESSO_DIR:-/tmp/plabench-espresso}
