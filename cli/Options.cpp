@@ -106,7 +106,8 @@ std::string MakeUsage(const TRoadBudget& budget) {
            "                   pojedynczymi literami, inaczej a, b, c...; z --forms postaci\n"
            "                   każdego wyjścia z jego wierszami obojętnymi; najwyżej 20 wejść\n"
            "                   i 64 wyjścia; --format pla zapisuje tablicę jako plik PLA\n"
-           "                   (.type fr, każdy wiersz)\n"
+           "                   (.type fr, każdy wiersz), z --forms=shared wspólne\n"
+           "                   iloczyny (.type f)\n"
            "  --explain        zamiast tablicy wypisuje krok po kroku, jak metoda\n"
            "                   Quine’a–McCluskeya znajduje minimalną postać alternatywną i\n"
            "                   koniunkcyjną: grupy, łączenia, implikanty proste, tablicę\n"
@@ -396,7 +397,14 @@ std::string ModeConflict(const TOptions& options) {
     if (options.Pla && notWithPla != nullptr) {
         return std::string("--pla i ") + notWithPla + " wykluczają się";
     }
-    if (options.PlaFormat && (options.Forms || notWithPla != nullptr)) {
+    // A file's shared cover alone can be written back as PLA.
+    const bool sharedCover = options.Pla && options.Forms && options.Shared &&
+                             !options.Wanted.Minterms && !options.Wanted.Maxterms &&
+                             !options.Wanted.Sum && !options.Wanted.Product &&
+                             !options.Wanted.Minimal && !options.Wanted.MinimalProduct &&
+                             !options.Wanted.Proof && !options.Wanted.ProofProduct &&
+                             !options.Wanted.AllMinimal && !options.Wanted.AllMinimalProduct;
+    if (options.PlaFormat && !sharedCover && (options.Forms || notWithPla != nullptr)) {
         return std::string(options.Forms ? options.FormsOption : notWithPla) +
                " i --format pla wykluczają się";
     }

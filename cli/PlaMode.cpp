@@ -6,6 +6,7 @@
 #include "analysis/Format.h"
 #include "analysis/NormalForms.h"
 #include "analysis/Pla.h"
+#include "analysis/SharedForms.h"
 #include "analysis/Texts.h"
 #include "analysis/Wording.h"
 
@@ -106,6 +107,63 @@ bool WriteRows(const TPlaTable& table, const std::string& variables,
     return written && Flush(output, out);
 }
 
+// Whether anything is asked for of each output, besides the shared form of them all.
+bool AnyOutputForm(const TFormsWanted& wanted) {
+    return wanted.Minterms || wanted.Maxterms || wanted.Sum || wanted.Product || wanted.Minimal ||
+           wanted.MinimalProduct || wanted.Proof || wanted.ProofProduct || wanted.AllMinimal ||
+           wanted.AllMinimalProduct;
+}
+
+// The shared minimal form of the file's outputs, each with its don't-cares.
+TSharedSum MakePlaShared(const TPlaTable& table) {
+    const std::size_t rows = std::size_t{1} << table.Inputs;
+    std::vector<TSharedOutput> outputs(table.Outputs);
+    for (std::size_t j = 0; j < table.Outputs; ++j) {
+        outputs[j].Column.assign(rows, false);
+        for (std::uint32_t r : PlaMinterms(table, j)) {
+            outputs[j].Column[r] = true;
+        }
+        outputs[j].DontCare = PlaDontCares(table, j);
+    }
+    return MinimizeShared(table.Inputs, outputs, TFormsOptions{}.Minimize);
+}
+
+// The shared sum as the JSON field "shared" holds it.
+std::string SharedJson(const TSharedSum& sum, const std::string& variables) {
+    std::string out = "{\"products\":[";
+    for (std::size_t p = 0; p < sum.Products.size(); ++p) {
+        out += p > 0 ? "," : "";
+        out += JsonString(SumOfProducts(variables, {sum.Products[p]}));
+    }
+    out += "],\"outputs\":[";
+    for (std::size_t i = 0; i < sum.Outputs.size(); ++i) {
+        out += i > 0 ? ",[" : "[";
+        for (std::size_t p = 0; p < sum.Outputs[i].size(); ++p) {
+            out += p > 0 ? "," : "";
+            out += std::to_string(sum.Outputs[i][p]);
+        }
+        out += ']';
+    }
+    return out + "],\"proven\":" + (sum.End == TSharedEnd::Proven ? "true" : "false") +
+           ",\"products_count\":" + std::to_string(sum.Products.size()) +
+           ",\"literals\":" + std::to_string(sum.Literals) + "}";
+}
+
+// The shared cover as a PLA of type f, named as the file named its inputs and outputs.
+std::string SharedPla(const TPlaTable& table, const TSharedSum& sum) {
+    std::vector<TPlaProduct> products(sum.Products.size());
+    for (std::size_t p = 0; p < sum.Products.size(); ++p) {
+        products[p].Cube = sum.Products[p];
+    }
+    for (std::size_t j = 0; j < sum.Outputs.size(); ++j) {
+        for (std::uint32_t p : sum.Outputs[j]) {
+            products[p].Outputs |= std::uint64_t{1} << j;
+        }
+    }
+    return WritePlaCover(table.Inputs, table.Outputs, table.InputNames, table.OutputNames,
+                         products);
+}
+
 // Each output's forms, with its don't-cares, written as each is made: at 20 inputs the
 // canonical forms of one output are tens of megabytes.
 TExitStatus WriteOutputForms(const TPlaTable& table, const std::string& variables,
@@ -124,7 +182,8 @@ TExitStatus WriteOutputForms(const TPlaTable& table, const std::string& variable
         }
         out += "],\"expressions\":[";
     }
-    for (std::size_t j = 0; j < table.Outputs; ++j) {
+    const bool each = AnyOutputForm(options.Wanted);
+    for (std::size_t j = 0; j < table.Outputs && each; ++j) {
         TFormsOptions formsOptions;
         formsOptions.Wanted = options.Wanted;
         formsOptions.DontCare = PlaDontCares(table, j);
@@ -158,7 +217,40 @@ TExitStatus WriteOutputForms(const TPlaTable& table, const std::string& variable
         }
     }
     if (json) {
-        out += "\n]}\n";
+        out += "\n]";
+    }
+    if (options.Shared) {
+        const TSharedSum sum = MakePlaShared(table);
+        if (sum.End == TSharedEnd::TooLarge || sum.End == TSharedEnd::Cancelled) {
+            const std::string line = sum.Line.empty() ? FormsCancelledLine() : sum.Line;
+            if (json) {
+                out += ",\"shared\":null,\"shared_reason\":" + JsonString(MessageText(line));
+            } else {
+                encoder.Append(out, line);
+                out += '\n';
+            }
+        } else if (json) {
+            out += ",\"shared\":" + SharedJson(sum, variables);
+        } else {
+            if (each) {
+                out += '\n';
+            }
+            encoder.Append(out,
+                           SharedFormLabel(sum.End == TSharedEnd::Proven,
+                                           FormSize(sum.Products.size(), sum.Literals, false)));
+            out += '\n';
+            for (std::size_t j = 0; j < sum.Outputs.size(); ++j) {
+                std::vector<TCube> terms;
+                for (std::uint32_t p : sum.Outputs[j]) {
+                    terms.push_back(sum.Products[p]);
+                }
+                encoder.Append(out, PlaOutputLine(heads[j]));
+                out += ": " + SumOfProducts(variables, terms) + '\n';
+            }
+        }
+    }
+    if (json) {
+        out += "}\n";
     }
     if (!Flush(output, out) || !output.Commit()) {
         return WriteFailure(output, options);
@@ -194,6 +286,19 @@ TExitStatus WritePla(const TOptions& options, TOutput& output) {
     const std::vector<std::string> heads = PlaOutputHeads(table);
     if (options.OutputPath && !output.OpenFile(*options.OutputPath)) {
         return WriteFailure(output, options);
+    }
+    if (options.Forms && options.PlaFormat) {
+        const TSharedSum sum = MakePlaShared(table);
+        if (sum.End == TSharedEnd::TooLarge || sum.End == TSharedEnd::Cancelled) {
+            std::cerr << "analizator-cli: "
+                      << MessageText(sum.Line.empty() ? FormsCancelledLine() : sum.Line) << '\n';
+            return TExitStatus::BadCall;
+        }
+        std::string out = SharedPla(table, sum);
+        if (!Flush(output, out) || !output.Commit()) {
+            return WriteFailure(output, options);
+        }
+        return TExitStatus::Success;
     }
     if (options.Forms) {
         return WriteOutputForms(table, variables, heads, options, output);

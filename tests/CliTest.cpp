@@ -1263,7 +1263,9 @@ TEST(CliPla, FormsOfEveryOutputWithItsDontCares) {
     EXPECT_EQ(forms.Status, 0) << forms.Err;
     const std::string s = RunCli({"--vars", "ab", "--minterms", "0,1", "--dont-cares", "3"}).Out;
     const std::string t = RunCli({"--vars", "ab", "--minterms", "2,3", "--dont-cares", "1"}).Out;
-    EXPECT_EQ(forms.Out, "Wyjście s\n" + s + "\nWyjście t\n" + t);
+    EXPECT_EQ(forms.Out, "Wyjście s\n" + s + "\nWyjście t\n" + t +
+                             "\nMinimalna wspólna postać alternatywna (2 iloczyny, 2 literały)\n"
+                             "Wyjście s: ~b\nWyjście t: b\n");
     EXPECT_NE(s.find("Obojętne: 3\n"), std::string::npos) << s;
     TProcessResult json = RunCli({"--pla", "-", "--forms=minimal", "--format", "json"}, SmallPla);
     EXPECT_EQ(json.Out,
@@ -1272,6 +1274,30 @@ TEST(CliPla, FormsOfEveryOutputWithItsDontCares) {
               "\"proven\":true,\"minimal_products\":1,\"minimal_literals\":1},\n"
               "{\"output\":\"t\",\"expression\":null,\"dont_cares\":[1],\"minimal\":\"b\","
               "\"proven\":true,\"minimal_products\":1,\"minimal_literals\":1}\n]}\n");
+}
+
+// The shared cover, written as PLA, reads back as the file's table on every row it cares about.
+TEST(CliPla, SharedCoverWrittenAsPla) {
+    const std::string file =
+        ".i 3\n.o 2\n.ilb x y z\n.ob f g\n11- 10\n1-1 01\n011 11\n000 -0\n.e\n";
+    TProcessResult json = RunCli({"--pla", "-", "--forms=shared", "--format", "json"}, file);
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    EXPECT_EQ(json.Out, "{\"variables\":[\"x\",\"y\",\"z\"],\"expressions\":[\n],\"shared\":"
+                        "{\"products\":[\"xy\",\"xz\",\"yz\"],\"outputs\":[[0,2],[1,2]],"
+                        "\"proven\":true,\"products_count\":3,\"literals\":6}}\n");
+    TProcessResult cover = RunCli({"--pla", "-", "--forms=shared", "--format", "pla"}, file);
+    EXPECT_EQ(cover.Status, 0) << cover.Err;
+    EXPECT_EQ(cover.Out,
+              ".i 3\n.o 2\n.ilb x y z\n.ob f g\n.type f\n.p 3\n11- 10\n1-1 01\n-11 11\n.e\n");
+    const std::string table = RunCli({"--pla", "-"}, file).Out;
+    const std::string back = RunCli({"--pla", "-"}, cover.Out).Out;
+    ASSERT_EQ(table.size(), back.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_TRUE(table[i] == back[i] || table[i] == '-') << i << "\n" << table << back;
+    }
+    TProcessResult text = RunCli({"--pla", "-", "--forms=shared"}, file);
+    EXPECT_EQ(text.Out, "Minimalna wspólna postać alternatywna (3 iloczyny, 6 literałów)\n"
+                        "Wyjście f: xy+yz\nWyjście g: xz+yz\n");
 }
 
 TEST(CliPla, BadFilesAreRefusedWithOneLineAndNothingWritten) {
