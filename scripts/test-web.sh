@@ -18,4 +18,7 @@ for driver in playwright-core puppeteer-core; do
     fi
 done
 cd tests/web
-ANALIZATOR_PAGE=$page ANALIZATOR_CLI=$cli node --test PageTest.mjs FirefoxTest.mjs
+# One browser at a time: the suites measure the page's longest task.
+for suite in PageTest.mjs FirefoxTest.mjs; do
+    ANALIZATOR_PAGE=$page ANALIZATOR_CLI=$cli node --test $suite
+done
