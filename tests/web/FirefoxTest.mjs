@@ -62,12 +62,23 @@ async function open(fragment = '') {
     await page.waitForSelector('html[data-ready=true]');
 }
 
+// One evaluate each: every element handle would cost a round trip over BiDi.
+async function focus(id) {
+    await page.evaluate((i) => document.getElementById(i).focus(), id);
+}
+
+async function value(selector, read) {
+    return page.evaluate(`(${read})(document.querySelector(${JSON.stringify(selector)}))`);
+}
+
 async function settled() {
-    await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') !== 'true');
+    // Polled: Firefox runs a headless page's animation frames seldom.
+    await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') !== 'true',
+        { polling: 10 });
 }
 
 async function fill(id, text) {
-    await page.focus('#' + id);
+    await focus(id);
     await page.evaluate((i, t) => {
         const field = document.getElementById(i);
         field.select();
@@ -76,11 +87,11 @@ async function fill(id, text) {
             document.execCommand('delete');
         }
     }, id, text);
-    assert.equal(await page.$eval('#' + id, (f) => f.value), text);
+    assert.equal(await value('#' + id, (f) => f.value), text);
 }
 
 async function setChecked(checked) {
-    if (await page.$eval('#CheckBox1', (c) => c.checked) !== checked) {
+    if (await value('#CheckBox1', (c) => c.checked) !== checked) {
         await page.click('#CheckBox1');
     }
 }
@@ -91,7 +102,7 @@ async function analyzeText(expression, variables) {
     if (variables !== undefined) {
         await fill('Edit2', variables);
     }
-    await page.focus('#Edit1');
+    await focus('Edit1');
     await page.keyboard.press('Enter');
     await settled();
 }
@@ -103,16 +114,17 @@ async function visibleLines() {
 
 // The options a screen reader has: the list keeps spare ones, hidden, for its next lines.
 async function options(within, extra = '') {
-    return page.$$eval(`${within} [role=option]:not([hidden])${extra}`, (found) => found.map((o) => o.textContent));
+    return page.evaluate((selector) => [...document.querySelectorAll(selector)].map((o) => o.textContent),
+        `${within} [role=option]:not([hidden])${extra}`);
 }
 
 async function lineCount() {
     await settled();
-    return Number(await page.$eval('#ListBox1 [role=option]:not([hidden])', (o) => o.getAttribute('aria-setsize')));
+    return Number(await value('#ListBox1 [role=option]:not([hidden])', (o) => o.getAttribute('aria-setsize')));
 }
 
 async function chooseFromMenu(name) {
-    await page.focus('#ListBox1');
+    await focus('ListBox1');
     await page.keyboard.down('Shift');
     await page.keyboard.press('F10');
     await page.keyboard.up('Shift');
@@ -143,6 +155,29 @@ async function saveAs(format, name) {
     return readFileSync(file, 'utf8');
 }
 
+// Expressions over a to d of every operator, parentheses balanced, from a seed: the same
+// generator and seed as the Chromium suite's.
+function randomExpressions(seed, count) {
+    let state = seed;
+    const next = (n) => {
+        state = (state * 1103515245 + 12345) % 2 ** 31;
+        return Math.floor(state / 2 ** 31 * n);
+    };
+    const pieces = ['a', 'b', 'c', 'd', 'a', 'b', '0', '1', '~', '~', '*', '+', '^', '>', '=',
+        '(', ')', '(', ' ', ';', '?', 'ż'];
+    const expressions = [];
+    for (let i = 0; i < count; i++) {
+        let text = '';
+        for (let length = 1 + next(16); length > 0; length--) {
+            text += pieces[next(pieces.length)];
+        }
+        const open = text.split('(').length - text.split(')').length;
+        text = open > 0 ? text + ')'.repeat(open) : '('.repeat(-open) + text;
+        expressions.push(text);
+    }
+    return expressions;
+}
+
 const extensions = { text: 'txt', csv: 'csv', tsv: 'tsv', markdown: 'md', latex: 'tex', json: 'json' };
 
 describe('the page in Firefox', () => {
@@ -156,18 +191,102 @@ describe('the page in Firefox', () => {
         assert.deepEqual(order, ['Button1', 'CheckBox1', 'Edit2', 'ListBox1']);
     });
 
-    for (const item of [{ expression: 'ab+c' }, { expression: '~~a>b' }, { expression: 'żab+c;a^b=c>a' },
-        { expression: 'a+b', variables: 'ba' }, { expression: 'abcd0+' }]) {
-        test(`rows of "${item.expression}" equal the command line's`, async () => {
+    const tableCases = [
+        { expression: 'ab+c' }, { expression: '~~a>b' }, { expression: '1 * 0 + a' }, { expression: 'a?b;c' },
+        { expression: '(a;b)c' }, { expression: 'żab+c;a^b=c>a' }, { expression: '(a+b)(c^d)+~(e>f)' },
+        { expression: 'a+b', variables: 'ba' }, { expression: 'ab', variables: 'a*' },
+        { expression: 'a>b', variables: '' }, { expression: '' }, { expression: 'abcd0+' },
+        { expression: 'ecb~c(((f)^))' }, { expression: '~1a=f', variables: 'abcd' },
+    ];
+    for (const item of tableCases) {
+        test(`rows of "${item.expression}"${item.variables !== undefined ? ` over "${item.variables}"` : ''} equal the command line's`, async () => {
             await analyzeText(item.expression, item.variables);
             const args = item.variables !== undefined ? ['--vars', item.variables] : [];
             const expected = runCli([...args, '-'], item.expression + '\n');
             assert.equal(expected.status, 0);
+            assert.equal(await saveAs('text', 'tabela.txt'), expected.stdout);
             const shown = await visibleLines();
             assert.ok(shown.length > 0);
             assert.deepEqual(shown, expected.stdout.split('\n').slice(0, shown.length));
         });
     }
+
+    test('the check box rule: unchecked the letters are written in, checked the list is kept', async () => {
+        await analyzeText('ba+c');
+        assert.equal(await value('#Edit2', (f) => f.value), 'bac');
+        await setChecked(true);
+        await fill('Edit2', 'cab');
+        await fill('Edit1', 'ab');
+        await page.click('#Button1');
+        await settled();
+        assert.equal(await value('#Edit2', (f) => f.value), 'cab');
+        assert.deepEqual(await visibleLines(), runCli(['--vars', 'cab', 'ab']).stdout.trimEnd().split('\n'));
+    });
+
+    test('characters that Windows-1250 cannot hold are refused with the window\'s line', async () => {
+        await analyzeText('');
+        await fill('Edit1', '');
+        // Typed key by key, the line once the keys have rested. The driver types a character
+        // past U+FFFF as two lone halves, so the emoji comes in as a script's insertText, which
+        // goes past the input's beforeinput, as some extensions type.
+        await page.keyboard.type('a→+b');
+        assert.equal(await value('#Edit1', (f) => f.value), 'a+b');
+        await page.waitForFunction(() => document.querySelector('#ListBox1 [role=option]:not([hidden])')
+            ?.getAttribute('aria-setsize') === '2', { polling: 10 });
+        assert.deepEqual((await visibleLines()).slice(-1),
+            ['Pominięto 1 znak, którego nie ma w Windows-1250: U+2192.']);
+        await page.evaluate(() => document.execCommand('insertText', false, '😀c'));
+        assert.equal(await value('#Edit1', (f) => f.value), 'a+bc');
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await visibleLines(), runCli(['a+bc']).stdout.trimEnd().split('\n'));
+    });
+
+    test('random expressions: every table ends drawn, line for line the command line\'s', async () => {
+        const wrong = [];
+        for (const expression of randomExpressions(27, 150)) {
+            await analyzeText(expression);
+            const expected = runCli(['-'], expression + '\n');
+            const wanted = expected.status === 0 ? expected.stdout.replace(/\n$/, '').split('\n')
+                : [expected.stderr.trim()];
+            const shown = await visibleLines();
+            if (JSON.stringify(shown) !== JSON.stringify(wanted) || await lineCount() !== wanted.length) {
+                wrong.push(`${JSON.stringify(expression)}: ${JSON.stringify(shown)}`);
+            }
+        }
+        assert.deepEqual(wrong, []);
+    });
+
+    test('a table\'s worker that dies or whose core does not load ends the run with a line', async () => {
+        const expected = runCli(['ab+c']).stdout.trimEnd().split('\n');
+        for (const hook of [{ throws: true }, { coreFails: true }]) {
+            await page.evaluate((h) => { window.AnalizatorTestHook = h; }, hook);
+            await analyzeText('ab+c');
+            const lines = await visibleLines();
+            const rows = lines.length - 1;
+            assert.equal(lines[rows], `Błąd wątku roboczego: tabela przerwana po ${rows} z 8 wierszy.`);
+            assert.deepEqual(lines.slice(0, rows), expected.slice(0, rows));
+            await page.evaluate(() => { delete window.AnalizatorTestHook; });
+            await analyzeText('ab+c');
+            assert.deepEqual(await visibleLines(), expected);
+        }
+    });
+
+    test('a save during a run is refused over the list and its line added after the table', async () => {
+        await fill('Edit1', 'a+~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#ProgressBar1:not([hidden])');
+        await chooseFromMenu('Zapisz jako…');
+        await page.waitForSelector('#ListNote:not([hidden])');
+        assert.equal(await value('#ListNote', (e) => e.textContent), 'Zapis niemożliwy: tabela jest jeszcze tworzona.');
+        assert.equal(await value('#SaveDialog', (e) => e.hidden), true);
+        await page.keyboard.press('Escape');
+        await settled();
+        const count = await lineCount();
+        await focus('ListBox1');
+        await page.keyboard.press('End');
+        assert.deepEqual((await visibleLines()).slice(-2), [`Analiza przerwana po ${count - 2} z 16777216 wierszy.`,
+            'Zapis niemożliwy: tabela jest jeszcze tworzona.']);
+    });
 
     test('every format of "Zapisz jako…" is downloaded as the command line writes it', async () => {
         const expression = 'a*b;a^b|„x”';
@@ -192,7 +311,7 @@ describe('the page in Firefox', () => {
         await page.keyboard.press('Enter');
         assert.deepEqual(await visibleLines(), ['00 || 0', '10 || 1', '01 || 1', '11 || 0']);
         await fill('Edit1', '~a');
-        await page.focus('#Edit2');
+        await focus('Edit2');
         await page.keyboard.down('Alt');
         await page.keyboard.press('u');
         await page.keyboard.up('Alt');
@@ -203,20 +322,20 @@ describe('the page in Firefox', () => {
         await fill('Edit1', 'a+~~(a+b)(c^d)+~(e>f)=(g+h*i)^(j>k)+l(m+n)~o+(p^q)r>s+t^(uv>w)x');
         await page.keyboard.press('Enter');
         await page.waitForSelector('#ProgressBar1:not([hidden])');
-        const [text, now] = await page.$eval('#ProgressBar1', (e) => [e.textContent, e.getAttribute('aria-valuenow')]);
+        const [text, now] = await value('#ProgressBar1', (e) => [e.textContent, e.getAttribute('aria-valuenow')]);
         assert.equal(text, `${now} z 16777216 wierszy`);
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => document.getElementById('ListBox1').getAttribute('aria-busy') === 'false');
         const count = await lineCount();
         assert.ok(count > 1 && count < 16777216, String(count));
-        await page.focus('#ListBox1');
+        await focus('ListBox1');
         await page.keyboard.press('End');
         assert.equal((await visibleLines()).pop(), `Analiza przerwana po ${count - 1} z 16777216 wierszy.`);
     });
 
     test('the list\'s keys and Ctrl+A, Ctrl+C to the clipboard', async () => {
         await analyzeText('abcdefghijklmnopqrst');
-        await page.focus('#ListBox1');
+        await focus('ListBox1');
         await page.keyboard.press('End');
         assert.equal((await visibleLines()).pop(), '11111111111111111111 || 1');
         await page.keyboard.press('Home');
@@ -228,7 +347,7 @@ describe('the page in Firefox', () => {
         const selected = await options('#ListBox1', '[aria-selected=true]');
         assert.deepEqual(selected, runCli(['abcdefghijklmnopqrst']).stdout.split('\n').slice(0, 3));
         await analyzeText('ab+c');
-        await page.focus('#ListBox1');
+        await focus('ListBox1');
         await page.keyboard.down('Control');
         await page.keyboard.press('a');
         await page.keyboard.press('c');
@@ -241,11 +360,11 @@ describe('the page in Firefox', () => {
 
     test('"Pokaż kroki" shows the road of the current row', async () => {
         await analyzeText('~~a>b');
-        await page.focus('#ListBox1');
+        await focus('ListBox1');
         await page.keyboard.press('Home');
         await chooseFromMenu('Pokaż kroki');
         await page.waitForFunction(() => document.querySelectorAll('#RoadList li').length > 0);
-        assert.equal(await page.$eval('#RoadTitle', (e) => e.textContent), 'Kroki wiersza 00');
+        assert.equal(await value('#RoadTitle', (e) => e.textContent), 'Kroki wiersza 00');
         assert.deepEqual(await options('#RoadList'),
             runCli(['--steps', '00', '~~a>b']).stdout.trimEnd().split('\n'));
         await page.keyboard.press('Escape');
@@ -278,8 +397,8 @@ describe('the page in Firefox', () => {
     test('a link fills the fields and runs; Back returns to the run before', async () => {
         await open('#' + new URLSearchParams({ w: 'a+b', z: 'ba' }).toString());
         await settled();
-        assert.equal(await page.$eval('#Edit1', (f) => f.value), 'a+b');
-        assert.equal(await page.$eval('#CheckBox1', (c) => c.checked), true);
+        assert.equal(await value('#Edit1', (f) => f.value), 'a+b');
+        assert.equal(await value('#CheckBox1', (c) => c.checked), true);
         assert.deepEqual(await visibleLines(), runCli(['--vars', 'ba', 'a+b']).stdout.trimEnd().split('\n'));
         await analyzeText('x;y>z');
         assert.equal(new URL(page.url()).hash, '#' + new URLSearchParams({ w: 'x;y>z' }).toString());
