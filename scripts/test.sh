@@ -16,7 +16,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The Debian package of that build with the page (scripts/build-web.sh), through lintian and
 # appstreamcli: a few seconds.
 scripts/package.sh build
-scripts/test-web.sh build-web/analizator.html build/cli/analizator-cli
+# The same page as a site for a static host, tested offline (the build is done: a moment).
+scripts/build-web.sh build-web --site build-web/site >/dev/null
+scripts/test-web.sh build-web/analizator.html build/cli/analizator-cli build-web/site
 
 # The benchmarks are the optimised build's to run: under the sanitizers they would only
 # lengthen the build.
