@@ -18,20 +18,6 @@ using namespace Minimizer;
 
 namespace {
 
-// Plain before negated before absent, variable by variable.
-bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t bit = 1u << i;
-        auto rank = [bit](const TCube& c) {
-            return (c.Free & bit) != 0 ? 2 : (c.Value & bit) != 0 ? 0 : 1;
-        };
-        if (rank(a) != rank(b)) {
-            return rank(a) < rank(b);
-        }
-    }
-    return false;
-}
-
 // Drops the products whose rows of 1 the others all hold, those of most literals first (of
 // equals, by their masks), so that the same products give the same cover whatever their
 // order; the rest keep their order, and none of them is redundant. Every cover passes here

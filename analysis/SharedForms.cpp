@@ -54,20 +54,6 @@ TRowMasks MasksOf(std::size_t n, const std::vector<TSharedOutput>& outputs) {
     return masks;
 }
 
-// Plain before negated before absent, variable by variable: the order of a single minimal sum.
-bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t bit = 1u << i;
-        auto rank = [bit](const TCube& c) {
-            return (c.Free & bit) != 0 ? 2 : (c.Value & bit) != 0 ? 0 : 1;
-        };
-        if (rank(a) != rank(b)) {
-            return rank(a) < rank(b);
-        }
-    }
-    return false;
-}
-
 // The multiple-output primes: for each set F of absent variables, taken by a walk that adds
 // variables in increasing order, one entry per product with F absent says which outputs'
 // rows of 1 and don't-cares hold the product and which outputs it holds a row of 1 of. The

@@ -4,6 +4,7 @@
 #include "analysis/Encoding.h"
 #include "analysis/Minimal.h"
 #include "analysis/Texts.h"
+#include "tests/CountedSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@
 using namespace Analizator;
 
 namespace {
-
-TMinimizeOptions CountedSearch() {
-    TMinimizeOptions options;
-    options.ExactTime = std::chrono::milliseconds::max();
-    options.ExactSteps = 10'000'000;
-    return options;
-}
 
 // A function of up to 6 variables by brute force: its rows of 1, its don't-cares, its prime
 // implicants (every cube within them that no larger one holds) and the rows each holds.

@@ -7,6 +7,7 @@
 #include "analysis/Expression.h"
 #include "analysis/Table.h"
 #include "analysis/Texts.h"
+#include "tests/CountedSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@
 using namespace Analizator;
 
 namespace {
-
-// A search bounded by its steps alone, so that what a test expects to be proven does not hang
-// on the machine's load; far more steps than any function here needs.
-TMinimizeOptions CountedSearch() {
-    TMinimizeOptions options;
-    options.ExactTime = std::chrono::milliseconds::max();
-    options.ExactSteps = 10'000'000;
-    return options;
-}
 
 TFormsOptions CountedForms() {
     TFormsOptions options;

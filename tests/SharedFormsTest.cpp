@@ -7,6 +7,7 @@
 #include "analysis/Expression.h"
 #include "analysis/NormalForms.h"
 #include "analysis/Texts.h"
+#include "tests/CountedSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@
 using namespace Analizator;
 
 namespace {
-
-// Bounded by steps alone, far more than any function here needs: a proof does not hang on the
-// machine's load.
-TMinimizeOptions CountedSearch() {
-    TMinimizeOptions options;
-    options.ExactTime = std::chrono::milliseconds::max();
-    options.ExactSteps = 10'000'000;
-    return options;
-}
 
 // Output o of a circuit over n inputs: its value and whether it cares, by row (bit i of the
 // row the value of input i).

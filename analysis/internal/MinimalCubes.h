@@ -28,6 +28,21 @@ template <typename TVisit> void ForEachRow(const TCube& cube, TVisit&& visit) {
     } while (sub != 0);
 }
 
+// The order a minimal sum's products are written in: plain before negated before absent,
+// variable by variable.
+inline bool ReadsBefore(const TCube& a, const TCube& b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t bit = 1u << i;
+        auto rank = [bit](const TCube& c) {
+            return (c.Free & bit) != 0 ? 2 : (c.Value & bit) != 0 ? 0 : 1;
+        };
+        if (rank(a) != rank(b)) {
+            return rank(a) < rank(b);
+        }
+    }
+    return false;
+}
+
 // Fewest products first, then fewest literals.
 struct TCost {
     std::size_t Products = 0;

@@ -400,16 +400,20 @@ describe('the page in Firefox', () => {
 
     test('the forms of many parts are made elements only while in view', async () => {
         const parts = 4096;
-        await analyzeText(Array(parts).fill('a').join(';'));
+        const expression = Array(parts).fill('a').join(';');
+        await analyzeText(expression);
         await chooseFromMenu('Postaci kanoniczne i siatka Karnaugha');
         await page.waitForFunction(() => document.querySelectorAll('#FormsList li[role=option]:not([hidden])').length > 1,
             { polling: 10 });
+        // The comparison's lines come first, the shared form's line (refused: too many parts) last.
+        const compare = runCli(['--compare', expression]).stdout.trimEnd().split('\n');
+        const shared = runCli(['--forms=shared', expression]).stdout.trimEnd().split('\n');
+        assert.equal(compare.length, parts - 1);
+        assert.equal(shared.length, 1);
         const first = await options('#FormsList');
-        const block = first.slice(0, first.indexOf(''));
+        assert.deepEqual(first, compare.slice(0, first.length));
         const cli = runCli(['--forms', 'a']).stdout.trimEnd().split('\n');
-        assert.deepEqual(block.slice(0, 5), cli.slice(0, 5));
-        assert.equal(block.length, cli.length);
-        const count = parts * block.length + parts - 1;
+        const count = compare.length + 1 + parts * cli.length + parts - 1 + 1 + shared.length;
         assert.equal(await value('#FormsList li[role=option]:not([hidden])', (o) => o.getAttribute('aria-setsize')), String(count));
         assert.ok(first.length < 200, `${first.length} lines made of ${count}`);
         await page.evaluate(() => { const list = document.getElementById('FormsList'); list.scrollTop = list.scrollHeight; });
@@ -419,8 +423,11 @@ describe('the page in Firefox', () => {
         }, { polling: 10 }, count);
         const last = await options('#FormsList');
         assert.ok(last.length < 200, `${last.length} lines made of ${count}`);
-        assert.deepEqual(last.slice(-block.length), block);
-        assert.equal(last[last.length - block.length - 1], '');
+        assert.deepEqual(last.slice(-shared.length), shared);
+        const block = last.slice(-shared.length - 1 - cli.length, -shared.length - 1);
+        assert.deepEqual(block.slice(0, 5), cli.slice(0, 5));
+        assert.equal(last[last.length - shared.length - 1], '');
+        assert.equal(last[last.length - shared.length - 2 - cli.length], '');
         assert.equal(await page.evaluate(() => document.querySelectorAll('#FormsChoice option').length), parts);
         await page.keyboard.press('Escape');
         await page.waitForSelector('#FormsPanel', { hidden: true });
