@@ -129,6 +129,32 @@ RowsOfPrimeCover(std::size_t n, const std::vector<bool>& on, const std::vector<b
     return rows;
 }
 
+// The primes that alone hold some row of the tables, in the primes' order, and which rows
+// (by their index) they hold.
+std::pair<std::vector<TCube>, std::vector<bool>>
+TakeEssentials(const std::vector<TCube>& primes, const TCoverTables& tables,
+               const std::vector<std::uint32_t>& index) {
+    std::vector<bool> essential(primes.size(), false);
+    for (std::size_t k = 0; k < tables.Rows(); ++k) {
+        if (tables.Start[k + 1] - tables.Start[k] == 1) {
+            essential[tables.Primes[tables.Start[k]]] = true;
+        }
+    }
+    std::vector<bool> held(tables.Rows(), false);
+    std::vector<TCube> fixed;
+    for (std::uint32_t p = 0; p < primes.size(); ++p) {
+        if (essential[p]) {
+            fixed.push_back(primes[p]);
+            ForEachRow(primes[p], [&](std::uint32_t row) {
+                if (index[row] != NoRow) {
+                    held[index[row]] = true;
+                }
+            });
+        }
+    }
+    return {std::move(fixed), std::move(held)};
+}
+
 } // namespace
 
 std::size_t CubeLiterals(const TCube& cube, std::size_t variableCount) {
@@ -268,24 +294,7 @@ TMinimalSum MinimizeSumOfProducts(std::size_t variableCount, const std::vector<b
     }
 
     // The primes that alone hold some row are in every cover.
-    std::vector<bool> essential(primes.size(), false);
-    for (std::size_t k = 0; k < tables.Rows(); ++k) {
-        if (tables.Start[k + 1] - tables.Start[k] == 1) {
-            essential[tables.Primes[tables.Start[k]]] = true;
-        }
-    }
-    std::vector<bool> held(tables.Rows(), false);
-    std::vector<TCube> fixed;
-    for (std::uint32_t p = 0; p < primes.size(); ++p) {
-        if (essential[p]) {
-            fixed.push_back(primes[p]);
-            ForEachRow(primes[p], [&](std::uint32_t row) {
-                if (index[row] != NoRow) {
-                    held[index[row]] = true;
-                }
-            });
-        }
-    }
+    auto [fixed, held] = TakeEssentials(primes, tables, index);
     std::vector<std::uint32_t> openRows;
     for (std::uint32_t k = 0; k < tables.Rows(); ++k) {
         if (!held[k]) {
@@ -406,24 +415,7 @@ TMinimalSet AllMinimalSums(std::size_t variableCount, const std::vector<bool>& c
         return stopped();
     }
     // The primes that alone hold a row are in every cover; the rest is the enumeration's.
-    std::vector<bool> essential(primes.size(), false);
-    for (std::size_t k = 0; k < tables.Rows(); ++k) {
-        if (tables.Start[k + 1] - tables.Start[k] == 1) {
-            essential[tables.Primes[tables.Start[k]]] = true;
-        }
-    }
-    std::vector<bool> held(tables.Rows(), false);
-    std::vector<TCube> fixed;
-    for (std::uint32_t p = 0; p < primes.size(); ++p) {
-        if (essential[p]) {
-            fixed.push_back(primes[p]);
-            ForEachRow(primes[p], [&](std::uint32_t row) {
-                if (index[row] != NoRow) {
-                    held[index[row]] = true;
-                }
-            });
-        }
-    }
+    auto [fixed, held] = TakeEssentials(primes, tables, index);
     std::vector<std::uint32_t> local(primes.size(), UINT32_MAX);
     std::vector<std::uint32_t> candidates;
     std::vector<std::vector<std::uint32_t>> columnRows;

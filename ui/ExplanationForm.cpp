@@ -4,28 +4,12 @@
 #include "analysis/Texts.h"
 #include "ui/QtText.h"
 
-#include <QShortcut>
-#include <QVBoxLayout>
-
 using namespace Analizator;
 
 TExplanationForm::TExplanationForm(QWidget* owner, TExpressionForms forms, std::string variables)
     : TForm(owner) {
-    setAttribute(Qt::WA_DeleteOnClose, true);
     setWindowTitle(QStringLiteral("Jak to policzono"));
-    resize(720, 480);
-    if (owner != nullptr) {
-        move(owner->geometry().topLeft() + QPoint(32, 32));
-    }
-    ListBox1 = new TListBox(this, 0);
-    ListBox1->SetFont(FixedFont());
-    ListBox1->SetItemHeight(14);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ListBox1);
-    ListBox1->setFocus();
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    ListBox1 = MakeLinesWindow(this, QSize(720, 480), 32);
     Thread = std::thread([this, forms = std::move(forms), variables = std::move(variables)] {
         std::vector<std::string> lines;
         if (!forms.FromMinterms) {

@@ -12,7 +12,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -389,4 +391,22 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
             }
         }
     }
+}
+
+TListBox* MakeLinesWindow(TForm* window, QSize size, int step) {
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->resize(size);
+    if (QWidget* owner = window->parentWidget(); owner != nullptr) {
+        window->move(owner->geometry().topLeft() + QPoint(step, step));
+    }
+    auto* list = new TListBox(window, 0);
+    list->SetFont(FixedFont());
+    list->SetItemHeight(14);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+    list->setFocus();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    return list;
 }

@@ -87,3 +87,8 @@ private:
     QRawFont Glyphs;
     TClipboardCopy* Copier = nullptr;
 };
+
+// Makes `window` a window of its own of copyable lines: deleted once closed, `size` big, `step`
+// pixels down and right of its owner, filled by one list in the fixed-pitch font (returned,
+// with the focus), and closed by Esc.
+TListBox* MakeLinesWindow(TForm* window, QSize size, int step);
